@@ -1,0 +1,56 @@
+#include "app/game_app.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/fonts_qt.h"
+#include "state/game_folder.h"
+
+namespace {
+
+// The game folder is the folder of the executable; read from /proc so that it is known before
+// the application object exists (the font aliases must be loaded first).
+std::string ExecutablePath(const char* argv0) {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  return argv0;
+}
+
+}  // namespace
+
+std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
+  auto game = std::make_unique<GameApp>();
+  game->state.program_dir = game_dir;
+  game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
+  game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
+  HubScreens screens;
+  screens.version = game->version.get();
+  game->hub->AttachScreens(screens);
+  return game;
+}
+
+int RunGame(int argc, char** argv) {
+  torvo::GameState probe;
+  torvo::SetProgramDir(probe, ExecutablePath(argv[0]));
+  LoadFontAliases(probe.program_dir);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
+  QApplication::setWindowIcon(QIcon(QString::fromStdString(probe.program_dir + "torvo-64.png")));
+  InstallFontSubstitutions();
+  try {
+    std::unique_ptr<GameApp> game = BuildGame(probe.program_dir);
+    game->hub->show();
+    return app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), QString::fromUtf8(e.what()));
+    return 0;
+  }
+}

@@ -1,0 +1,29 @@
+// Start-up: the application object, the screens made in their fixed order, the message loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/hub_screen.h"
+#include "app/qt_box.h"
+#include "app/version_screen.h"
+#include "state/clock.h"
+#include "state/game_state.h"
+
+// Everything that lives from start-up to the end of the program.
+struct GameApp {
+  torvo::GameState state;
+  QtBox box;
+  torvo::SystemClock clock;
+  std::unique_ptr<TFormMain> hub;
+  std::unique_ptr<TFormVersion> version;
+};
+
+inline constexpr const char* kApplicationTitle = "Torvo for Win95";
+
+// Makes the screens in their fixed order over the given game folder (ending with '/'). The
+// QApplication must exist.
+std::unique_ptr<GameApp> BuildGame(const std::string& game_dir);
+
+// The game's whole life: font aliases, application object, screens, message loop.
+int RunGame(int argc, char** argv);

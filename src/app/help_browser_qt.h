@@ -1,0 +1,14 @@
+// The game's help: HTML pages in the game folder's help/ folder, shown in a browser window.
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+inline constexpr const char* kHelpIndexPage = "help/index.html";  // "目次"
+inline constexpr const char* kHelpHowToPage = "help/howto.html";  // "使い方"
+
+// Shows the page in the hub's help window (made on first use, then reused). A missing page gives
+// a stop message naming it. Returns false when the page was missing.
+bool ShowHelpPage(QWidget* owner, const std::string& game_dir, const char* page);

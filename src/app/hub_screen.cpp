@@ -1,0 +1,115 @@
+#include "app/hub_screen.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QPixmap>
+
+#include "app/help_browser_qt.h"
+#include "app/qt_box.h"
+#include "state/start_up.h"
+#include "ui_hub_screen.h"
+
+namespace {
+
+QString CsvFilter() {
+  return QStringLiteral(u"パーティデータベース(*.CSV *.csv);;全てのファイル(*)");
+}
+
+}  // namespace
+
+TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock)
+    : ui_(std::make_unique<Ui::TFormMain>()), state_(state), box_(box), clock_(clock) {
+  ui_->setupUi(this);
+  setFixedSize(size());
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "hub.png")));
+  ui_->Panel2->installEventFilter(this);
+  ui_->ButtonTouroku->setFocus();
+
+  for (QFileDialog** dialog : {&OpenDialog1, &SaveDialog1}) {
+    *dialog = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir),
+                              CsvFilter());
+    (*dialog)->setOption(QFileDialog::DontUseNativeDialog);
+  }
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  SaveDialog1->setObjectName("SaveDialog1");
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+
+  connect(ui_->ButtonTouroku, &QPushButton::clicked, this, &TFormMain::ButtonTourokuClick);
+  connect(ui_->KT1, &QAction::triggered, this, &TFormMain::ButtonTourokuClick);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
+  connect(ui_->KP1, &QAction::triggered, this, &TFormMain::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TFormMain::Button2Click);
+  connect(ui_->KR1, &QAction::triggered, this, &TFormMain::Button2Click);
+  connect(ui_->Button3, &QPushButton::clicked, this, &TFormMain::Button3Click);
+  connect(ui_->KK1, &QAction::triggered, this, &TFormMain::Button3Click);
+  connect(ui_->Button4, &QPushButton::clicked, this, &TFormMain::Button4Click);
+  connect(ui_->K1, &QAction::triggered, this, &TFormMain::Button4Click);
+  connect(ui_->hon1, &QAction::triggered, this, &TFormMain::hon1Click);
+  connect(ui_->KS1, &QAction::triggered, this, &TFormMain::KS1Click);
+  connect(ui_->About1, &QAction::triggered, this, &TFormMain::About1Click);
+  connect(ui_->Contents1, &QAction::triggered, this, &TFormMain::Contents1Click);
+  connect(ui_->Tutorial1, &QAction::triggered, this, &TFormMain::Tutorial1Click);
+  // "終了(&X)" ends the game like "ゲーム終了".
+  connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+  // The CSV commands arrive with the roster exchange.
+  ui_->KCSVS1->setEnabled(false);
+  ui_->KCSVL1->setEnabled(false);
+
+  AttachScreens(HubScreens{});
+
+  torvo::StartUp(state_, box_, clock_);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::AttachScreens(const HubScreens& screens) {
+  screens_ = screens;
+  struct Opener {
+    QDialog* screen;
+    std::initializer_list<QObject*> controls;
+  };
+  for (const Opener& o : {Opener{screens.ent, {ui_->ButtonTouroku, ui_->KT1}},
+                          Opener{screens.party, {ui_->Button1, ui_->KP1}},
+                          Opener{screens.figt, {ui_->Button2, ui_->KR1}},
+                          Opener{screens.skillup, {ui_->Button3, ui_->KK1}},
+                          Opener{screens.bgm, {ui_->Button4, ui_->K1}},
+                          Opener{screens.chk, {ui_->hon1}},
+                          Opener{screens.addf, {ui_->KS1}},
+                          Opener{screens.version, {ui_->About1}}}) {
+    for (QObject* control : o.controls) control->setProperty("enabled", o.screen != nullptr);
+  }
+}
+
+void TFormMain::OpenScreen(QDialog* screen) {
+  if (!screen || screen->isVisible()) return;
+  screen->exec();
+}
+
+void TFormMain::ButtonTourokuClick() { OpenScreen(screens_.ent); }
+void TFormMain::Button1Click() { OpenScreen(screens_.party); }
+void TFormMain::Button2Click() { OpenScreen(screens_.figt); }
+void TFormMain::Button3Click() { OpenScreen(screens_.skillup); }
+void TFormMain::Button4Click() { OpenScreen(screens_.bgm); }
+void TFormMain::hon1Click() { OpenScreen(screens_.chk); }
+void TFormMain::KS1Click() { OpenScreen(screens_.addf); }
+void TFormMain::About1Click() { OpenScreen(screens_.version); }
+
+void TFormMain::Contents1Click() { ShowHelpPage(this, state_.program_dir, kHelpIndexPage); }
+void TFormMain::Tutorial1Click() { ShowHelpPage(this, state_.program_dir, kHelpHowToPage); }
+
+void TFormMain::Panel2DblClick() {
+  state_.start_seconds = -7200;
+  ui_->Panel2->setStyleSheet(ui_->Panel2->styleSheet().replace("#0000ff", "#000080"));
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->Panel2 && event->type() == QEvent::MouseButtonDblClick) {
+    Panel2DblClick();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,7 @@
+#include "app/text_qt.h"
+
+QString FromSjis(std::string_view sjis) { return QString::fromStdString(torvo::SjisToUtf8(sjis)); }
+
+std::optional<std::string> ToSjis(const QString& text) {
+  return torvo::Utf8ToSjis(text.toStdString());
+}

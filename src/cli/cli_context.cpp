@@ -1,0 +1,64 @@
+#include "cli/cli_context.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "registry/abilities.h"
+
+std::string Utf8(std::string_view sjis) { return torvo::SjisToUtf8(sjis); }
+
+void TerminalBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon) {
+  std::cerr << (caption.empty() ? std::string() : "[" + Utf8(caption) + "] ") << Utf8(text) << "\n";
+}
+
+bool TerminalBox::Ask(std::string_view text, std::string_view caption) {
+  std::cerr << "[" << Utf8(caption) << "] " << Utf8(text) << (answer ? " -> yes\n" : " -> no\n");
+  return answer;
+}
+
+std::string CliContext::FolderWithSlash() const {
+  if (dir.empty()) return "./";
+  return dir.back() == '/' ? dir : dir + "/";
+}
+
+torvo::GameState CliContext::MakeState() const {
+  torvo::GameState state;
+  state.program_dir = FolderWithSlash();
+  if (seed) state.seeds = torvo::SeedSource(*seed);
+  return state;
+}
+
+void CliContext::RequireReadableFolder() const {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) throw CliError{"cannot read the game folder " + dir + ": " + std::strerror(errno), 2};
+  ::closedir(d);
+}
+
+std::string CliContext::ResolveFile(const std::string& arg) const {
+  if (arg.find('/') != std::string::npos) return arg;
+  return FolderWithSlash() + arg;
+}
+
+nlohmann::json WarriorJson(const torvo::WarriorSlot& slot) {
+  nlohmann::json abilities = nlohmann::json::array();
+  for (int i = 0; i < torvo::AbilitySet::kAbilities; ++i) abilities.push_back(slot.ability[i]);
+  nlohmann::json magic = nlohmann::json::array(), attack = nlohmann::json::array();
+  for (int k = 0; k < 5; ++k) {
+    magic.push_back(Utf8(slot.magic_names[k]));
+    attack.push_back(Utf8(slot.attack_names[k]));
+  }
+  return {{"name", Utf8(slot.name)},
+          {"abilities", abilities},
+          {"class_code", slot.ability.class_code},
+          {"class_name", Utf8(torvo::ClassName(slot.ability.class_code))},
+          {"use_detail", slot.use_detail},
+          {"profile", Utf8(slot.profile)},
+          {"start_line", Utf8(slot.start_line)},
+          {"win_line", Utf8(slot.win_line)},
+          {"lose_line", Utf8(slot.lose_line)},
+          {"magic_names", magic},
+          {"attack_names", attack}};
+}

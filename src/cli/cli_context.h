@@ -1,0 +1,52 @@
+// What every torvo-cli command shares: the game folder, the seed and the terminal's box.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "state/box.h"
+#include "state/game_state.h"
+
+// Messages of the core go to stderr as UTF-8; questions take the answer given on the command line.
+class TerminalBox : public torvo::Box {
+ public:
+  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
+  bool Ask(std::string_view text, std::string_view caption) override;
+  bool answer = false;
+};
+
+struct CliContext {
+  std::string dir = ".";
+  std::optional<std::uint32_t> seed;
+  TerminalBox box;
+
+  // A game state over the game folder, with reproducible fresh seeds under --seed.
+  torvo::GameState MakeState() const;
+  // Fails with a clear message when the game folder cannot be read.
+  void RequireReadableFolder() const;
+  // A bare name means a file in the game folder; a name with a folder part is a path.
+  std::string ResolveFile(const std::string& arg) const;
+  std::string FolderWithSlash() const;
+};
+
+// A command failed in a way the user must hear of: message on stderr, exit code.
+struct CliError {
+  std::string message;
+  int exit_code = 1;
+};
+
+// CP932 field text as UTF-8 for the terminal.
+std::string Utf8(std::string_view sjis);
+template <std::size_t N>
+std::string Utf8(const torvo::TextField<N>& field) {
+  return Utf8(torvo::FieldText(field));
+}
+
+// A warrior as the commands print it in JSON.
+nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
+
+// Each group of commands registers itself on the application.
+void AddRosterCommands(CLI::App& app, CliContext& ctx);

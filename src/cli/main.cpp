@@ -1,0 +1,23 @@
+// torvo-cli: the game's file formats and engine from a terminal.
+#include <iostream>
+
+#include "cli/cli_context.h"
+
+int main(int argc, char** argv) {
+  CliContext ctx;
+  CLI::App app{"Torvo! from the terminal: roster, party files, matches, sheets and music"};
+  app.set_version_flag("--version", std::string("torvo-cli ") + TORVO_VERSION);
+  app.add_option("--dir", ctx.dir, "Game folder (default: the current folder)");
+  app.add_option("--seed", ctx.seed, "Make every fresh seed reproducible");
+  app.require_subcommand(1);
+  AddRosterCommands(app, ctx);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const CliError& e) {
+    std::cerr << "torvo-cli: " << e.message << "\n";
+    return e.exit_code;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Time as the game sees it: whole seconds of system up-time and the calendar.
+#pragma once
+
+#include <cstdint>
+
+namespace torvo {
+
+struct CalendarTime {
+  int year = 0, month = 0, day = 0;  // month 1..12, day 1..31
+  int weekday = 0;                   // 0 Sunday .. 6 Saturday
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since the system started, from the monotonic clock.
+  virtual std::uint64_t UptimeMilliseconds() = 0;
+  virtual CalendarTime Now() = 0;
+};
+
+// The machine's own clocks.
+class SystemClock : public Clock {
+ public:
+  std::uint64_t UptimeMilliseconds() override;
+  CalendarTime Now() override;
+};
+
+// Whole seconds of up-time: the millisecond count divided by 1000 (as a signed 32-bit number).
+std::int32_t UptimeSeconds(Clock& clock);
+
+}  // namespace torvo

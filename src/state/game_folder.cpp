@@ -1,0 +1,121 @@
+#include "state/game_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace torvo {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Names of the folder's entries as found on disk (UTF-8).
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  return names;
+}
+
+}  // namespace
+
+void SetProgramDir(GameState& state, std::string_view executable_path) {
+  std::size_t slash = executable_path.rfind('/');
+  state.program_dir = slash == std::string_view::npos
+                          ? std::string("./")
+                          : std::string(executable_path.substr(0, slash + 1));
+}
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+std::optional<std::string> GamePath(const GameState& state, std::string_view name) {
+  if (!IsBareFileName(name)) return std::nullopt;
+  std::string disk_name = SjisToUtf8(name);
+  std::string path = state.program_dir + disk_name;
+  if (path.size() > kMaxPathBytes) return std::nullopt;
+  if (::access(path.c_str(), F_OK) != 0) {
+    for (const std::string& entry : FolderEntries(state.program_dir)) {
+      if (EqualsIgnoringCase(entry, disk_name)) return state.program_dir + entry;
+    }
+  }
+  return path;
+}
+
+FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode) {
+  std::optional<std::string> path = GamePath(state, name);
+  if (!path) return nullptr;
+  if (mode[0] == 'r' && !IsRegularFile(*path)) return nullptr;
+  return FilePtr(std::fopen(path->c_str(), mode));
+}
+
+std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name) {
+  FilePtr f = OpenInProgramDir(state, name, "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
+  if (std::ferror(f.get())) return std::nullopt;
+  return bytes;
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
+  std::optional<std::string> path = GamePath(state, name);
+  return path && WriteFileWhole(*path, bytes);
+}
+
+std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext) {
+  std::vector<std::string> found;
+  for (const std::string& entry : FolderEntries(state.program_dir)) {
+    if (entry.empty() || entry[0] == '.' || entry.size() <= ext.size()) continue;
+    if (!EqualsIgnoringCase(std::string_view(entry).substr(entry.size() - ext.size()), ext))
+      continue;
+    if (!IsRegularFile(state.program_dir + entry)) continue;
+    std::optional<std::string> sjis = Utf8ToSjis(entry);
+    if (sjis) found.push_back(*sjis);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace torvo

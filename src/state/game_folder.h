@@ -1,0 +1,51 @@
+// Every game file lives in the game folder and is named by a bare file name.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace torvo {
+
+inline constexpr std::size_t kMaxPathBytes = 511;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Sets program_dir to the folder of the given executable path, ending with '/'.
+void SetProgramDir(GameState& state, std::string_view executable_path);
+
+// True for a name that can only mean a file directly inside the game folder.
+bool IsBareFileName(std::string_view name);
+
+// The path on disk of a bare CP932 file name in the game folder, or nullopt when the name is not
+// bare or the path would exceed 511 bytes. Names are kept as CP932 in the game and as UTF-8 on
+// disk; a name not found exactly is matched without regard to letter case, since party files come
+// from players on other systems.
+std::optional<std::string> GamePath(const GameState& state, std::string_view name);
+
+// Opens a game file with a standard mode ("rb", "wb", "rt", "at", "a+b"); null on failure.
+FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode);
+
+// Reads a whole game file; nullopt when it cannot be opened.
+std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name);
+
+// Replaces a game file whole or not at all: a temporary file in the game folder, flushed to disk,
+// then renamed over the old one. False when any step fails; the old file is then untouched.
+bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes);
+bool WriteFileWhole(const std::string& path, std::string_view bytes);
+
+// Regular, non-hidden files of the game folder whose extension matches ext (".PFD") in any letter
+// case, in name order, as CP932 names.
+std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext);
+
+}  // namespace torvo

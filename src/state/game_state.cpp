@@ -1,0 +1,85 @@
+#include "state/game_state.h"
+
+namespace torvo {
+
+namespace {
+
+constexpr std::int32_t AbilitySet::*kMembers[] = {&AbilitySet::at, &AbilitySet::df,
+                                                  &AbilitySet::hp, &AbilitySet::in,
+                                                  &AbilitySet::dx, &AbilitySet::mp,
+                                                  &AbilitySet::class_code};
+
+constexpr const char* kDefaultMagicNames[5] = {"火炎放射", "凍結崩壊", "雷電爆破", "闘神召喚",
+                                               "精霊召喚"};
+constexpr const char* kDefaultAttackNames[5] = {"はっ！", "はっっ！！", "ヤッ！", "ヤッッ！！",
+                                                "打撃攻撃！"};
+constexpr const char* kUnregisteredParty = "未登録パーティー";
+
+}  // namespace
+
+std::int32_t& AbilitySet::operator[](int index) { return this->*kMembers[index]; }
+std::int32_t AbilitySet::operator[](int index) const { return this->*kMembers[index]; }
+
+void SetDefaultSlot(WarriorSlot& slot) {
+  SetField(slot.name, "未登録・・・・・");
+  slot.ability = AbilitySet{40, 30, 40, 30, 30, 30, 0};
+  slot.use_detail = 1;
+  SetField(slot.profile, "・プロフィール未登録・謎の人物・");
+  SetField(slot.start_line, "開始時のセリフ・未登録・・・・・");
+  SetField(slot.win_line, "勝ったときのセリフ・未登録・・・");
+  SetField(slot.lose_line, "負けたときのセリフ・未登録・・・");
+  for (int i = 0; i < 5; ++i) {
+    SetField(slot.magic_names[i], kDefaultMagicNames[i]);
+    SetField(slot.attack_names[i], kDefaultAttackNames[i]);
+  }
+}
+
+void InitGameState(GameState& state) {
+  for (int i = 0; i < kTrainingSlot; ++i) SetDefaultSlot(state.slots[i]);
+  SetField(state.own_party_name, kUnregisteredParty);
+  SetField(state.opponent_party_name, kUnregisteredParty);
+  for (int p = 0; p < kPartySize; ++p) state.lineup[p] = p;
+  state.coach_index = 0;
+  state.arena_speed = 1;
+  state.arena_detail = 1;
+  state.training_speed = 1;
+  state.training_detail = 1;
+}
+
+void ResetOpponentSlots(GameState& state) {
+  for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) SetDefaultSlot(state.slots[i]);
+  SetField(state.opponent_party_name, kUnregisteredParty);
+}
+
+std::int32_t ClassCodeOf(const AbilitySet& a) {
+  std::int32_t code = 0;
+  if (a.at > 40) code |= 8;
+  if (a.df > 30) code |= 4;
+  if (a.dx > 30) code |= 2;
+  if (a.in + a.mp > 70) code |= 1;
+  return code;
+}
+
+std::int32_t ComputeClass(GameState& state, int c) {
+  AbilitySet& a = state.combatant_ability[c];
+  a.class_code = ClassCodeOf(a);
+  return a.class_code;
+}
+
+std::int32_t LoadCombatant(GameState& state, int slot, int c) {
+  for (int i = 0; i < AbilitySet::kAbilities; ++i)
+    state.combatant_ability[c][i] = state.slots[slot].ability[i];
+  state.combatant_slot[c] = slot;
+  return ComputeClass(state, c);
+}
+
+void StoreCombatant(GameState& state, int slot, int c) {
+  state.slots[slot].ability = state.combatant_ability[c];
+}
+
+void RederiveClass(GameState& state, int slot) {
+  LoadCombatant(state, slot, 0);
+  StoreCombatant(state, slot, 0);
+}
+
+}  // namespace torvo

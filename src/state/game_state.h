@@ -1,0 +1,126 @@
+// The one record of everything more than one screen touches.
+//
+// The program owns one GameState and passes it by reference to free operations; the core keeps
+// no globals. Texts are CP932 in fixed NUL-terminated fields, each at least two bytes larger than
+// the most a player may enter. Integers are signed 32-bit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "state/game_random.h"
+#include "state/sjis.h"
+
+namespace torvo {
+
+// Seven values in a fixed order used by index in loops, files and the class rule.
+struct AbilitySet {
+  std::int32_t at = 0;          // 0 攻撃力
+  std::int32_t df = 0;          // 1 防御力
+  std::int32_t hp = 0;          // 2 体力
+  std::int32_t in = 0;          // 3 知力
+  std::int32_t dx = 0;          // 4 素早さ
+  std::int32_t mp = 0;          // 5 魔法力
+  std::int32_t class_code = 0;  // 6 always derived from the six abilities
+
+  static constexpr int kAbilities = 6;
+  std::int32_t& operator[](int index);
+  std::int32_t operator[](int index) const;
+  bool operator==(const AbilitySet&) const = default;
+};
+
+inline constexpr std::size_t kNameSize = 18;        // limit 16
+inline constexpr std::size_t kLineSize = 34;        // limit 32
+inline constexpr std::size_t kMagicNameSize = 10;   // limit 8
+inline constexpr std::size_t kAttackNameSize = 14;  // limit 12
+inline constexpr std::size_t kPartyNameSize = 18;   // limit 16
+inline constexpr std::size_t kFileNameSize = 32;    // at most 31 bytes
+inline constexpr std::size_t kAttachNameSize = 14;  // limit 12
+
+struct WarriorSlot {
+  TextField<kNameSize> name{};
+  AbilitySet ability;
+  std::int32_t use_detail = 0;  // 1: profile, lines, spell and attack names are in use
+  TextField<kLineSize> profile{};
+  TextField<kLineSize> start_line{};
+  TextField<kLineSize> win_line{};
+  TextField<kLineSize> lose_line{};
+  std::array<TextField<kMagicNameSize>, 5> magic_names{};
+  std::array<TextField<kAttackNameSize>, 5> attack_names{};
+};
+
+inline constexpr int kRosterSlots = 10;     // slots 0..9
+inline constexpr int kOpponentFirst = 10;   // slots 10..14, bout order
+inline constexpr int kTrainingSlot = 15;
+inline constexpr int kPartySize = 5;
+
+// Party files found in the game folder with their display labels.
+struct OpponentEntry {
+  std::string file_name;  // as found in the folder, at most 255 bytes
+  std::string label;      // party name and attachment tag, at most 63 bytes
+};
+struct OpponentList {
+  static constexpr int kMaxEntries = 30;
+  std::array<OpponentEntry, kMaxEntries> entries{};
+  int count = 0;
+};
+
+struct CombatantBoost {
+  std::int32_t war_god = 0;
+  std::int32_t counter = 0;
+};
+
+struct GameState {
+  std::string program_dir;  // the game folder, ending with '/'
+  std::int32_t start_seconds = 0;
+  GameRandom random;
+  SeedSource seeds;  // fresh seeds for random.Seed(); fixed in tests and under --seed
+  std::int32_t fast_forward = 0;
+  TextField<kFileNameSize> party_file_name{};
+  TextField<kFileNameSize> last_party_file{};
+  std::array<WarriorSlot, 16> slots{};
+  TextField<kPartyNameSize> own_party_name{};
+  TextField<kPartyNameSize> opponent_party_name{};
+  std::uint8_t attach_condition = 0;
+  TextField<kAttachNameSize> attach_file_name{};
+  std::int32_t bgm_index = 0;  // -1: no music
+  std::array<std::int32_t, 2> combatant_slot{};
+  std::array<AbilitySet, 2> combatant_ability{};
+  std::array<CombatantBoost, 2> combatant_boost{};
+  std::array<std::int32_t, kPartySize> lineup{};
+  std::int32_t coach_index = 0;
+  std::int32_t trainee_index = 0;
+  std::int32_t arena_speed = 0;
+  std::int32_t arena_detail = 0;
+  std::int32_t training_speed = 0;
+  std::int32_t training_detail = 0;
+  std::int32_t bout_speed = 0;
+  std::int32_t bout_detail = 0;
+
+  OpponentList opponents;
+  TextField<kFileNameSize> party_theme_name{};
+  std::int32_t party_theme_found = 0;
+};
+
+// Every default of slots 0..14, both party names, lineup, coach and the four screen settings.
+// Leaves slot 15, bgm_index, trainee_index, random, fast_forward, the file names, start_seconds,
+// the attachment fields and the combatant fields alone.
+void InitGameState(GameState& state);
+// Defaults of slots 10..14 and "未登録パーティー" as the opponent's name; nothing else.
+void ResetOpponentSlots(GameState& state);
+void SetDefaultSlot(WarriorSlot& slot);
+
+// The class rule on entry c (0 or 1) of combatant_ability; stores and returns the code.
+std::int32_t ComputeClass(GameState& state, int c);
+// Copies the six abilities of slots[slot] into combatant c, records the slot and derives the class.
+std::int32_t LoadCombatant(GameState& state, int slot, int c);
+// Copies all seven values of combatant c into slots[slot].
+void StoreCombatant(GameState& state, int slot, int c);
+// LoadCombatant(slot, 0) then StoreCombatant(slot, 0): a stored class code never survives a load.
+void RederiveClass(GameState& state, int slot);
+
+// The class rule itself: at > 40, df > 30, dx > 30, in + mp > 70 give bits 3, 2, 1, 0.
+std::int32_t ClassCodeOf(const AbilitySet& a);
+
+}  // namespace torvo

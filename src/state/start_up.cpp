@@ -1,0 +1,15 @@
+#include "state/start_up.h"
+
+#include "state/roster_file.h"
+
+namespace torvo {
+
+const char* const kRosterResetMessage = "人材バンクを初期化します";
+
+void StartUp(GameState& state, Box& box, Clock& clock) {
+  InitGameState(state);
+  if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
+  state.start_seconds = UptimeSeconds(clock);
+}
+
+}  // namespace torvo

@@ -1,0 +1,53 @@
+#include "core/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace torvo_test {
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() / ("torvo-test-" + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string TempFolder::Read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
+  shown.push_back({std::string(text), std::string(caption), icon});
+}
+
+bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
+  shown.push_back({std::string(text), std::string(caption), torvo::BoxIcon::kQuestion});
+  if (answers.empty()) return false;
+  bool a = answers.front();
+  answers.erase(answers.begin());
+  return a;
+}
+
+torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed) {
+  torvo::GameState state;
+  state.program_dir = folder.dir();
+  state.seeds = torvo::SeedSource(seed);
+  torvo::InitGameState(state);
+  return state;
+}
+
+}  // namespace torvo_test

@@ -1,0 +1,47 @@
+// Shared helpers for core tests: a temporary game folder and a recording box.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "state/box.h"
+#include "state/game_state.h"
+
+namespace torvo_test {
+
+// A fresh empty folder, removed again when the test ends.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string dir() const { return path_.string() + "/"; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ShownBox {
+  std::string text, caption;
+  torvo::BoxIcon icon;
+};
+
+// Records every message; answers questions from a script (No when it runs out).
+class RecordingBox : public torvo::Box {
+ public:
+  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
+  bool Ask(std::string_view text, std::string_view caption) override;
+  std::vector<ShownBox> shown;
+  std::vector<bool> answers;
+};
+
+// A state over the folder with defaults set and a fixed seed.
+torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed = 1);
+
+}  // namespace torvo_test
