@@ -1,0 +1,75 @@
+#include "screens/screen_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "app/fonts_qt.h"
+#include "app/text_qt.h"
+
+namespace screen_test {
+
+void LoadFonts() { LoadFontAliases(std::string(TORVO_GAME_DIR) + "/"); }
+
+GameFolder::GameFolder() {
+  QDir assets(QStringLiteral(TORVO_GAME_DIR));
+  QDirIterator it(assets.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString from = it.next();
+    QString relative = assets.relativeFilePath(from);
+    if (relative == "torvo" || relative == "torvo-cli") continue;
+    QDir().mkpath(QFileInfo(dir_.filePath(relative)).path());
+    QFile::copy(from, dir_.filePath(relative));
+  }
+}
+
+void GameFolder::Write(const QString& name, const QByteArray& bytes) const {
+  QFile f(dir_.filePath(name));
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+}
+
+QByteArray GameFolder::Read(const QString& name) const {
+  QFile f(dir_.filePath(name));
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
+  shown.push_back({FromSjis(text), FromSjis(caption), icon});
+}
+
+bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
+  shown.push_back({FromSjis(text), FromSjis(caption), torvo::BoxIcon::kQuestion});
+  if (answers.empty()) return false;
+  bool a = answers.front();
+  answers.erase(answers.begin());
+  return a;
+}
+
+void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
+  auto attempt = std::make_shared<std::function<void()>>();
+  *attempt = [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(10, *attempt);
+      return;
+    }
+    if (text_out) *text_out = box->text();
+    if (title_out) *title_out = box->windowTitle();
+    QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
+    if (b) b->click();
+    else box->done(button);
+  };
+  QTimer::singleShot(0, *attempt);
+}
+
+void DoubleClick(QWidget* widget) {
+  QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+}  // namespace screen_test

@@ -1,0 +1,77 @@
+// Shared helpers for screen tests: a temporary game folder with the shipped assets, fonts, a
+// fixed clock, a recording box and answering modal message boxes.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/fonts_qt.h"
+#include "state/box.h"
+#include "state/clock.h"
+
+namespace screen_test {
+
+// Loads the game folder's font aliases and Qt's substitutions; call before QApplication exists
+// (QTEST_MAIN runs the test object's constructor after, so use TORVO_SCREEN_TEST_MAIN).
+void LoadFonts();
+
+// A temporary game folder holding a copy of the assembled game folder's assets.
+class GameFolder {
+ public:
+  GameFolder();
+  std::string dir() const { return dir_.path().toStdString() + "/"; }
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) const;
+  QByteArray Read(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+class FixedClock : public torvo::Clock {
+ public:
+  std::uint64_t UptimeMilliseconds() override { return uptime_ms; }
+  torvo::CalendarTime Now() override { return now; }
+  std::uint64_t uptime_ms = 5'000'000;
+  torvo::CalendarTime now{2026, 12, 13, 0, 15, 5, 0};
+};
+
+// Texts are kept as UTF-8 so that tests compare them readably.
+struct ShownBox {
+  QString text, caption;
+  torvo::BoxIcon icon;
+};
+class RecordingBox : public torvo::Box {
+ public:
+  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
+  bool Ask(std::string_view text, std::string_view caption) override;
+  std::vector<ShownBox> shown;
+  std::vector<bool> answers;
+};
+
+// When the next modal QMessageBox appears, records its text and presses the given button
+// (QMessageBox::StandardButton value). Call before the action that opens it.
+void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr);
+
+// Double-clicks a widget in its centre.
+void DoubleClick(QWidget* widget);
+
+}  // namespace screen_test
+
+// QTEST_MAIN with the game's fonts loaded before the application object is made.
+#define TORVO_SCREEN_TEST_MAIN(TestObject)             \
+  int main(int argc, char** argv) {                    \
+    screen_test::LoadFonts();                          \
+    QApplication app(argc, argv);                      \
+    app.setApplicationName("Torvo for Win95");         \
+    InstallFontSubstitutions();                        \
+    TestObject tc;                                     \
+    QTEST_SET_MAIN_SOURCE_PATH                         \
+    return QTest::qExec(&tc, argc, argv);              \
+  }
