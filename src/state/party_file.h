@@ -1,0 +1,66 @@
+// Party files (*.PFD): a party of five and its name, scrambled with the game's generator from a
+// seed kept in clear at the head, with an additive checksum over the clear content.
+//
+//   size            content                                               form
+//   2, 2            add_word, mix_word after seeding (low 16 bits)        clear
+//   5 x member      the five members in bout order
+//     18            name (whole field)                                    scrambled, summed
+//     6 x 2         at df hp in dx mp, low 16 bits, low byte first        scrambled, summed
+//     2             use_detail                                            clear
+//     4 x 34        profile, start, win, lose lines   (only if use_detail is 1)  scrambled, summed
+//     5 x (10+18)   magic name, attack-name block     (only if use_detail is 1)  scrambled, summed
+//   18              party name (whole field)                              scrambled, summed
+//   2               checksum: sum of the summed clear bytes as signed 8-bit values, mod 65536
+//   16, optional    attachment trailer: marker 1 (clear), condition (1) and file name (14),
+//                   scrambled, continuing the same generator sequence, not summed
+//
+// An attack-name block is the 14-byte attack name followed by the first 4 bytes of the next
+// attack name in the table (for the fifth, the first attack name of the next table slot); readers
+// keep the 14 and drop the 4, which still count in the checksum. A member takes 32 bytes without
+// details and 308 with them, so a file without trailer is 184 to 1564 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "state/byte_stream.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+inline constexpr std::size_t kMemberBytesPlain = 32;
+inline constexpr std::size_t kMemberBytesDetailed = 308;
+inline constexpr std::size_t kAttackBlockBytes = 18;
+inline constexpr std::size_t kTrailerBytes = 16;
+
+// Scrambles count bytes onto out, one generator step each; returns the signed sum of the clear
+// bytes as a 32-bit number.
+std::int32_t WriteScrambled(GameRandom& random, std::string& out, const void* bytes,
+                            std::size_t count);
+// The low byte and then the second byte of each value, scrambled; returns their signed sum.
+std::int32_t WriteScrambledShorts(GameRandom& random, std::string& out, const std::int32_t* values,
+                                  std::size_t count);
+// Reads and unscrambles up to count bytes (a file that ends early leaves the rest as it was);
+// returns the signed sum of the clear bytes modulo 65536.
+std::int32_t ReadScrambled(GameRandom& random, ByteReader& in, void* bytes, std::size_t count);
+// Two bytes per value; each value becomes that unsigned 16-bit number.
+std::int32_t ReadScrambledShorts(GameRandom& random, ByteReader& in, std::int32_t* values,
+                                 std::size_t count);
+
+// The bytes of the own party's file (lineup, own_party_name), freshly seeded. The generator is
+// left where the scrambled stream ended, so a trailer written next continues the sequence.
+std::string PartyFileBytes(GameState& state);
+// Writes the own party to party_file_name in the game folder, whole or not at all.
+// 0 on success, -1 when the name is not a usable file name or the file cannot be written.
+int WritePartyFile(GameState& state);
+
+// Reads a party file of the game folder into slots 10..14 and opponent_party_name.
+// 0 when the checksum matches (last_party_file then names the file; attach_condition and
+// attach_file_name come from a trailer if there is one); -1 when the file cannot be opened or the
+// checksum fails, after ResetOpponentSlots. attach_condition is 0 after every read without trailer.
+int ReadPartyFile(GameState& state, std::string_view name);
+// The same over bytes already in memory.
+int ParsePartyFile(GameState& state, std::string_view name, std::string_view bytes);
+
+}  // namespace torvo
