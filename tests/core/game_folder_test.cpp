@@ -1,0 +1,66 @@
+#include "state/game_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/test_support.h"
+
+using namespace torvo;
+using torvo_test::StateIn;
+using torvo_test::TempFolder;
+
+TEST(GameFolder, BareNamesOnlyAndAPathLimit) {
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  for (const char* bad : {"", ".", "..", "../FDATA.DAT", "a/b", "/etc/passwd"})
+    EXPECT_FALSE(GamePath(s, bad)) << bad;
+  EXPECT_TRUE(GamePath(s, "FDATA.DAT"));
+  s.program_dir = "/" + std::string(510, 'x') + "/";
+  EXPECT_FALSE(GamePath(s, "FDATA.DAT"));
+}
+
+TEST(GameFolder, NamesAreFoundWithoutRegardToCase) {
+  TempFolder folder;
+  folder.Write("abc.pfd", "x");
+  GameState s = StateIn(folder);
+  auto f = OpenInProgramDir(s, "ABC.PFD", "rb");
+  EXPECT_TRUE(f);
+  EXPECT_FALSE(OpenInProgramDir(s, "ABD.PFD", "rb"));
+}
+
+TEST(GameFolder, JapaneseNamesAreUtf8OnDisk) {
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  ASSERT_TRUE(WriteGameFile(s, "勇者.PFD", "data"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / u8"勇者.PFD"));
+  EXPECT_EQ(ReadGameFile(s, "勇者.PFD"), "data");
+  EXPECT_EQ(ListGameFiles(s, ".PFD"), std::vector<std::string>{"勇者.PFD"});
+}
+
+TEST(GameFolder, ListingTakesRegularVisibleFilesInNameOrder) {
+  TempFolder folder;
+  for (const char* name : {"b.PFD", "A.pfd", ".hidden.PFD", "c.PFDX", "PFD", "z.txt"})
+    folder.Write(name, "x");
+  std::filesystem::create_directory(folder.path() / "dir.PFD");
+  GameState s = StateIn(folder);
+  EXPECT_EQ(ListGameFiles(s, ".PFD"), (std::vector<std::string>{"A.pfd", "b.PFD"}));
+  EXPECT_FALSE(OpenInProgramDir(s, "dir.PFD", "rb"));
+}
+
+TEST(GameFolder, WholeWritesLeaveNoTemporaryFiles) {
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  ASSERT_TRUE(WriteGameFile(s, "X.DAT", "one"));
+  ASSERT_TRUE(WriteGameFile(s, "X.DAT", "two"));
+  EXPECT_EQ(folder.Read("X.DAT"), "two");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(GameFolder, ProgramDirIsTheExecutablesFolder) {
+  GameState s;
+  SetProgramDir(s, "/opt/torvo/game/torvo");
+  EXPECT_EQ(s.program_dir, "/opt/torvo/game/");
+}
