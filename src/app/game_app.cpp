@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QMessageBox>
 #include <exception>
 
@@ -47,6 +48,8 @@ int RunGame(int argc, char** argv) {
   InstallFontSubstitutions();
   try {
     std::unique_ptr<GameApp> game = BuildGame(probe.program_dir);
+    game->hub->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
+                    game->hub->rect().center());
     game->hub->show();
     return app.exec();
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
 #include <QPixmap>
 
 #include "app/help_browser_qt.h"
@@ -20,7 +21,10 @@ QString CsvFilter() {
 TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock)
     : ui_(std::make_unique<Ui::TFormMain>()), state_(state), box_(box), clock_(clock) {
   ui_->setupUi(this);
-  setFixedSize(size());
+  // The client area below the menu bar is 498 x 242, single border.
+  ui_->centralwidget->setFixedSize(498, 242);
+  layout()->activate();
+  setFixedSize(sizeHint());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "hub.png")));
   ui_->Panel2->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "screens/screen_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>

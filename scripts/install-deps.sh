@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Torvo! needs to build, run and test, skipping what is present.
+# Run as root or as a user who may use sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # compiler and build
+  build-essential cmake ninja-build pkg-config
+  # Qt 6 Widgets with its tools (moc, uic), the platform plugins and OpenGL headers Qt's CMake wants
+  qt6-base-dev qt6-base-dev-tools libqt6gui6 libgl-dev
+  # tests, benchmarks and the terminal tool
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+  # music: FluidSynth and a General MIDI soundfont
+  libfluidsynth-dev fluid-soundfont-gm
+  # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
+  fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
+  # character conversion (CP932) lives in glibc's gconv modules
+  libc6
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,201 @@
+// The hub driven through its real widgets.
+#include <QAction>
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "app/game_app.h"
+#include "app/hub_screen.h"
+#include "app/text_qt.h"
+#include "app/version_screen.h"
+#include "screens/screen_test_support.h"
+#include "state/roster_file.h"
+
+using screen_test::FixedClock;
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+class HubTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Hub {
+    GameFolder folder;
+    torvo::GameState state;
+    RecordingBox box;
+    FixedClock clock;
+    std::unique_ptr<TFormMain> form;
+    explicit Hub(bool with_roster = false) {
+      state.program_dir = folder.dir();
+      if (with_roster) {
+        torvo::GameState s;
+        torvo::InitGameState(s);
+        torvo::SetField(s.slots[0].name, *ToSjis(QStringLiteral(u"ガイア")));
+        folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
+      }
+      form = std::make_unique<TFormMain>(state, box, clock);
+    }
+    template <class T>
+    T* find(const char* name) {
+      T* w = form->findChild<T*>(name);
+      if (!w) qFatal("no control %s", name);
+      return w;
+    }
+  };
+
+ private Q_SLOTS:
+  void CaptionsButtonsAndMenu() {
+    Hub hub(true);
+    QCOMPARE(hub.form->windowTitle(), QStringLiteral(u"Ｔｏｒｖｏ！　メイン　－案内所－"));
+    QCOMPARE(hub.form->centralWidget()->size(), QSize(498, 242));
+    QCOMPARE(hub.find<QLabel>("Panel2")->text(),
+             QStringLiteral(u"【戦士の集う街・ツインタワーシティへようこそ！】"));
+    QCOMPARE(hub.find<QLabel>("Image1")->size(), QSize(120, 120));
+    QVERIFY(!hub.find<QLabel>("Image1")->pixmap().isNull());
+    QCOMPARE(hub.find<QPushButton>("BitBtn1")->text(), QStringLiteral(u"ゲーム終了"));
+    const struct {
+      const char* button;
+      const char16_t* caption;
+      const char16_t* step;
+      const char16_t* description;
+    } rows[] = {{"ButtonTouroku", u"戦士登録", u"Step-1", u"戦士名簿への登録・変更"},
+                {"Button1", u"仲間集め", u"Step-2", u"名簿からパーティーを組む"},
+                {"Button2", u"闘技場へ", u"Step-3", u"他のパーティーと戦う"},
+                {"Button3", u"訓練場へ", u"Step-4", u"選手を育てる"},
+                {"Button4", u"放送局へ", u"Step-0", u"ＢＧＭを変える"}};
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(hub.find<QPushButton>(rows[i].button)->text(), QString::fromUtf16(rows[i].caption));
+      QCOMPARE(hub.find<QLabel>(qPrintable(QString("Label_step%1").arg(i)))->text(),
+               QString::fromUtf16(rows[i].step));
+      QCOMPARE(hub.find<QLabel>(qPrintable(QString("Label_desc%1").arg(i)))->text(),
+               QString::fromUtf16(rows[i].description));
+    }
+    QStringList menus;
+    for (QAction* a : hub.form->menuBar()->actions()) menus << a->text();
+    QCOMPARE(menus, (QStringList{u"ﾌｧｲﾙ(&F)"_qs, u"編集(&E)"_qs, u"戦闘(&R)"_qs, u"環境(&B)"_qs,
+                                 u"ﾍﾙﾌﾟ(&H)"_qs}));
+    const struct {
+      const char* name;
+      const char16_t* text;
+    } items[] = {{"hon1", u"認定チェック(&C)"}, {"KS1", u"添付ﾌｧｲﾙ作成(&F)"},
+                 {"KCSVS1", u"CSV追加保存(&S)"}, {"KCSVL1", u"CSVデータ呼出(&L)"},
+                 {"Exit1", u"終了(&X)"}, {"KT1", u"戦士登録(&T)"}, {"KP1", u"仲間集め(&P)"},
+                 {"KK1", u"訓練場へ(&K)"}, {"KR1", u"闘技場へ(&R)"}, {"K1", u"ＢＧＭの選択(&B)"},
+                 {"Contents1", u"目次(&C)"}, {"Tutorial1", u"使い方(&H)"},
+                 {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
+    for (const auto& item : items)
+      QCOMPARE(hub.find<QAction>(item.name)->text(), QString::fromUtf16(item.text));
+    QCOMPARE(hub.form->OpenDialog1->nameFilters().first(),
+             QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
+    QCOMPARE(QDir(hub.form->SaveDialog1->directory()).absolutePath(),
+             QDir(QString::fromStdString(hub.folder.dir())).absolutePath());
+  }
+
+  void StartUpReadsTheRosterAndTakesTheTimeBase() {
+    Hub fresh;
+    QCOMPARE(fresh.box.shown.size(), size_t{1});
+    QCOMPARE(fresh.box.shown[0].text, QStringLiteral(u"人材バンクを初期化します"));
+    QCOMPARE(fresh.state.start_seconds, 5000);
+    QCOMPARE(torvo::FieldText(fresh.state.slots[0].name), std::string_view("\x96\xa2\x93\x6f\x98\x5e\x81\x45\x81\x45\x81\x45\x81\x45\x81\x45"));
+
+    Hub saved(true);
+    QVERIFY(saved.box.shown.empty());
+    QCOMPARE(FromField(saved.state.slots[0].name), QStringLiteral(u"ガイア"));
+  }
+
+  void ScreensStillToComeAreDisabled() {
+    Hub hub;
+    for (const char* name : {"ButtonTouroku", "Button1", "Button2", "Button3", "Button4"})
+      QVERIFY2(!hub.find<QPushButton>(name)->isEnabled(), name);
+    for (const char* name : {"KT1", "KP1", "KK1", "KR1", "K1", "hon1", "KS1", "About1"})
+      QVERIFY2(!hub.find<QAction>(name)->isEnabled(), name);
+    QVERIFY(hub.find<QAction>("Contents1")->isEnabled());
+    QVERIFY(hub.find<QPushButton>("BitBtn1")->isEnabled());
+  }
+
+  void BannerDoubleClickResetsTheTimeBase() {
+    Hub hub;
+    hub.form->show();
+    QLabel* banner = hub.find<QLabel>("Panel2");
+    QColor before = banner->grab().toImage().pixelColor(4, 4);
+    screen_test::DoubleClick(banner);
+    QCOMPARE(hub.state.start_seconds, -7200);
+    QColor after = banner->grab().toImage().pixelColor(4, 4);
+    QVERIFY(before != after);
+    QCOMPARE(after, QColor(0, 0, 0x80));
+    screen_test::DoubleClick(banner);
+    QCOMPARE(hub.state.start_seconds, -7200);
+  }
+
+  void VersionBoxOpensAndCloses() {
+    Hub hub;
+    TFormVersion version(hub.folder.dir(), hub.form.get());
+    HubScreens screens;
+    screens.version = &version;
+    hub.form->AttachScreens(screens);
+    QVERIFY(hub.find<QAction>("About1")->isEnabled());
+    QVERIFY(!hub.find<QAction>("KT1")->isEnabled());
+    QTimer::singleShot(0, [&] {
+      QVERIFY(version.isVisible());
+      QVERIFY(version.windowFlags() & Qt::FramelessWindowHint);
+      QCOMPARE(version.size(), QSize(368, 198));
+      version.findChild<QPushButton*>("BitBtn2")->click();
+    });
+    hub.find<QAction>("About1")->trigger();
+    QVERIFY(!version.isVisible());
+  }
+
+  void HelpPagesOpenFromAnyFolder() {
+    Hub hub;
+    QString here = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    hub.find<QAction>("Contents1")->trigger();
+    auto* browser = hub.form->findChild<QTextBrowser*>("HelpText");
+    QVERIFY(browser);
+    QVERIFY(browser->source().toLocalFile().endsWith("help/index.html"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral(u"目次")));
+    hub.find<QAction>("Tutorial1")->trigger();
+    QVERIFY(browser->source().toLocalFile().endsWith("help/howto.html"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral(u"ゲームの流れ")));
+    QDir::setCurrent(here);
+  }
+
+  void MissingHelpPageSaysSo() {
+    Hub hub;
+    QFile::remove(hub.folder.path("help/index.html"));
+    QString text;
+    screen_test::AnswerNextMessageBox(QMessageBox::Ok, &text);
+    hub.find<QAction>("Contents1")->trigger();
+    QVERIFY(text.contains(QStringLiteral(u"ヘルプのページが見つかりません")));
+    QVERIFY(text.contains("help/index.html"));
+  }
+
+  void GameFontsHaveTwoColumnFullWidthCharacters() {
+    QFont fixed(QStringLiteral(u"ＭＳ ゴシック"));
+    fixed.setPixelSize(16);
+    QCOMPARE(QFontInfo(fixed).family(), QStringLiteral("IPAGothic"));
+    QFontMetrics m(fixed);
+    QCOMPARE(m.horizontalAdvance(QStringLiteral(u"あ")), 16);
+    QCOMPARE(m.horizontalAdvance(QStringLiteral(" ")), 8);
+    QCOMPARE(m.horizontalAdvance(QStringLiteral(u"未登録・・・・・　戦士")),
+             m.horizontalAdvance(QString(20, QChar('A'))) + 16);
+    QFont proportional(QStringLiteral(u"ＭＳ Ｐゴシック"));
+    QCOMPARE(QFontInfo(proportional).family(), QStringLiteral("IPAPGothic"));
+  }
+
+  void ExitClosesTheHub() {
+    Hub hub;
+    hub.form->show();
+    hub.find<QAction>("Exit1")->trigger();
+    QVERIFY(!hub.form->isVisible());
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(HubTest)
+#include "hub_test.moc"
