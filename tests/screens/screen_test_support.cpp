@@ -52,21 +52,28 @@ bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
   return a;
 }
 
+void WhenReady(std::function<bool()> ready, std::function<void()> action) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
+    if (!ready()) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
 void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
-  auto attempt = std::make_shared<std::function<void()>>();
-  *attempt = [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      QTimer::singleShot(10, *attempt);
-      return;
-    }
-    if (text_out) *text_out = box->text();
-    if (title_out) *title_out = box->windowTitle();
-    QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
-    if (b) b->click();
-    else box->done(button);
-  };
-  QTimer::singleShot(0, *attempt);
+  WhenReady([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+            [=] {
+              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+              if (text_out) *text_out = box->text();
+              if (title_out) *title_out = box->windowTitle();
+              QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
+              if (b) b->click();
+              else box->done(button);
+            });
 }
 
 void DoubleClick(QWidget* widget) {

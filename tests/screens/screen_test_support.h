@@ -55,6 +55,9 @@ class RecordingBox : public torvo::Box {
   std::vector<bool> answers;
 };
 
+// Runs action once, from the event loop, as soon as ready() holds (checked every 5 ms).
+void WhenReady(std::function<bool()> ready, std::function<void()> action);
+
 // When the next modal QMessageBox appears, records its text and presses the given button
 // (QMessageBox::StandardButton value). Call before the action that opens it.
 void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr);
