@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QLayout>
 #include <QPixmap>
 
 #include "app/help_browser_qt.h"
 #include "app/qt_box.h"
+#include "state/roster_csv.h"
 #include "state/start_up.h"
 #include "ui_hub_screen.h"
 
@@ -40,6 +42,8 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   SaveDialog1->setObjectName("SaveDialog1");
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  // The export appends a block to an existing file, so choosing one replaces nothing.
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
   connect(ui_->ButtonTouroku, &QPushButton::clicked, this, &TFormMain::ButtonTourokuClick);
   connect(ui_->KT1, &QAction::triggered, this, &TFormMain::ButtonTourokuClick);
@@ -59,9 +63,8 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   // "終了(&X)" ends the game like "ゲーム終了".
   connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-  // The CSV commands arrive with the roster exchange.
-  ui_->KCSVS1->setEnabled(false);
-  ui_->KCSVL1->setEnabled(false);
+  connect(ui_->KCSVS1, &QAction::triggered, this, &TFormMain::KCSVS1Click);
+  connect(ui_->KCSVL1, &QAction::triggered, this, &TFormMain::KCSVL1Click);
 
   AttachScreens(HubScreens{});
 
@@ -101,6 +104,18 @@ void TFormMain::Button4Click() { OpenScreen(screens_.bgm); }
 void TFormMain::hon1Click() { OpenScreen(screens_.chk); }
 void TFormMain::KS1Click() { OpenScreen(screens_.addf); }
 void TFormMain::About1Click() { OpenScreen(screens_.version); }
+
+void TFormMain::KCSVS1Click() {
+  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+  torvo::ExportRosterCsv(state_, QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString(),
+                         box_);
+}
+
+void TFormMain::KCSVL1Click() {
+  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+  torvo::RunCsvImport(state_, QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString(),
+                      box_);
+}
 
 void TFormMain::Contents1Click() { ShowHelpPage(this, state_.program_dir, kHelpIndexPage); }
 void TFormMain::Tutorial1Click() { ShowHelpPage(this, state_.program_dir, kHelpHowToPage); }

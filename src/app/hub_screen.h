@@ -50,6 +50,8 @@ class TFormMain : public QMainWindow {
   void hon1Click();
   void KS1Click();
   void About1Click();
+  void KCSVS1Click();
+  void KCSVL1Click();
   void Contents1Click();
   void Tutorial1Click();
   void Panel2DblClick();

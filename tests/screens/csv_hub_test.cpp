@@ -1,0 +1,111 @@
+// The hub's CSV commands through their menu items and file dialogs.
+#include <QAction>
+#include <QFileDialog>
+#include <QTimer>
+#include <memory>
+
+#include "app/hub_screen.h"
+#include "app/text_qt.h"
+#include "screens/screen_test_support.h"
+#include "state/roster_file.h"
+
+using screen_test::FixedClock;
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+namespace {
+
+// When the dialog is shown modally, chooses the file (or cancels with an empty name) and closes it.
+void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
+  auto attempt = std::make_shared<std::function<void()>>();
+  *attempt = [=] {
+    if (QApplication::activeModalWidget() != dialog) {
+      QTimer::singleShot(10, *attempt);
+      return;
+    }
+    if (start_dir) *start_dir = dialog->directory().absolutePath();
+    if (file.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->selectFile(file);
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+  QTimer::singleShot(0, *attempt);
+}
+
+}  // namespace
+
+class CsvHubTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<GameFolder> folder_;
+  std::unique_ptr<torvo::GameState> state_;
+  RecordingBox box_;
+  FixedClock clock_;
+  std::unique_ptr<TFormMain> hub_;
+
+  QAction* Action(const char* name) { return hub_->findChild<QAction*>(name); }
+
+ private Q_SLOTS:
+  void init() {
+    folder_ = std::make_unique<GameFolder>();
+    state_ = std::make_unique<torvo::GameState>();
+    state_->program_dir = folder_->dir();
+    torvo::InitGameState(*state_);
+    torvo::SetField(state_->slots[0].name, "saved");
+    RecordingBox quiet;
+    torvo::SaveRoster(*state_, quiet);
+    box_.shown.clear();
+    hub_ = std::make_unique<TFormMain>(*state_, box_, clock_);
+  }
+  void cleanup() { hub_.reset(); }
+
+  void DialogsStartInTheGameFolderWithTheCsvFilter() {
+    QVERIFY(Action("KCSVS1")->isEnabled());
+    QVERIFY(Action("KCSVL1")->isEnabled());
+    QCOMPARE(hub_->OpenDialog1->nameFilters().first(), QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
+    QString start;
+    AnswerDialog(hub_->OpenDialog1, QString(), &start);
+    Action("KCSVL1")->trigger();
+    QCOMPARE(start, QDir(folder_->path(".")).absolutePath());
+    QVERIFY(box_.shown.empty());
+  }
+
+  void ExportAppendsToTheChosenFile() {
+    AnswerDialog(hub_->SaveDialog1, folder_->path("team.csv"));
+    Action("KCSVS1")->trigger();
+    AnswerDialog(hub_->SaveDialog1, folder_->path("team.csv"));
+    Action("KCSVS1")->trigger();
+    QByteArray csv = folder_->Read("team.csv");
+    QCOMPARE(csv.count("\r\n"), 20);
+    QVERIFY(csv.startsWith("\"saved\",\"40\","));
+    QVERIFY(box_.shown.empty());
+  }
+
+  void FailedImportRestoresTheRosterFile() {
+    folder_->Write("bad.csv", "\"imported\",\"50\",\"50\",\"50\",\"50\",\"0\",\"0\",\"p\"\r\n");
+    AnswerDialog(hub_->OpenDialog1, folder_->path("bad.csv"));
+    Action("KCSVL1")->trigger();
+    QCOMPARE(box_.shown.size(), std::size_t{1});
+    QCOMPARE(box_.shown[0].text, QStringLiteral(u"ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"));
+    QCOMPARE(FromField(state_->slots[0].name), QStringLiteral("saved"));
+    QCOMPARE(state_->slots[0].ability.at, 40);
+  }
+
+  void ImportOfASpreadsheetFile() {
+    AnswerDialog(hub_->OpenDialog1, QStringLiteral(TORVO_TEST_DATA "/csv_spreadsheet.csv"));
+    Action("KCSVL1")->trigger();
+    QCOMPARE(box_.shown.size(), std::size_t{1});
+    QCOMPARE(box_.shown[0].icon, torvo::BoxIcon::kInformation);
+    QCOMPARE(FromField(state_->slots[1].name), QStringLiteral(u"魔女 ベラ"));
+    // Not registered yet: the roster file still holds the old roster.
+    torvo::GameState stored;
+    stored.program_dir = folder_->dir();
+    torvo::LoadRoster(stored);
+    QCOMPARE(FromField(stored.slots[0].name), QStringLiteral("saved"));
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(CsvHubTest)
+#include "csv_hub_test.moc"
