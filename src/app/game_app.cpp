@@ -29,9 +29,11 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->state.program_dir = game_dir;
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
   game->ent = std::make_unique<TFormEnt>(game->state, game->box, game->hub.get());
+  game->party = std::make_unique<TFormParty>(game->state, game->box, game->hub.get());
   game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
   HubScreens screens;
   screens.ent = game->ent.get();
+  screens.party = game->party.get();
   screens.version = game->version.get();
   game->hub->AttachScreens(screens);
   return game;

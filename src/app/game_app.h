@@ -7,6 +7,7 @@
 #include "app/hub_screen.h"
 #include "app/qt_box.h"
 #include "app/version_screen.h"
+#include "party/party_screen.h"
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -18,6 +19,7 @@ struct GameApp {
   torvo::SystemClock clock;
   std::unique_ptr<TFormMain> hub;
   std::unique_ptr<TFormEnt> ent;
+  std::unique_ptr<TFormParty> party;
   std::unique_ptr<TFormVersion> version;
 };
 

@@ -1,0 +1,77 @@
+#include "party/party_draft.h"
+
+#include <algorithm>
+
+#include "state/party_file.h"
+#include "state/roster_file.h"
+
+namespace torvo {
+
+const char* const kPartyFileFailedMessage = "パーティファイルが書けません";
+
+PartyDraft DraftOf(const GameState& state) {
+  PartyDraft draft;
+  draft.members = state.lineup;
+  draft.count = kPartySize;
+  return draft;
+}
+
+bool AddMember(PartyDraft& draft, int r, Box& box) {
+  if (draft.count >= kPartySize || r < 0 || r >= kRosterSlots) return false;
+  auto end = draft.members.begin() + draft.count;
+  if (std::find(draft.members.begin(), end, r) != end) {
+    box.Show("その人は登録済みです", "", BoxIcon::kNone);
+    return false;
+  }
+  draft.members[draft.count++] = r;
+  return true;
+}
+
+bool RemoveMember(PartyDraft& draft, int p) {
+  if (p < 0 || p >= draft.count) return false;
+  std::copy(draft.members.begin() + p + 1, draft.members.begin() + draft.count,
+            draft.members.begin() + p);
+  --draft.count;
+  draft.members[draft.count] = 0;
+  return true;
+}
+
+bool MoveToEnd(PartyDraft& draft, int p) {
+  if (p < 0 || p >= draft.count) return false;
+  std::rotate(draft.members.begin() + p, draft.members.begin() + p + 1,
+              draft.members.begin() + draft.count);
+  return true;
+}
+
+std::string FileStemOf(std::string_view party_file_name) {
+  return std::string(party_file_name.substr(0, party_file_name.find('.')));
+}
+
+int DecideParty(GameState& state, const PartyDraft& draft, std::string_view party_name,
+                std::string_view file_name, Box& box) {
+  if (draft.count != kPartySize) {
+    box.Show("メンバーが５人揃っていません\n揃えてから決定を押してください", "", BoxIcon::kNone);
+    return -1;
+  }
+  state.lineup = draft.members;
+  SetField(state.own_party_name, CutToBytes(party_name, kPartyNameLimit));
+  std::string stem = FileStemOf(CutToBytes(file_name, kFileStemLimit));
+  SetField(state.party_file_name, stem);
+  if (stem.empty()) {
+    box.Show("ファイル名が不適切です\nファイル名を確認してください", "", BoxIcon::kNone);
+    return -1;
+  }
+  SetField(state.party_file_name, stem + ".PFD");
+  int party = WritePartyFile(state);
+  int roster = SaveRoster(state, box);
+  if (party != 0) {
+    box.Show(kPartyFileFailedMessage, "", BoxIcon::kStop);
+    return -1;
+  }
+  // A roster file that could not be written has already been reported.
+  if (roster != 0) return -1;
+  box.Show("パーティー登録を完了しました", "", BoxIcon::kNone);
+  return 0;
+}
+
+}  // namespace torvo

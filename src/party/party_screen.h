@@ -1,0 +1,49 @@
+// TFormParty, the party screen: five of the roster in bout order, the party name and file name.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <memory>
+
+#include "party/party_draft.h"
+#include "state/box.h"
+#include "state/game_state.h"
+
+class QLineEdit;
+namespace Ui {
+class TFormParty;
+}
+
+class TFormParty : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFormParty(torvo::GameState& state, torvo::Box& box, QWidget* parent = nullptr);
+  ~TFormParty() override;
+
+  const torvo::PartyDraft& draft() const { return draft_; }
+
+ public Q_SLOTS:
+  void BitBtn_entClick();
+  void BitBtn_delClick();
+  void ListBox_partyDblClick();
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void BitBtn3Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Load();
+  void FillRosterList();
+  void Refresh();
+  void DrawCharts();
+  void CutEdit(QLineEdit* edit, std::size_t limit);
+
+  std::unique_ptr<Ui::TFormParty> ui_;
+  torvo::GameState& state_;
+  torvo::Box& box_;
+  torvo::PartyDraft draft_;
+  QImage chart_;
+};

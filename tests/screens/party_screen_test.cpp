@@ -1,0 +1,266 @@
+// The party screen driven through its widgets, its picture checked pixel by pixel.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+#include "app/text_qt.h"
+#include "party/party_chart.h"
+#include "party/party_screen.h"
+#include "screens/screen_test_support.h"
+#include "state/party_file.h"
+#include "state/roster_file.h"
+
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+namespace {
+
+void Leave(QLineEdit* edit) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+}
+
+QColor Pixel(const QImage& image, torvo::ChartPoint p) { return image.pixelColor(p.x, p.y); }
+
+// How many pixels of the rectangle have exactly this colour.
+int CountColour(const QImage& image, QRect rect, QColor colour) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+}  // namespace
+
+class PartyScreenTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<GameFolder> folder_;
+  std::unique_ptr<torvo::GameState> state_;
+  std::unique_ptr<RecordingBox> box_;
+  std::unique_ptr<TFormParty> form_;
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = form_->findChild<T*>(name);
+    if (!w) qFatal("no widget %s", name);
+    return w;
+  }
+  QListWidget* All() { return Find<QListWidget>("ListBox_all"); }
+  QListWidget* Party() { return Find<QListWidget>("ListBox_party"); }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
+  void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+  void DoubleClickRow(QListWidget* list, int row) {
+    QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  QString PartyNames() {
+    QStringList names;
+    for (int i = 0; i < Party()->count(); ++i) names << Party()->item(i)->text().section(' ', 0, 0);
+    return names.join(',');
+  }
+  QImage Picture() { return Find<QLabel>("Image1")->pixmap().toImage(); }
+  QStringList Messages() {
+    QStringList texts;
+    for (const auto& shown : box_->shown) texts << shown.text;
+    return texts;
+  }
+
+  void Build(bool with_roster_file) {
+    folder_ = std::make_unique<GameFolder>();
+    state_ = std::make_unique<torvo::GameState>();
+    state_->program_dir = folder_->dir();
+    state_->seeds = torvo::SeedSource(3);
+    torvo::InitGameState(*state_);
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    for (int i = 0; i < torvo::kRosterSlots; ++i) torvo::SetField(state_->slots[i].name, names[i]);
+    state_->slots[0].ability = torvo::AbilitySet{100, 20, 20, 20, 20, 20, 0};
+    if (with_roster_file) {
+      torvo::SetField(state_->party_file_name, "TEAM.PFD");
+      RecordingBox quiet;
+      torvo::SaveRoster(*state_, quiet);
+    }
+    box_ = std::make_unique<RecordingBox>();
+    form_ = std::make_unique<TFormParty>(*state_, *box_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+ private Q_SLOTS:
+  void init() { Build(true); }
+  void cleanup() {
+    form_.reset();
+    state_.reset();
+    folder_.reset();
+  }
+
+  void ShowsTheRosterAndTheLineUp() {
+    QCOMPARE(All()->count(), 10);
+    QCOMPARE(All()->item(0)->text(), QStringLiteral(u"A               　狂戦士"));
+    QCOMPARE(All()->currentRow(), 0);
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,C,D,E"));
+    QCOMPARE(Party()->currentRow(), 0);
+    QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"未登録パーティー"));
+    QCOMPARE(Edit("Edit_pfname")->text(), QStringLiteral("TEAM"));
+    QVERIFY(!Button("BitBtn_ent")->isEnabled());
+    QVERIFY(Button("BitBtn_del")->isEnabled());
+  }
+
+  void AddRemoveAndMoveToEnd() {
+    // A full party takes nobody, not even by double-click.
+    DoubleClickRow(All(), 7);
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,C,D,E"));
+    // 削除 on the third: the fourth and fifth move up.
+    Party()->setCurrentRow(2);
+    Click("BitBtn_del");
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,D,E"));
+    QCOMPARE(Party()->currentRow(), 0);
+    QVERIFY(Button("BitBtn_ent")->isEnabled());
+    // Adding one already in the party says so and changes nothing.
+    All()->setCurrentRow(1);
+    Click("BitBtn_ent");
+    QCOMPARE(Messages(), QStringList{QStringLiteral(u"その人は登録済みです")});
+    QCOMPARE(box_->shown[0].caption, QString());
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,D,E"));
+    DoubleClickRow(All(), 7);
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,D,E,H"));
+    QVERIFY(!Button("BitBtn_ent")->isEnabled());
+    // Double-click on the first moves it to the end; on the last changes nothing.
+    DoubleClickRow(Party(), 0);
+    QCOMPARE(PartyNames(), QStringLiteral("B,D,E,H,A"));
+    DoubleClickRow(Party(), 4);
+    QCOMPARE(PartyNames(), QStringLiteral("B,D,E,H,A"));
+    for (int n = 0; n < 5; ++n) Click("BitBtn_del");
+    QCOMPARE(Party()->count(), 0);
+    QVERIFY(!Button("BitBtn_del")->isEnabled());
+    // Nothing was decided: the game state keeps its line-up.
+    QCOMPARE(state_->lineup, (std::array<std::int32_t, 5>{0, 1, 2, 3, 4}));
+  }
+
+  void DecideChecksInOrder() {
+    Party()->setCurrentRow(0);
+    Click("BitBtn_del");
+    Edit("Edit_pname")->setText(QStringLiteral(u"新チーム"));
+    Click("BitBtn1");
+    QCOMPARE(Messages(), QStringList{QStringLiteral(u"メンバーが５人揃っていません\n揃えてから決定を押してください")});
+    QCOMPARE(FromField(state_->own_party_name), QStringLiteral(u"未登録パーティー"));
+
+    All()->setCurrentRow(9);
+    Click("BitBtn_ent");
+    Edit("Edit_pfname")->setText(QStringLiteral(".PFD"));
+    Click("BitBtn1");
+    QCOMPARE(Messages().last(), QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください"));
+    QCOMPARE(FromField(state_->own_party_name), QStringLiteral(u"新チーム"));
+    QCOMPARE(FromField(state_->party_file_name), QString());
+    QCOMPARE(state_->lineup, (std::array<std::int32_t, 5>{1, 2, 3, 4, 9}));
+
+    Edit("Edit_pfname")->setText(QStringLiteral("Kyo.dat"));
+    Click("BitBtn1");
+    QCOMPARE(Messages().last(), QStringLiteral(u"パーティー登録を完了しました"));
+    QCOMPARE(box_->shown.size(), std::size_t{3});
+    QCOMPARE(FromField(state_->party_file_name), QStringLiteral("Kyo.PFD"));
+    QVERIFY(QFile::exists(folder_->path("Kyo.PFD")));
+    // The roster file remembers the decision; the party file reads back as an opponent.
+    torvo::GameState stored;
+    stored.program_dir = folder_->dir();
+    torvo::InitGameState(stored);
+    QCOMPARE(torvo::LoadRoster(stored), 1);
+    QCOMPARE(stored.lineup, (std::array<std::int32_t, 5>{1, 2, 3, 4, 9}));
+    QCOMPARE(FromField(stored.own_party_name), QStringLiteral(u"新チーム"));
+    QCOMPARE(FromField(stored.party_file_name), QStringLiteral("Kyo.PFD"));
+    QCOMPARE(torvo::ReadPartyFile(stored, "Kyo.PFD"), 0);
+    QCOMPARE(FromField(stored.slots[14].name), QStringLiteral("J"));
+    QCOMPARE(FromField(stored.opponent_party_name), QStringLiteral(u"新チーム"));
+  }
+
+  void PartyFileThatCannotBeWrittenIsNotReportedAsDone() {
+    QDir(folder_->path(".")).mkdir("TEAM.PFD");
+    Click("BitBtn1");
+    QCOMPARE(Messages(), QStringList{QStringLiteral(u"パーティファイルが書けません")});
+    QCOMPARE(box_->shown[0].icon, torvo::BoxIcon::kStop);
+  }
+
+  void EditsAreCutWhenLeft() {
+    Edit("Edit_pname")->setText(QStringLiteral(u"あいうえおかきくけこ"));
+    Leave(Edit("Edit_pname"));
+    QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"あいうえおかきく"));
+    Edit("Edit_pname")->setText(QStringLiteral(u"aあいうえおかきく"));
+    Leave(Edit("Edit_pname"));
+    QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"aあいうえおかき"));
+    Edit("Edit_pfname")->setText(QStringLiteral("ABCDEFGHIJ"));
+    Leave(Edit("Edit_pfname"));
+    QCOMPARE(Edit("Edit_pfname")->text(), QStringLiteral("ABCDEFGH"));
+    Edit("Edit_pfname")->insert(QStringLiteral(u"🎉"));
+    QCOMPARE(Edit("Edit_pfname")->text(), QStringLiteral("ABCDEFGH"));
+    QCOMPARE(box_->shown.size(), std::size_t{1});
+  }
+
+  void CancelReloadsFromTheGameState() {
+    Click("BitBtn_del");
+    Edit("Edit_pname")->setText(QStringLiteral("x"));
+    Click("BitBtn2");
+    QCOMPARE(PartyNames(), QStringLiteral("A,B,C,D,E"));
+    QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"未登録パーティー"));
+  }
+
+  void FirstStartShowsNoFileName() {
+    cleanup();
+    Build(false);
+    QCOMPARE(Edit("Edit_pfname")->text(), QString());
+    Click("BitBtn1");
+    QCOMPARE(Messages(), QStringList{QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください")});
+    QVERIFY(!QFile::exists(folder_->path("FDATA.DAT")));
+  }
+
+  void ChartsAtDefinedPoints() {
+    QImage image = Picture();
+    QCOMPARE(image.size(), QSize(597, 141));
+    const QColor fuchsia(0xFF, 0x00, 0xFF), black(Qt::black), white(Qt::white);
+    for (int i = 0; i < 5; ++i) {
+      torvo::ChartPoint centre{60 + 120 * i, 80};
+      // The 素早さ spoke runs left from the centre, over the circle, to x = cx - 39 (the offset
+      // 39.9999 is truncated).
+      QCOMPARE(Pixel(image, {centre.x - 36, 80}), fuchsia);
+      QCOMPARE(Pixel(image, {centre.x - 39, 80}), fuchsia);
+      // The circle of radius 30, at the bottom, under no spoke.
+      QCOMPARE(Pixel(image, {centre.x, 110}), black);
+      QCOMPARE(Pixel(image, {centre.x, 100}), white);
+    }
+    // Warrior A (攻撃力 100): the polygon's first vertex at distance 50 on the 30-degree spoke.
+    torvo::ChartPoint vertex = torvo::ChartPointAt({60, 80}, 30, 50);
+    QCOMPARE(vertex, (torvo::ChartPoint{84, 37}));
+    QCOMPARE(Pixel(image, vertex), black);
+    // Warrior B: 攻撃力 40, distance 20, inside the circle.
+    QCOMPARE(Pixel(image, torvo::ChartPointAt({180, 80}, 30, 20)), black);
+    // Position labels: 先鋒 in navy at (24, 1) over its silver shadow, 主将 in maroon.
+    QVERIFY(CountColour(image, QRect(24, 1, 64, 32), QColor(0x00, 0x00, 0x80)) > 40);
+    QVERIFY(CountColour(image, QRect(24, 1, 70, 38), QColor(0xC0, 0xC0, 0xC0)) > 20);
+    QCOMPARE(CountColour(image, QRect(504, 1, 64, 32), QColor(0x00, 0x00, 0x80)), 0);
+    QVERIFY(CountColour(image, QRect(504, 1, 64, 32), QColor(0x80, 0x00, 0x00)) > 40);
+    QCOMPARE(CountColour(image, QRect(0, 0, 20, 141), QColor(0x80, 0x00, 0x00)), 0);
+    // Names at y = 126, x = cx - 3 per byte: "A" starts at 57.
+    QVERIFY(CountColour(image, QRect(57, 126, 8, 13), black) > 5);
+    QCOMPARE(CountColour(image, QRect(40, 126, 16, 13), black), 0);
+
+    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS")) {
+      form_->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party.png");
+      image.save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party_chart.png");
+    }
+  }
+
+  void EmptyDraftShowsOnlyThePositionLabels() {
+    for (int n = 0; n < 5; ++n) Click("BitBtn_del");
+    QImage image = Picture();
+    QCOMPARE(CountColour(image, QRect(0, 40, 597, 101), Qt::white), 597 * 101);
+    QVERIFY(CountColour(image, QRect(264, 1, 64, 32), QColor(0x00, 0x00, 0x80)) > 40);
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(PartyScreenTest)
+#include "party_screen_test.moc"
