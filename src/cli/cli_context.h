@@ -50,3 +50,5 @@ nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
 
 // Each group of commands registers itself on the application.
 void AddRosterCommands(CLI::App& app, CliContext& ctx);
+void AddPartyCommands(CLI::App& app, CliContext& ctx);
+void AddCsvCommands(CLI::App& app, CliContext& ctx);

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", ctx.seed, "Make every fresh seed reproducible");
   app.require_subcommand(1);
   AddRosterCommands(app, ctx);
+  AddPartyCommands(app, ctx);
+  AddCsvCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,95 @@
+// torvo-cli csv export and csv check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "cli/cli_runner.h"
+#include "state/roster_csv.h"
+#include "state/roster_file.h"
+
+using cli_test::RunCli;
+
+namespace {
+
+class Folder {
+ public:
+  Folder() : path_(std::filesystem::temp_directory_path() / ("torvo-csv-cli-" + std::to_string(std::random_device()()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string str() const { return path_.string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+torvo::GameState SavedRoster(const Folder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.str() + "/";
+  torvo::InitGameState(s);
+  torvo::SetField(s.slots[2].name, "魔女 ベラ");
+  s.slots[2].ability = {20, 20, 30, 60, 20, 50, 0};
+  folder.Write("FDATA.DAT", torvo::RosterBytes(s));
+  return s;
+}
+
+}  // namespace
+
+TEST(CsvCli, ExportAppendsTheRosterFilesWarriors) {
+  Folder folder;
+  torvo::GameState s = SavedRoster(folder);
+  for (int n = 0; n < 2; ++n) {
+    auto run = RunCli({"--dir", folder.str(), "csv", "export", "team.csv"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
+  EXPECT_EQ(folder.Read("team.csv"), torvo::RosterCsvBlock(s) + torvo::RosterCsvBlock(s));
+  EXPECT_NE(folder.Read("team.csv").find("\"魔女 ベラ\",\"20\",\"20\",\"30\",\"60\""), std::string::npos);
+
+  auto bad = RunCli({"--dir", folder.str(), "csv", "export", folder.str() + "/no/such/dir.csv"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("cannot write"), std::string::npos);
+}
+
+TEST(CsvCli, CheckNamesTheFirstFaultAndChangesNothing) {
+  Folder folder;
+  SavedRoster(folder);
+  std::string roster = folder.Read("FDATA.DAT");
+  auto good = RunCli({"--dir", folder.str(), "csv", "check", TORVO_TEST_DATA "/csv_spreadsheet.csv"});
+  EXPECT_EQ(good.exit_code, 0) << good.err;
+  EXPECT_NE(good.out.find("10 records"), std::string::npos);
+
+  struct Case {
+    std::string csv;
+    const char* report;
+  } cases[] = {
+      {"x,40,30,40,30,30,31,p\r\n", "record 1, field 7 (mp): abilities sum to 201, not 200"},
+      {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1\r\ny,+1", "record 2, field 2 (at)"},
+      {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,123456789,m3,1\r\n",
+       "record 1, field 17 (magic_name 2): text longer than its limit"},
+      {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1\r\n", "record 2, field 1 (name): missing"},
+  };
+  for (const Case& c : cases) {
+    folder.Write("in.csv", c.csv);
+    auto run = RunCli({"--dir", folder.str(), "csv", "check", "in.csv"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+    EXPECT_EQ(folder.Read("in.csv"), c.csv);
+  }
+  EXPECT_EQ(folder.Read("FDATA.DAT"), roster);
+
+  auto missing = RunCli({"--dir", folder.str(), "csv", "check", "none.csv"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}

@@ -1,0 +1,144 @@
+// torvo-cli party write and party show against real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "cli/cli_runner.h"
+#include "state/party_file.h"
+#include "state/roster_file.h"
+
+using cli_test::RunCli;
+
+namespace {
+
+class Folder {
+ public:
+  Folder() : path_(std::filesystem::temp_directory_path() / ("torvo-party-cli-" + std::to_string(std::random_device()()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string str() const { return path_.string(); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A roster whose line-up starts with ガイア, a party named 大地の牙 in GAIA.PFD.
+torvo::GameState Roster(const Folder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.str() + "/";
+  torvo::InitGameState(s);
+  torvo::SetField(s.slots[3].name, "ガイア");
+  s.slots[3].ability = {45, 29, 39, 29, 29, 29, 0};
+  s.slots[1].use_detail = 0;
+  s.lineup = {3, 1, 2, 0, 4};
+  torvo::SetField(s.own_party_name, "大地の牙");
+  torvo::SetField(s.party_file_name, "GAIA.PFD");
+  folder.Write("FDATA.DAT", torvo::RosterBytes(s));
+  return s;
+}
+
+}  // namespace
+
+TEST(PartyCli, WriteThenShowAsTheArenaReadsIt) {
+  Folder folder;
+  Roster(folder);
+  auto write = RunCli({"--dir", folder.str(), "--seed", "5", "party", "write"});
+  ASSERT_EQ(write.exit_code, 0) << write.err;
+  EXPECT_EQ(write.out, "GAIA.PFD\n");
+  // Four detailed members and one without details.
+  EXPECT_EQ(folder.Read("GAIA.PFD").size(), 4u + 4 * 308 + 32 + 18 + 2);
+
+  auto show = RunCli({"--dir", folder.str(), "party", "show", "GAIA.PFD", "--json"});
+  ASSERT_EQ(show.exit_code, 0) << show.err;
+  auto j = nlohmann::json::parse(show.out);
+  EXPECT_EQ(j["party_name"], u8"大地の牙");
+  ASSERT_EQ(j["warriors"].size(), 5u);
+  EXPECT_EQ(j["warriors"][0]["name"], u8"ガイア");
+  EXPECT_EQ(j["warriors"][0]["abilities"], nlohmann::json({45, 29, 39, 29, 29, 29}));
+  EXPECT_EQ(j["warriors"][0]["class_name"], u8"狂戦士");
+  EXPECT_EQ(j["warriors"][1]["use_detail"], 0);
+  EXPECT_EQ(j["warriors"][4]["attack_names"][4], u8"打撃攻撃！");
+  EXPECT_EQ(j["attach_condition"], 0);
+  EXPECT_EQ(j["attach_file_name"], "");
+
+  auto text = RunCli({"--dir", folder.str(), "party", "show", folder.file("GAIA.PFD")});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find(u8"先鋒 ガイア"), std::string::npos);
+  EXPECT_NE(text.out.find(u8"大地の牙"), std::string::npos);
+}
+
+TEST(PartyCli, SameSeedSameFileOtherSeedOtherFile) {
+  Folder folder;
+  Roster(folder);
+  ASSERT_EQ(RunCli({"--dir", folder.str(), "--seed", "9", "party", "write"}).exit_code, 0);
+  std::string first = folder.Read("GAIA.PFD");
+  ASSERT_EQ(RunCli({"--dir", folder.str(), "--seed", "9", "party", "write"}).exit_code, 0);
+  EXPECT_EQ(folder.Read("GAIA.PFD"), first);
+  ASSERT_EQ(RunCli({"--dir", folder.str(), "--seed", "10", "party", "write"}).exit_code, 0);
+  EXPECT_NE(folder.Read("GAIA.PFD"), first);
+}
+
+TEST(PartyCli, DamagedFileFailsWithChecksumMismatch) {
+  Folder folder;
+  Roster(folder);
+  ASSERT_EQ(RunCli({"--dir", folder.str(), "party", "write"}).exit_code, 0);
+  std::string bytes = folder.Read("GAIA.PFD");
+  bytes[30] = static_cast<char>(bytes[30] + 1);
+  folder.Write("BAD.PFD", bytes);
+  auto show = RunCli({"--dir", folder.str(), "party", "show", "BAD.PFD", "--json"});
+  EXPECT_EQ(show.exit_code, 1);
+  EXPECT_NE(show.err.find("checksum mismatch"), std::string::npos);
+  EXPECT_EQ(show.out, "");
+
+  auto missing = RunCli({"--dir", folder.str(), "party", "show", "NONE.PFD"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}
+
+TEST(PartyCli, TrailerGivesTheAttachment) {
+  Folder folder;
+  torvo::GameState s = Roster(folder);
+  std::string bytes = torvo::PartyFileBytes(s);
+  bytes += '\x01';
+  std::uint8_t condition = 2;
+  torvo::WriteScrambled(s.random, bytes, &condition, 1);
+  torvo::TextField<torvo::kAttachNameSize> name{};
+  torvo::SetField(name, "MAP.TXT");
+  torvo::WriteScrambled(s.random, bytes, name.data(), name.size());
+  folder.Write("ATT.PFD", bytes);
+  auto show = RunCli({"--dir", folder.str(), "party", "show", "ATT.PFD", "--json"});
+  ASSERT_EQ(show.exit_code, 0) << show.err;
+  auto j = nlohmann::json::parse(show.out);
+  EXPECT_EQ(j["attach_condition"], 2);
+  EXPECT_EQ(j["attach_file_name"], "MAP.TXT");
+}
+
+TEST(PartyCli, WriteNeedsARosterFileWithAFileName) {
+  Folder folder;
+  auto none = RunCli({"--dir", folder.str(), "party", "write"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("no roster file"), std::string::npos);
+
+  torvo::GameState s = Roster(folder);
+  torvo::SetField(s.party_file_name, "");
+  folder.Write("FDATA.DAT", torvo::RosterBytes(s));
+  auto unnamed = RunCli({"--dir", folder.str(), "party", "write"});
+  EXPECT_EQ(unnamed.exit_code, 1);
+  EXPECT_NE(unnamed.err.find("names no party file"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder.file(".PFD")));
+}
