@@ -1,11 +1,14 @@
 // The party screen driven through its widgets, its picture checked pixel by pixel.
+#include <QAction>
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <memory>
 
+#include "app/game_app.h"
 #include "app/text_qt.h"
 #include "party/party_chart.h"
 #include "party/party_screen.h"
@@ -252,6 +255,30 @@ class PartyScreenTest : public QObject {
       form_->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party.png");
       image.save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party_chart.png");
     }
+  }
+
+  void OpenedFromTheHubButtonsAndMenu() {
+    std::unique_ptr<GameApp> game = BuildGame(folder_->dir());
+    QStringList opened;
+    auto close_next = [&opened] {
+      QTimer::singleShot(0, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened << (modal ? modal->metaObject()->className() : QString());
+        if (modal) modal->close();
+      });
+    };
+    auto* hub = game->hub.get();
+    close_next();
+    QTest::mouseClick(hub->findChild<QPushButton*>("ButtonTouroku"), Qt::LeftButton);
+    close_next();
+    hub->findChild<QAction*>("KT1")->trigger();
+    close_next();
+    QTest::mouseClick(hub->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    close_next();
+    hub->findChild<QAction*>("KP1")->trigger();
+    QCOMPARE(opened, (QStringList{"TFormEnt", "TFormEnt", "TFormParty", "TFormParty"}));
+    QCOMPARE(game->ent->windowTitle(), QStringLiteral(u"ツインタワー市役所　－戦士の登録所－"));
+    QCOMPARE(game->party->windowTitle(), QStringLiteral(u"酒場ルネビリアン　－仲間集め－"));
   }
 
   void EmptyDraftShowsOnlyThePositionLabels() {
