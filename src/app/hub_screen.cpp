@@ -107,14 +107,14 @@ void TFormMain::About1Click() { OpenScreen(screens_.version); }
 
 void TFormMain::KCSVS1Click() {
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-  torvo::ExportRosterCsv(state_, QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString(),
-                         box_);
+  std::string path = QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString();
+  torvo::ExportRosterCsv(state_, path, box_);
 }
 
 void TFormMain::KCSVL1Click() {
   if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-  torvo::RunCsvImport(state_, QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString(),
-                      box_);
+  std::string path = QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString();
+  torvo::RunCsvImport(state_, path, box_);
 }
 
 void TFormMain::Contents1Click() { ShowHelpPage(this, state_.program_dir, kHelpIndexPage); }

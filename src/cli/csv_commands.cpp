@@ -9,11 +9,25 @@
 
 namespace {
 
-constexpr const char* kFieldNames[19] = {
-    "name",           "at",           "df",         "hp",          "in",
-    "dx",             "mp",           "profile",    "start_line",  "win_line",
-    "lose_line",      "attack_name 1", "attack_name 2", "attack_name 3", "attack_name 4",
-    "magic_name 1",   "magic_name 2", "magic_name 3", "use_detail"};
+constexpr const char* kFieldNames[19] = {"name",
+                                         "at",
+                                         "df",
+                                         "hp",
+                                         "in",
+                                         "dx",
+                                         "mp",
+                                         "profile",
+                                         "start_line",
+                                         "win_line",
+                                         "lose_line",
+                                         "attack_name 1",
+                                         "attack_name 2",
+                                         "attack_name 3",
+                                         "attack_name 4",
+                                         "magic_name 1",
+                                         "magic_name 2",
+                                         "magic_name 3",
+                                         "use_detail"};
 
 torvo::GameState RosterState(CliContext& ctx) {
   ctx.RequireReadableFolder();
@@ -26,8 +40,7 @@ torvo::GameState RosterState(CliContext& ctx) {
 void ExportCsv(CliContext& ctx, const std::string& file) {
   torvo::GameState state = RosterState(ctx);
   std::string path = ctx.ResolveFile(file);
-  if (torvo::ExportRosterCsv(state, path, ctx.box) != 0)
-    throw CliError{"cannot write " + path};
+  if (torvo::ExportRosterCsv(state, path, ctx.box) != 0) throw CliError{"cannot write " + path};
   std::cout << "appended 10 records to " << path << "\n";
 }
 
@@ -50,13 +63,15 @@ void AddCsvCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* csv = app.add_subcommand("csv", "Roster CSV files");
   csv->require_subcommand(1);
   auto export_file = std::make_shared<std::string>();
-  CLI::App* exp = csv->add_subcommand("export", "Append the roster file's ten warriors to a CSV file");
+  CLI::App* exp =
+      csv->add_subcommand("export", "Append the roster file's ten warriors to a CSV file");
   exp->add_option("FILE", *export_file, "CSV file (a bare name means the game folder)")->required();
   exp->callback([&ctx, export_file] { ExportCsv(ctx, *export_file); });
 
   auto check_file = std::make_shared<std::string>();
   CLI::App* check = csv->add_subcommand(
       "check", "Validate a CSV file as the import does, changing nothing; name the first fault");
-  check->add_option("FILE", *check_file, "CSV file (a bare name means the game folder)")->required();
+  check->add_option("FILE", *check_file, "CSV file (a bare name means the game folder)")
+      ->required();
   check->callback([&ctx, check_file] { CheckCsv(ctx, *check_file); });
 }

@@ -47,8 +47,8 @@ void ShowParty(CliContext& ctx, const std::string& file, bool json) {
     nlohmann::json out = {{"party_name", Utf8(state.opponent_party_name)},
                           {"warriors", warriors},
                           {"attach_condition", state.attach_condition},
-                          {"attach_file_name", state.attach_condition ? Utf8(state.attach_file_name)
-                                                                      : std::string()}};
+                          {"attach_file_name",
+                           state.attach_condition ? Utf8(state.attach_file_name) : std::string()}};
     std::cout << out.dump(2) << "\n";
     return;
   }
@@ -61,7 +61,8 @@ void ShowParty(CliContext& ctx, const std::string& file, bool json) {
   for (int p = 0; p < torvo::kPartySize; ++p) {
     const torvo::WarriorSlot& s = state.slots[torvo::kOpponentFirst + p];
     std::cout << kPositions[p] << " " << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
-    for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a) std::cout << std::setw(4) << s.ability[a];
+    for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
+      std::cout << std::setw(4) << s.ability[a];
     std::cout << "  " << Utf8(torvo::PadRight(torvo::ClassName(s.ability.class_code), 8)) << "   "
               << s.use_detail << "\n";
   }
@@ -73,10 +74,12 @@ void AddPartyCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* party = app.add_subcommand("party", "Party files (*.PFD)");
   party->require_subcommand(1);
   CLI::App* write = party->add_subcommand(
-      "write", "Write the own party file from the roster file, as the party screen's decision does");
+      "write",
+      "Write the own party file from the roster file, as the party screen's decision does");
   write->callback([&ctx] { WriteParty(ctx); });
 
-  CLI::App* show = party->add_subcommand("show", "Read a party file as the arena does and print it");
+  CLI::App* show =
+      party->add_subcommand("show", "Read a party file as the arena does and print it");
   auto file = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   show->add_option("FILE", *file, "Party file (a bare name is looked for in the game folder)")

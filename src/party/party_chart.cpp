@@ -56,7 +56,8 @@ std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& d
 std::array<PositionLabel, 5> PositionLabels() {
   std::array<PositionLabel, 5> labels;
   for (int i = 0; i < 5; ++i)
-    labels[i] = {kPositions[i], {27 + 120 * i, 4}, {24 + 120 * i, 1}, i == 4 ? 0x800000u : 0x000080u};
+    labels[i] = {
+        kPositions[i], {27 + 120 * i, 4}, {24 + 120 * i, 1}, i == 4 ? 0x800000u : 0x000080u};
   return labels;
 }
 

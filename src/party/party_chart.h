@@ -53,7 +53,7 @@ struct ChartColumn {
 std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& draft);
 
 struct PositionLabel {
-  std::string text;  // CP932: 先鋒 次鋒 中堅 副将 主将
+  std::string text;      // CP932: 先鋒 次鋒 中堅 副将 主将
   ChartPoint shadow_at;  // drawn first, in silver
   ChartPoint text_at;
   std::uint32_t rgb;  // navy, maroon for 主将

@@ -18,11 +18,21 @@ auto& Field(Slot& slot, WarriorText text) {
   using Text = std::conditional_t<std::is_const_v<Slot>, const char, char>;
   Text* field = nullptr;
   switch (text) {
-    case WarriorText::kName: field = slot.name.data(); break;
-    case WarriorText::kProfile: field = slot.profile.data(); break;
-    case WarriorText::kStartLine: field = slot.start_line.data(); break;
-    case WarriorText::kWinLine: field = slot.win_line.data(); break;
-    case WarriorText::kLoseLine: field = slot.lose_line.data(); break;
+    case WarriorText::kName:
+      field = slot.name.data();
+      break;
+    case WarriorText::kProfile:
+      field = slot.profile.data();
+      break;
+    case WarriorText::kStartLine:
+      field = slot.start_line.data();
+      break;
+    case WarriorText::kWinLine:
+      field = slot.win_line.data();
+      break;
+    case WarriorText::kLoseLine:
+      field = slot.lose_line.data();
+      break;
     case WarriorText::kAttack0:
     case WarriorText::kAttack1:
     case WarriorText::kAttack2:
@@ -33,8 +43,8 @@ auto& Field(Slot& slot, WarriorText text) {
     case WarriorText::kMagic0:
     case WarriorText::kMagic1:
     case WarriorText::kMagic2:
-      field = slot.magic_names[static_cast<int>(text) - static_cast<int>(WarriorText::kMagic0)]
-                  .data();
+      field =
+          slot.magic_names[static_cast<int>(text) - static_cast<int>(WarriorText::kMagic0)].data();
       break;
   }
   return *field;
@@ -47,16 +57,20 @@ std::size_t FieldSize(WarriorText text) { return TextLimit(text) + 2; }
 
 std::size_t TextLimit(WarriorText text) {
   switch (text) {
-    case WarriorText::kName: return kNameSize - 2;
+    case WarriorText::kName:
+      return kNameSize - 2;
     case WarriorText::kProfile:
     case WarriorText::kStartLine:
     case WarriorText::kWinLine:
-    case WarriorText::kLoseLine: return kLineSize - 2;
+    case WarriorText::kLoseLine:
+      return kLineSize - 2;
     case WarriorText::kAttack0:
     case WarriorText::kAttack1:
     case WarriorText::kAttack2:
-    case WarriorText::kAttack3: return kAttackNameSize - 2;
-    default: return kMagicNameSize - 2;
+    case WarriorText::kAttack3:
+      return kAttackNameSize - 2;
+    default:
+      return kMagicNameSize - 2;
   }
 }
 

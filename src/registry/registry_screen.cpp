@@ -109,9 +109,9 @@ void TFormEnt::Tidy(int text) {
   QLineEdit* edit = EditOf(text);
   auto typed = ToSjis(edit->text());
   if (!typed) return;  // refused as it was typed; cannot stay
-  std::string tidy =
-      torvo::TidyText(*typed, torvo::StoredText(state_.slots[current_slot_], static_cast<WarriorText>(text)),
-                      torvo::TextLimit(static_cast<WarriorText>(text)));
+  std::string tidy = torvo::TidyText(
+      *typed, torvo::StoredText(state_.slots[current_slot_], static_cast<WarriorText>(text)),
+      torvo::TextLimit(static_cast<WarriorText>(text)));
   if (tidy != *typed) edit->setText(FromSjis(tidy));
 }
 

@@ -7,7 +7,11 @@
 #include "registry/registration.h"
 
 GameTextEdit::GameTextEdit(QLineEdit* edit, torvo::Box& box, std::function<void()> on_leave)
-    : QObject(edit), edit_(edit), box_(box), on_leave_(std::move(on_leave)), last_good_(edit->text()) {
+    : QObject(edit),
+      edit_(edit),
+      box_(box),
+      on_leave_(std::move(on_leave)),
+      last_good_(edit->text()) {
   edit_->installEventFilter(this);
   connect(edit_, &QLineEdit::textChanged, this, &GameTextEdit::TextChanged);
 }

@@ -19,13 +19,20 @@ enum class FieldError { kNone, kMissing, kEmpty, kTooLong, kQuotes, kCharacter, 
 
 const char* Reason(FieldError e) {
   switch (e) {
-    case FieldError::kMissing: return "missing field (the file ends early)";
-    case FieldError::kEmpty: return "empty text";
-    case FieldError::kTooLong: return "text longer than its limit";
-    case FieldError::kQuotes: return "unbalanced double quotes";
-    case FieldError::kCharacter: return "a character other than digits, spaces and quotes";
-    case FieldError::kTooLarge: return "number of 200 or more";
-    case FieldError::kNone: break;
+    case FieldError::kMissing:
+      return "missing field (the file ends early)";
+    case FieldError::kEmpty:
+      return "empty text";
+    case FieldError::kTooLong:
+      return "text longer than its limit";
+    case FieldError::kQuotes:
+      return "unbalanced double quotes";
+    case FieldError::kCharacter:
+      return "a character other than digits, spaces and quotes";
+    case FieldError::kTooLarge:
+      return "number of 200 or more";
+    case FieldError::kNone:
+      break;
   }
   return "";
 }
@@ -141,9 +148,7 @@ std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file) {
       ++field;
       if (e == FieldError::kNone) e = ReadNumber(destination, file);
     };
-    auto fault = [&](std::string reason) {
-      return CsvFault{i + 1, field, std::move(reason)};
-    };
+    auto fault = [&](std::string reason) { return CsvFault{i + 1, field, std::move(reason)}; };
     if (std::feof(file)) return CsvFault{i + 1, 1, Reason(FieldError::kMissing)};
 
     text(s.name.data(), kNameSize - 2);
@@ -154,8 +159,7 @@ std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file) {
     }
     std::int32_t sum = 0;
     for (int a = 0; a < AbilitySet::kAbilities; ++a) sum += s.ability[a];
-    if (sum != 200)
-      return fault("abilities sum to " + std::to_string(sum) + ", not 200");
+    if (sum != 200) return fault("abilities sum to " + std::to_string(sum) + ", not 200");
     for (auto* line : {&s.profile, &s.start_line, &s.win_line, &s.lose_line}) {
       text(line->data(), kLineSize - 2);
       if (e != FieldError::kNone) return fault(Reason(e));

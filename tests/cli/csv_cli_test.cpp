@@ -16,7 +16,9 @@ namespace {
 
 class Folder {
  public:
-  Folder() : path_(std::filesystem::temp_directory_path() / ("torvo-csv-cli-" + std::to_string(std::random_device()()))) {
+  Folder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("torvo-csv-cli-" + std::to_string(std::random_device()()))) {
     std::filesystem::create_directories(path_);
   }
   ~Folder() { std::filesystem::remove_all(path_); }
@@ -55,7 +57,8 @@ TEST(CsvCli, ExportAppendsTheRosterFilesWarriors) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
   EXPECT_EQ(folder.Read("team.csv"), torvo::RosterCsvBlock(s) + torvo::RosterCsvBlock(s));
-  EXPECT_NE(folder.Read("team.csv").find("\"魔女 ベラ\",\"20\",\"20\",\"30\",\"60\""), std::string::npos);
+  EXPECT_NE(folder.Read("team.csv").find("\"魔女 ベラ\",\"20\",\"20\",\"30\",\"60\""),
+            std::string::npos);
 
   auto bad = RunCli({"--dir", folder.str(), "csv", "export", folder.str() + "/no/such/dir.csv"});
   EXPECT_EQ(bad.exit_code, 1);
@@ -66,7 +69,8 @@ TEST(CsvCli, CheckNamesTheFirstFaultAndChangesNothing) {
   Folder folder;
   SavedRoster(folder);
   std::string roster = folder.Read("FDATA.DAT");
-  auto good = RunCli({"--dir", folder.str(), "csv", "check", TORVO_TEST_DATA "/csv_spreadsheet.csv"});
+  auto good =
+      RunCli({"--dir", folder.str(), "csv", "check", TORVO_TEST_DATA "/csv_spreadsheet.csv"});
   EXPECT_EQ(good.exit_code, 0) << good.err;
   EXPECT_NE(good.out.find("10 records"), std::string::npos);
 
@@ -78,7 +82,8 @@ TEST(CsvCli, CheckNamesTheFirstFaultAndChangesNothing) {
       {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1\r\ny,+1", "record 2, field 2 (at)"},
       {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,123456789,m3,1\r\n",
        "record 1, field 17 (magic_name 2): text longer than its limit"},
-      {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1\r\n", "record 2, field 1 (name): missing"},
+      {"x,40,30,40,30,30,30,p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1\r\n",
+       "record 2, field 1 (name): missing"},
   };
   for (const Case& c : cases) {
     folder.Write("in.csv", c.csv);

@@ -17,7 +17,9 @@ namespace {
 
 class Folder {
  public:
-  Folder() : path_(std::filesystem::temp_directory_path() / ("torvo-party-cli-" + std::to_string(std::random_device()()))) {
+  Folder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("torvo-party-cli-" + std::to_string(std::random_device()()))) {
     std::filesystem::create_directories(path_);
   }
   ~Folder() { std::filesystem::remove_all(path_); }

@@ -1,12 +1,13 @@
 // The party draft, its decision and the geometry of the charts, without the screen.
+#include "party/party_draft.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/test_support.h"
-#include "state/game_folder.h"
 #include "party/party_chart.h"
-#include "party/party_draft.h"
+#include "state/game_folder.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"
 
@@ -69,8 +70,9 @@ TEST(DecideParty, FileNameIsCutAtTheDotOrAfterEightBytes) {
     EXPECT_EQ(torvo::DecideParty(state, Draft({4, 3, 2, 1, 0}), "party", c.typed, box), c.result);
     EXPECT_EQ(torvo::FieldText(state.party_file_name), c.stored);
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0].text, c.result == 0 ? "パーティー登録を完了しました"
-                                               : "ファイル名が不適切です\nファイル名を確認してください");
+    EXPECT_EQ(box.shown[0].text, c.result == 0
+                                     ? "パーティー登録を完了しました"
+                                     : "ファイル名が不適切です\nファイル名を確認してください");
     if (c.result == 0) {
       EXPECT_TRUE(torvo::ReadGameFile(state, c.stored).has_value());
     }
@@ -129,13 +131,12 @@ TEST(ChartPointAt, OffsetsAreTruncatedWithTheGamesPi) {
     int angle, distance;
     torvo::ChartPoint point;
   } cases[] = {
-      {30, 40, {79, 46}},   // 19.99999, 34.64
-      {90, 40, {99, 80}},   // 39.99999 and a cosine just above zero
+      {30, 40, {79, 46}},    // 19.99999, 34.64
+      {90, 40, {99, 80}},    // 39.99999 and a cosine just above zero
       {150, 40, {80, 114}},  // 20.00008, -34.64
       {210, 40, {41, 114}},  // -19.9999
-      {270, 40, {21, 80}},   {330, 40, {40, 46}},
-      {30, 46, {82, 41}},   {0, 40, {60, 40}},
-      {30, 0, {60, 80}},
+      {270, 40, {21, 80}},  {330, 40, {40, 46}}, {30, 46, {82, 41}},
+      {0, 40, {60, 40}},    {30, 0, {60, 80}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.angle << " degrees at " << c.distance);

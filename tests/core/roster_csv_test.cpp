@@ -1,4 +1,6 @@
 // The roster CSV exchange: field readers byte by byte, the import's cases, export and restore.
+#include "state/roster_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "core/test_support.h"
-#include "state/roster_csv.h"
 #include "state/roster_file.h"
 
 using torvo_test::RecordingBox;
@@ -34,7 +35,8 @@ const char* const kDefaultRecord =
     "\"未登録・・・・・\",\"40\",\"30\",\"40\",\"30\",\"30\",\"30\","
     "\"・プロフィール未登録・謎の人物・\",\"開始時のセリフ・未登録・・・・・\","
     "\"勝ったときのセリフ・未登録・・・\",\"負けたときのセリフ・未登録・・・\","
-    "\"はっ！\",\"はっっ！！\",\"ヤッ！\",\"ヤッッ！！\",\"火炎放射\",\"凍結崩壊\",\"雷電爆破\",\"1\"\r\n";
+    "\"はっ！\",\"はっっ！！\",\"ヤッ！\",\"ヤッッ！！\",\"火炎放射\",\"凍結崩壊\",\"雷電爆破\","
+    "\"1\"\r\n";
 
 std::string Block(const std::string& first_record) {
   std::string out = first_record;
@@ -92,12 +94,12 @@ TEST(ReadCsvNumber, DigitsSpacesAndQuotes) {
     std::int32_t value;
     const char* rest;
   } cases[] = {
-      {"\"40\",x", 0, 40, "x"},        {"40,x", 0, 40, "x"},
-      {"\"\",x", 0, 0, "x"},           {",x", 0, 0, "x"},
-      {"\"1 2\",x", 0, 12, "x"},       {"\"+1\",x", -1, 0, "1\",x"},
-      {"\"1a\",x", -1, 0, "\",x"},     {"\"1,2\",x", -1, 0, "2\",x"},
-      {"\"199\"\r\nx", 0, 199, "x"},   {"\"200\",x", -1, 0, "\",x"},
-      {"\"0199\",x", 0, 199, "x"},     {"\"1\"\"\",x", 0, 1, "x"},
+      {"\"40\",x", 0, 40, "x"},      {"40,x", 0, 40, "x"},
+      {"\"\",x", 0, 0, "x"},         {",x", 0, 0, "x"},
+      {"\"1 2\",x", 0, 12, "x"},     {"\"+1\",x", -1, 0, "1\",x"},
+      {"\"1a\",x", -1, 0, "\",x"},   {"\"1,2\",x", -1, 0, "2\",x"},
+      {"\"199\"\r\nx", 0, 199, "x"}, {"\"200\",x", -1, 0, "\",x"},
+      {"\"0199\",x", 0, 199, "x"},   {"\"1\"\"\",x", 0, 1, "x"},
       {"\"7\"", -1, 0, ""},
   };
   for (const Case& c : cases) {
@@ -127,7 +129,8 @@ TEST(ExportRosterCsv, AppendsOneBlockOfTenCrLfLines) {
   std::string line = second.substr(0, second.find("\r\n") + 2);
   EXPECT_EQ(line.substr(0, 16), "\"\"quoted\"\",\"40\",");
   EXPECT_EQ(line.substr(line.size() - 6), ",\"0\"\r\n");
-  EXPECT_EQ(second.substr(line.size()), Block(kDefaultRecord).substr(std::string(kDefaultRecord).size()));
+  EXPECT_EQ(second.substr(line.size()),
+            Block(kDefaultRecord).substr(std::string(kDefaultRecord).size()));
   EXPECT_TRUE(box.shown.empty());
 
   // Importing a file of two blocks reads the first, older one.
@@ -150,9 +153,11 @@ TEST(ExportRosterCsv, UnwritableFileIsReported) {
 }
 
 // A first record built from its fields, quoted or not, with the given line end.
-std::string Record(const std::string& name, const std::string& abilities,
-                   const std::string& tail = "\"p\",\"s\",\"w\",\"l\",\"a1\",\"a2\",\"a3\",\"a4\",\"m1\",\"m2\",\"m3\",\"1\"",
-                   const std::string& end = "\r\n") {
+std::string Record(
+    const std::string& name, const std::string& abilities,
+    const std::string& tail =
+        "\"p\",\"s\",\"w\",\"l\",\"a1\",\"a2\",\"a3\",\"a4\",\"m1\",\"m2\",\"m3\",\"1\"",
+    const std::string& end = "\r\n") {
   return name + "," + abilities + "," + tail + end;
 }
 
@@ -160,7 +165,7 @@ struct ImportCase {
   const char* what;
   std::string first_record;
   bool accepted;
-  const char* name;         // slot 0's name on success
+  const char* name;           // slot 0's name on success
   torvo::AbilitySet ability;  // slot 0's abilities on success (class code untouched: 0)
 };
 
@@ -177,8 +182,9 @@ TEST_P(ImportRosterCsvCases, AcceptsOrRefusesTheFirstRecord) {
   EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの呼び出し");
   if (c.accepted) {
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(box.shown[0].text,
-              "戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい");
+    EXPECT_EQ(
+        box.shown[0].text,
+        "戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい");
     EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
     EXPECT_EQ(torvo::FieldText(state.slots[0].name), c.name);
     EXPECT_EQ(state.slots[0].ability, c.ability);
@@ -195,34 +201,61 @@ const std::string kFlat = "\"40\",\"30\",\"40\",\"30\",\"30\",\"30\"";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportRosterCsvCases,
     testing::Values(
-        ImportCase{"quoted text keeps spaces and commas", Record("\"a b,c\"", kFlat), true, "a b,c",
+        ImportCase{"quoted text keeps spaces and commas",
+                   Record("\"a b,c\"", kFlat),
+                   true,
+                   "a b,c",
                    {40, 30, 40, 30, 30, 30, 0}},
-        ImportCase{"unquoted text loses its spaces", Record(" 勇 者 ", kFlat), true, "勇者",
+        ImportCase{"unquoted text loses its spaces",
+                   Record(" 勇 者 ", kFlat),
+                   true,
+                   "勇者",
                    {40, 30, 40, 30, 30, 30, 0}},
-        ImportCase{"even quotes inside a text vanish", Record("\"ab\"\"cd\"", kFlat), true, "abcd",
+        ImportCase{"even quotes inside a text vanish",
+                   Record("\"ab\"\"cd\"", kFlat),
+                   true,
+                   "abcd",
                    {40, 30, 40, 30, 30, 30, 0}},
         ImportCase{"odd quotes inside a text", Record("\"ab\"c\"", kFlat), false, "", {}},
-        ImportCase{"0-valued abilities", Record("x", "50,50,50,50,0,0"), true, "x",
+        ImportCase{"0-valued abilities",
+                   Record("x", "50,50,50,50,0,0"),
+                   true,
+                   "x",
                    {50, 50, 50, 50, 0, 0, 0}},
-        ImportCase{"199-valued ability", Record("x", "199,1,0,0,0,0"), true, "x",
-                   {199, 1, 0, 0, 0, 0, 0}},
+        ImportCase{
+            "199-valued ability", Record("x", "199,1,0,0,0,0"), true, "x", {199, 1, 0, 0, 0, 0, 0}},
         ImportCase{"sum of 201", Record("x", "40,30,40,30,30,31"), false, "", {}},
         ImportCase{"an ability of 200", Record("x", "200,0,0,0,0,0"), false, "", {}},
-        ImportCase{"16-byte name", Record("一二三四五六七八", kFlat), true, "一二三四五六七八",
+        ImportCase{"16-byte name",
+                   Record("一二三四五六七八", kFlat),
+                   true,
+                   "一二三四五六七八",
                    {40, 30, 40, 30, 30, 30, 0}},
         ImportCase{"17-byte name", Record("一二三四五六七八a", kFlat), false, "", {}},
-        ImportCase{"LF-only line", Record("lf", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1", "\n"), true,
-                   "lf", {40, 30, 40, 30, 30, 30, 0}},
-        ImportCase{"number field of two quotes", Record("x", "\"\",30,40,40,40,50"), true, "x",
+        ImportCase{"LF-only line",
+                   Record("lf", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1", "\n"),
+                   true,
+                   "lf",
+                   {40, 30, 40, 30, 30, 30, 0}},
+        ImportCase{"number field of two quotes",
+                   Record("x", "\"\",30,40,40,40,50"),
+                   true,
+                   "x",
                    {0, 30, 40, 40, 40, 50, 0}},
-        ImportCase{"number field 1 2", Record("x", "\"1 2\",28,40,40,40,40"), true, "x",
+        ImportCase{"number field 1 2",
+                   Record("x", "\"1 2\",28,40,40,40,40"),
+                   true,
+                   "x",
                    {12, 28, 40, 40, 40, 40, 0}},
         ImportCase{"number field +1", Record("x", "\"+1\",29,40,40,40,50"), false, "", {}},
         ImportCase{"empty text", Record("\"\"", kFlat), false, "", {}},
         ImportCase{"magic name of 9 bytes",
-                   Record("x", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,123456789,m3,1"), false, "", {}},
-        ImportCase{"detail flag 2", Record("x", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,m2,m3,2"), false, "",
+                   Record("x", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,123456789,m3,1"),
+                   false,
+                   "",
                    {}},
+        ImportCase{
+            "detail flag 2", Record("x", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,m2,m3,2"), false, "", {}},
         ImportCase{"record cut short", "\"x\",\"40\"\r\n", false, "", {}}),
     [](const testing::TestParamInfo<ImportCase>& info) {
       std::string name = info.param.what;
@@ -245,7 +278,8 @@ TEST(ImportRosterCsv, NineRecordsFailAndTheHubRestoresTheRosterFile) {
   folder.Write("nine.csv", nine);
   EXPECT_EQ(torvo::RunCsvImport(state, folder.dir() + "nine.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい");
+  EXPECT_EQ(box.shown[0].text,
+            "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい");
   EXPECT_EQ(torvo::RosterBytes(state), roster_file);
   EXPECT_EQ(state.slots[0].ability, (torvo::AbilitySet{100, 20, 20, 20, 20, 20, 8}));
 }

@@ -64,7 +64,8 @@ class CsvHubTest : public QObject {
   void DialogsStartInTheGameFolderWithTheCsvFilter() {
     QVERIFY(Action("KCSVS1")->isEnabled());
     QVERIFY(Action("KCSVL1")->isEnabled());
-    QCOMPARE(hub_->OpenDialog1->nameFilters().first(), QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
+    QCOMPARE(hub_->OpenDialog1->nameFilters().first(),
+             QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
     QString start;
     AnswerDialog(hub_->OpenDialog1, QString(), &start);
     Action("KCSVL1")->trigger();
@@ -88,7 +89,9 @@ class CsvHubTest : public QObject {
     AnswerDialog(hub_->OpenDialog1, folder_->path("bad.csv"));
     Action("KCSVL1")->trigger();
     QCOMPARE(box_.shown.size(), std::size_t{1});
-    QCOMPARE(box_.shown[0].text, QStringLiteral(u"ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"));
+    QCOMPARE(
+        box_.shown[0].text,
+        QStringLiteral(u"ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"));
     QCOMPARE(FromField(state_->slots[0].name), QStringLiteral("saved"));
     QCOMPARE(state_->slots[0].ability.at, 40);
   }

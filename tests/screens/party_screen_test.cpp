@@ -1,17 +1,18 @@
 // The party screen driven through its widgets, its picture checked pixel by pixel.
+#include "party/party_screen.h"
+
 #include <QAction>
 #include <QDir>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 #include "app/game_app.h"
 #include "app/text_qt.h"
 #include "party/party_chart.h"
-#include "party/party_screen.h"
 #include "screens/screen_test_support.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"
@@ -151,14 +152,16 @@ class PartyScreenTest : public QObject {
     Click("BitBtn_del");
     Edit("Edit_pname")->setText(QStringLiteral(u"新チーム"));
     Click("BitBtn1");
-    QCOMPARE(Messages(), QStringList{QStringLiteral(u"メンバーが５人揃っていません\n揃えてから決定を押してください")});
+    QCOMPARE(Messages(), QStringList{QStringLiteral(
+                             u"メンバーが５人揃っていません\n揃えてから決定を押してください")});
     QCOMPARE(FromField(state_->own_party_name), QStringLiteral(u"未登録パーティー"));
 
     All()->setCurrentRow(9);
     Click("BitBtn_ent");
     Edit("Edit_pfname")->setText(QStringLiteral(".PFD"));
     Click("BitBtn1");
-    QCOMPARE(Messages().last(), QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください"));
+    QCOMPARE(Messages().last(),
+             QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください"));
     QCOMPARE(FromField(state_->own_party_name), QStringLiteral(u"新チーム"));
     QCOMPARE(FromField(state_->party_file_name), QString());
     QCOMPARE(state_->lineup, (std::array<std::int32_t, 5>{1, 2, 3, 4, 9}));
@@ -217,7 +220,8 @@ class PartyScreenTest : public QObject {
     Build(false);
     QCOMPARE(Edit("Edit_pfname")->text(), QString());
     Click("BitBtn1");
-    QCOMPARE(Messages(), QStringList{QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください")});
+    QCOMPARE(Messages(),
+             QStringList{QStringLiteral(u"ファイル名が不適切です\nファイル名を確認してください")});
     QVERIFY(!QFile::exists(folder_->path("FDATA.DAT")));
   }
 

@@ -1,4 +1,6 @@
 // The registration screen driven through its widgets.
+#include "registry/registry_screen.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +11,6 @@
 #include <memory>
 
 #include "app/text_qt.h"
-#include "registry/registry_screen.h"
 #include "screens/screen_test_support.h"
 #include "state/roster_file.h"
 
@@ -139,7 +140,8 @@ class RegistryScreenTest : public QObject {
     QCOMPARE(Find<QLabel>("Label_st")->text(), QStringLiteral("100"));
     QCOMPARE(Find<QLabel>("Label_df")->text(), QStringLiteral("20"));
     QCOMPARE(Find<QProgressBar>("Gauge_at")->value(), 62);
-    QCOMPARE(Find<QLabel>("Label_class")->text(), QStringLiteral(u"この能力のクラスは『狂戦士』になります"));
+    QCOMPARE(Find<QLabel>("Label_class")->text(),
+             QStringLiteral(u"この能力のクラスは『狂戦士』になります"));
     QCOMPARE(FromField(state_->slots[3].name), QStringLiteral(u"戦士3"));
   }
 
@@ -147,17 +149,17 @@ class RegistryScreenTest : public QObject {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("tidy");
-    QTest::newRow("nine full-width characters") << "Edit_name" << u"一二三四五六七八九"_qs
-                                                << u"一二三四五六七八"_qs;
-    QTest::newRow("straddling character dropped whole") << "Edit_name" << u"a一二三四五六七八"_qs
-                                                        << u"a一二三四五六七"_qs;
-    QTest::newRow("sixteen bytes stay") << "Edit_name" << u"abcdefghijklmnop"_qs
-                                        << u"abcdefghijklmnop"_qs;
-    QTest::newRow("empty profile gets the stored one") << "Edit_prof" << QString()
-                                                       << u"・プロフィール未登録・謎の人物・"_qs;
+    QTest::newRow("nine full-width characters")
+        << "Edit_name" << u"一二三四五六七八九"_qs << u"一二三四五六七八"_qs;
+    QTest::newRow("straddling character dropped whole")
+        << "Edit_name" << u"a一二三四五六七八"_qs << u"a一二三四五六七"_qs;
+    QTest::newRow("sixteen bytes stay")
+        << "Edit_name" << u"abcdefghijklmnop"_qs << u"abcdefghijklmnop"_qs;
+    QTest::newRow("empty profile gets the stored one")
+        << "Edit_prof" << QString() << u"・プロフィール未登録・謎の人物・"_qs;
     QTest::newRow("magic name of five") << "Edit_mg2" << u"大爆発呪文"_qs << u"大爆発呪"_qs;
-    QTest::newRow("attack name of 13 bytes") << "Edit_at4" << u"1234567890123"_qs
-                                             << u"123456789012"_qs;
+    QTest::newRow("attack name of 13 bytes")
+        << "Edit_at4" << u"1234567890123"_qs << u"123456789012"_qs;
   }
   void LeavingAnEditCutsAndRestores() {
     QFETCH(QString, edit);
@@ -227,7 +229,8 @@ class RegistryScreenTest : public QObject {
     QVERIFY(!form_->isVisible());
     form_->show();
     QCOMPARE(Find<QLabel>("Label_mp")->text(), QStringLiteral("30"));
-    QCOMPARE(Find<QLabel>("Label_class")->text(), QStringLiteral(u"この能力のクラスは『戦士』になります"));
+    QCOMPARE(Find<QLabel>("Label_class")->text(),
+             QStringLiteral(u"この能力のクラスは『戦士』になります"));
   }
 
   void CancelReloadsTheRosterFile() {
