@@ -52,3 +52,4 @@ nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
 void AddRosterCommands(CLI::App& app, CliContext& ctx);
 void AddPartyCommands(CLI::App& app, CliContext& ctx);
 void AddCsvCommands(CLI::App& app, CliContext& ctx);
+void AddMusicCommands(CLI::App& app, CliContext& ctx);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   AddRosterCommands(app, ctx);
   AddPartyCommands(app, ctx);
   AddCsvCommands(app, ctx);
+  AddMusicCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,219 @@
+#include "music/background_music.h"
+
+#include <cstdio>
+
+#include "state/game_folder.h"
+#include "state/roster_file.h"
+
+namespace torvo {
+
+namespace {
+
+constexpr const char* kDefaultTitles[kTitlePieces] = {
+    "１番目のＢＧＭ　", "２番目のＢＧＭ　", "３番目のＢＧＭ　", "４番目のＢＧＭ　",
+    "５番目のＢＧＭ　", "６番目のＢＧＭ　", "７番目のＢＧＭ　", "８番目のＢＧＭ　"};
+
+constexpr const char* kPlaybackCaption = "ＢＧＭの演奏";
+
+// Text-mode reading: CR LF is one line end.
+std::string TextModeBytes(std::string bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+// One line as a 256-byte line buffer reads it: up to and including LF, at most 255 bytes, never
+// ending on half a double-byte character. False at the end of the text.
+bool ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
+  if (pos >= text.size()) return false;
+  std::size_t start = pos;
+  std::size_t end = pos;
+  while (end < text.size() && end - start < kMaxTitleBytes) {
+    unsigned char c = static_cast<unsigned char>(text[end]);
+    if (c == '\n') {
+      ++end;
+      break;
+    }
+    std::size_t width = IsLeadByte(c) && end + 1 < text.size() ? 2 : 1;
+    if (end - start + width > kMaxTitleBytes) break;
+    end += width;
+  }
+  line.assign(text.substr(start, end - start));
+  pos = end;
+  std::size_t cut = line.find_first_of("\r\n");
+  if (cut != std::string::npos) line.resize(cut);
+  return true;
+}
+
+std::string FileNameText(const std::string& name) {
+  return "曲ファイル「" + name + "」";
+}
+
+}  // namespace
+
+bool IsMusicFile(const GameState& state, std::string_view name) {
+  FilePtr f = OpenInProgramDir(state, name, "rb");
+  if (!f) return false;
+  char head[2];
+  return std::fread(head, 1, 2, f.get()) == 2 && head[0] == 'M' && head[1] == 'T';
+}
+
+int CountMusicFiles(const GameState& state) {
+  int last = -1;
+  for (int i = 0; i < kTitlePieces; ++i) {
+    if (!IsMusicFile(state, state.music_files[i])) break;
+    last = i;
+  }
+  return last;
+}
+
+std::string DefaultTitle(int piece) { return kDefaultTitles[piece]; }
+
+std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index) {
+  std::optional<std::string> bytes = ReadGameFile(state, kTitleFileName);
+  std::string text = bytes ? TextModeBytes(std::move(*bytes)) : std::string();
+  std::vector<std::string> titles;
+  std::size_t pos = 0;
+  for (int i = 0; i <= last_music_index && i < kTitlePieces; ++i) {
+    std::string line;
+    titles.push_back(ReadLine(text, pos, line) ? line : DefaultTitle(i));
+  }
+  return titles;
+}
+
+void DetectPartyTheme(GameState& state, std::string_view party_file_name) {
+  std::string_view stem = party_file_name.substr(0, party_file_name.find('.'));
+  std::string name = CutToBytes(stem, kFileNameSize - 1) + ".MID";
+  if (name.size() > kMaxThemeNameBytes) {
+    state.party_theme_found = 0;
+    return;
+  }
+  SetField(state.party_theme_name, name);
+  if (IsMusicFile(state, name)) {
+    state.party_theme_found = 1;
+    state.music_files[kThemePiece] = name;
+  } else {
+    state.party_theme_found = 0;
+  }
+}
+
+BackgroundMusic::BackgroundMusic(GameState& state, MusicPlayer& player, Box& box)
+    : state_(state), player_(player), box_(box) {
+  player_.SetNotify([this] { MediaPlayer1Notify(); });
+}
+
+std::string BackgroundMusic::PiecePath(int n) const {
+  const std::string& name = state_.music_files[n];
+  std::optional<std::string> path = GamePath(state_, name);
+  return path ? *path : state_.program_dir + name;
+}
+
+void BackgroundMusic::StartUp() {
+  music_playing_ = 0;
+  titles_.clear();
+  selected_ = -1;
+  can_choose_ = false;
+  silence_reason_.clear();
+  last_music_index_ = CountMusicFiles(state_);
+  if (last_music_index_ < 0) {
+    state_.bgm_index = -1;
+    return;
+  }
+  titles_ = ReadMusicTitles(state_, last_music_index_);
+  if (state_.bgm_index < 0 || state_.bgm_index > last_music_index_) state_.bgm_index = 0;
+  selected_ = state_.bgm_index;
+
+  player_.Close();
+  OpenResult result = player_.Open(PiecePath(state_.bgm_index));
+  if (result != OpenResult::kOpened) {
+    switch (result) {
+      case OpenResult::kNoDevice:
+        silence_reason_ = "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。";
+        break;
+      case OpenResult::kNoSoundFont:
+        silence_reason_ =
+            "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、ＢＧＭなしで遊びます。\n"
+            "fluid-soundfont-gm を入れると音楽が鳴ります。";
+        break;
+      default:
+        silence_reason_ = FileNameText(state_.music_files[state_.bgm_index]) +
+                          "を演奏できないので、ＢＧＭなしで遊びます。";
+        break;
+    }
+    titles_.clear();
+    selected_ = -1;
+    state_.bgm_index = -1;
+    return;
+  }
+  player_.Rewind();
+  player_.Play();
+  can_choose_ = true;
+  music_playing_ = 1;
+}
+
+void BackgroundMusic::PlayMusic(int n) {
+  // A damaged roster file can bring back any bgm_index; only the eleven pieces exist.
+  if (n < 0 || n >= kMusicPieces) return;
+  std::string path = PiecePath(n);
+  if (music_playing_ == 1) {
+    music_playing_ = 0;
+    player_.Stop();
+    player_.Close();
+    OpenResult result = player_.Open(path);
+    if (result != OpenResult::kOpened) return ReportFailure(n, result);
+  } else {
+    if (player_.IsOpen()) player_.Close();
+    OpenResult result = player_.Open(path);
+    if (result != OpenResult::kOpened) return ReportFailure(n, result);
+    player_.Rewind();
+    player_.Play();
+  }
+  music_playing_ = 1;
+}
+
+void BackgroundMusic::ReportFailure(int n, OpenResult result) {
+  const std::string& name = state_.music_files[n];
+  if (!reported_.insert(name).second) return;
+  std::string text;
+  switch (result) {
+    case OpenResult::kNoDevice:
+      text = "音を出せる装置が見つからないので、" + FileNameText(name) + "を演奏できません。";
+      break;
+    case OpenResult::kNoSoundFont:
+      text = "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、" + FileNameText(name) +
+             "を演奏できません。";
+      break;
+    default:
+      text = FileNameText(name) + "を演奏できません。\nファイルがないか、壊れています。";
+      break;
+  }
+  box_.Show(text, kPlaybackCaption, BoxIcon::kStop);
+}
+
+void BackgroundMusic::Choose(int index) {
+  state_.bgm_index = index;
+  PlayMusic(state_.bgm_index);
+  SaveRoster(state_, box_);
+}
+
+void BackgroundMusic::NoMusic() {
+  music_playing_ = 0;
+  if (player_.IsOpen()) {
+    player_.Stop();
+    player_.Close();
+  }
+  state_.bgm_index = -1;
+  SaveRoster(state_, box_);
+}
+
+void BackgroundMusic::MediaPlayer1Notify() {
+  if (music_playing_ != 1) return;
+  player_.Rewind();
+  player_.Play();
+}
+
+}  // namespace torvo

@@ -1,0 +1,94 @@
+// Background music: the music list, the looping player control and the opponents' theme tunes.
+//
+// Pieces 0..7 are the selectable titles "TORVO_M1.MID".."TORVO_M8.MID", 8 the arena's
+// "TORVO_F1.MID", 9 the training ground's "TORVO_F2.MID", 10 the theme tune of the opponent party
+// loaded last. A music file is a game file whose first two bytes are "MT"; nothing else of it is
+// looked at here (the player checks the rest when it opens the file).
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/music_player.h"
+#include "music/play_music.h"
+#include "state/box.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+inline constexpr int kTitlePieces = 8;
+inline constexpr std::size_t kMaxTitleBytes = 255;
+inline constexpr std::size_t kMaxThemeNameBytes = 12;
+inline constexpr const char* kTitleFileName = "BGM_TITL.CFG";
+
+// True when the game file exists and begins with "MT".
+bool IsMusicFile(const GameState& state, std::string_view name);
+
+// The highest piece i of the unbroken run of music files from piece 0 on; -1 when piece 0 is not
+// a music file. A missing piece ends the run even if later files exist.
+int CountMusicFiles(const GameState& state);
+
+// The titles of pieces 0..last_music_index: line i+1 of BGM_TITL.CFG (CP932, LF or CR LF, read
+// like a text-mode file), else "１番目のＢＧＭ　" and so on. A line longer than 255 bytes gives
+// its first 255 bytes (never half a double-byte character) and its rest is read as the next line.
+std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index);
+std::string DefaultTitle(int piece);
+
+// Looks for the theme tune of an opponent party file: its name up to the first "." plus ".MID",
+// at most 12 bytes. Sets party_theme_name, party_theme_found and, when found, piece 10.
+void DetectPartyTheme(GameState& state, std::string_view party_file_name);
+
+// The music control of the whole game, driving one player. All calls come from the
+// user-interface thread, the player's end-of-play notification included.
+class BackgroundMusic : public MusicSwitch {
+ public:
+  BackgroundMusic(GameState& state, MusicPlayer& player, Box& box);
+  BackgroundMusic(const BackgroundMusic&) = delete;
+  BackgroundMusic& operator=(const BackgroundMusic&) = delete;
+
+  // Building the music screen at start-up: finds the titles, brings bgm_index back into the list
+  // (0 when it is -1 or beyond the last title) and starts that title looping. When the player
+  // cannot open it, the list is emptied, bgm_index becomes -1 and silence_reason() says why.
+  void StartUp();
+
+  // Switches the looping music to piece n (0..10; anything else is ignored). While a piece plays
+  // the new one is only opened: the stopped play's notification starts it from its beginning.
+  void PlayMusic(int n) override;
+
+  // "これに決定！" and a double-click in the list: the title at list index (-1 for none) becomes
+  // bgm_index, plays, and the roster file is saved.
+  void Choose(int index);
+  // "ＢＧＭは不要": music off until a title is chosen again; bgm_index -1 is saved.
+  void NoMusic();
+  // The player's end-of-play notification: while music is on, the piece starts again from its
+  // beginning, so every piece loops and a switch completes.
+  void MediaPlayer1Notify();
+
+  const std::vector<std::string>& titles() const { return titles_; }
+  int selected() const { return selected_; }
+  bool can_choose() const { return can_choose_; }
+  int last_music_index() const { return last_music_index_; }
+  bool music_playing() const { return music_playing_ == 1; }
+  // CP932 text saying why start-up left the music off although music files exist; empty otherwise.
+  const std::string& silence_reason() const { return silence_reason_; }
+
+ private:
+  std::string PiecePath(int n) const;
+  // Tells the player once per file why a piece cannot be played.
+  void ReportFailure(int n, OpenResult result);
+
+  GameState& state_;
+  MusicPlayer& player_;
+  Box& box_;
+  std::int32_t last_music_index_ = -1;
+  std::int32_t music_playing_ = 0;
+  std::vector<std::string> titles_;
+  int selected_ = -1;
+  bool can_choose_ = false;
+  std::string silence_reason_;
+  std::set<std::string> reported_;
+};
+
+}  // namespace torvo

@@ -1,0 +1,9 @@
+#include "music/music_qt.h"
+
+#include <QMetaObject>
+
+torvo::PostToUi GuiThreadPoster(QObject* context) {
+  return [context](std::function<void()> task) {
+    QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
+  };
+}

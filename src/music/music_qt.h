@@ -1,0 +1,11 @@
+// The Qt side of the music player: delivering its end-of-play notifications on the GUI thread.
+#pragma once
+
+#include <QObject>
+
+#include "music/fluid_player.h"
+
+// Queues each task to run in the event loop of context's thread. The context must outlive the
+// player (which posts from its rendering thread until it is destroyed); tasks still queued when
+// the context goes are dropped.
+torvo::PostToUi GuiThreadPoster(QObject* context);
