@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/fonts_qt.h"
+#include "music/music_qt.h"
 #include "state/game_folder.h"
 
 namespace {
@@ -30,10 +31,15 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
   game->ent = std::make_unique<TFormEnt>(game->state, game->box, game->hub.get());
   game->party = std::make_unique<TFormParty>(game->state, game->box, game->hub.get());
+  // The player's notifications are events of the application object, which outlives it.
+  game->player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
+  game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
+  game->bgm = std::make_unique<TFormBGM>(game->state, *game->music, game->hub.get());
   game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
   HubScreens screens;
   screens.ent = game->ent.get();
   screens.party = game->party.get();
+  screens.bgm = game->bgm.get();
   screens.version = game->version.get();
   game->hub->AttachScreens(screens);
   return game;
@@ -55,6 +61,7 @@ int RunGame(int argc, char** argv) {
     game->hub->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
                     game->hub->rect().center());
     game->hub->show();
+    TellWhyThereIsNoMusic(*game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), QString::fromUtf8(e.what()));

@@ -7,6 +7,9 @@
 #include "app/hub_screen.h"
 #include "app/qt_box.h"
 #include "app/version_screen.h"
+#include "music/background_music.h"
+#include "music/bgm_screen.h"
+#include "music/fluid_player.h"
 #include "party/party_screen.h"
 #include "registry/registry_screen.h"
 #include "state/clock.h"
@@ -21,6 +24,11 @@ struct GameApp {
   std::unique_ptr<TFormEnt> ent;
   std::unique_ptr<TFormParty> party;
   std::unique_ptr<TFormVersion> version;
+  // The background music: other screens switch it through music->PlayMusic (see
+  // music/play_music.h, which also holds the switches' rule), taking it as a torvo::MusicSwitch&.
+  std::unique_ptr<torvo::FluidPlayer> player;
+  std::unique_ptr<torvo::BackgroundMusic> music;
+  std::unique_ptr<TFormBGM> bgm;
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

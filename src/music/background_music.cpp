@@ -106,6 +106,8 @@ BackgroundMusic::BackgroundMusic(GameState& state, MusicPlayer& player, Box& box
   player_.SetNotify([this] { MediaPlayer1Notify(); });
 }
 
+BackgroundMusic::~BackgroundMusic() { player_.SetNotify(nullptr); }
+
 std::string BackgroundMusic::PiecePath(int n) const {
   const std::string& name = state_.music_files[n];
   std::optional<std::string> path = GamePath(state_, name);

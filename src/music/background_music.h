@@ -45,6 +45,7 @@ void DetectPartyTheme(GameState& state, std::string_view party_file_name);
 class BackgroundMusic : public MusicSwitch {
  public:
   BackgroundMusic(GameState& state, MusicPlayer& player, Box& box);
+  ~BackgroundMusic() override;
   BackgroundMusic(const BackgroundMusic&) = delete;
   BackgroundMusic& operator=(const BackgroundMusic&) = delete;
 
