@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "cli/cli_context.h"
 #include "music/background_music.h"
@@ -45,6 +46,7 @@ class WavWriter {
  public:
   explicit WavWriter(std::FILE* f) : f_(f) { WriteHeader(0); }
   void Add(const float* left, const float* right, int n) {
+    block_.clear();
     for (int i = 0; i < n; ++i) {
       for (float v : {left[i], right[i]}) {
         float a = std::fabs(v);
@@ -52,10 +54,11 @@ class WavWriter {
         if (a >= 1.0f) ++clipped;
         sum_squares += static_cast<double>(v) * v;
         long s = std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * 32767.0f);
-        unsigned char b[2] = {static_cast<unsigned char>(s & 0xFF), static_cast<unsigned char>((s >> 8) & 0xFF)};
-        std::fwrite(b, 1, 2, f_);
+        block_.push_back(static_cast<char>(s & 0xFF));
+        block_.push_back(static_cast<char>((s >> 8) & 0xFF));
       }
     }
+    std::fwrite(block_.data(), 1, block_.size(), f_);
     frames += static_cast<std::uint64_t>(n);
   }
   bool Finish() {
@@ -93,6 +96,7 @@ class WavWriter {
     Put32(static_cast<std::uint32_t>(data_bytes));
   }
   std::FILE* f_;
+  std::vector<char> block_;
 };
 
 double Decibels(double v) { return v > 0 ? 20 * std::log10(v) : -200.0; }
