@@ -1,33 +1,18 @@
 // torvo-cli music list and music render, run as a player would run them.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
+#include "cli/cli_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-  int code;
-  std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-  std::string command = std::string(TORVO_CLI) + " " + args + " 2>/dev/null";
-  std::FILE* p = ::popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-  int status = ::pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using cli_test::RunCli;
 
 class Folder {
  public:
@@ -46,9 +31,6 @@ class Folder {
   fs::path path_;
 };
 
-// Expected terminal output is UTF-8 while plain literals here are CP932.
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
 const std::string kMidi = std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);
 
 TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
@@ -57,25 +39,25 @@ TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
     folder.Write(name, kMidi);
   }
   folder.Write("BGM_TITL.CFG", "朝の広場\r\n");
-  CliRun run = RunCli("--dir " + folder.path() + " music list --json");
-  ASSERT_EQ(run.code, 0);
+  cli_test::Run run = RunCli({"--dir", folder.path(), "music", "list", "--json"});
+  ASSERT_EQ(run.exit_code, 0);
   nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["last_music_index"], 2);
   EXPECT_EQ(j["start_title"], 0);
   ASSERT_EQ(j["titles"].size(), 3u);
-  EXPECT_EQ(j["titles"][0]["title"], U8(u8"朝の広場"));
-  EXPECT_EQ(j["titles"][1]["title"], U8(u8"２番目のＢＧＭ　"));
+  EXPECT_EQ(j["titles"][0]["title"], u8"朝の広場");
+  EXPECT_EQ(j["titles"][1]["title"], u8"２番目のＢＧＭ　");
   EXPECT_EQ(j["titles"][2]["file"], "TORVO_M3.MID");
 
-  CliRun text = RunCli("--dir " + folder.path() + " music list");
-  EXPECT_EQ(text.out, std::string("* 0  TORVO_M1.MID  ") + U8(u8"朝の広場") + "\n  1  TORVO_M2.MID  " +
-                          U8(u8"２番目のＢＧＭ　") + "\n  2  TORVO_M3.MID  " + U8(u8"３番目のＢＧＭ　") + "\n");
+  cli_test::Run text = RunCli({"--dir", folder.path(), "music", "list"});
+  EXPECT_EQ(text.out, std::string("* 0  TORVO_M1.MID  ") + u8"朝の広場" + "\n  1  TORVO_M2.MID  " +
+                          u8"２番目のＢＧＭ　" + "\n  2  TORVO_M3.MID  " + u8"３番目のＢＧＭ　" + "\n");
 }
 
 TEST(MusicList, SaysSoWhenThereIsNoMusic) {
   Folder folder;
-  CliRun run = RunCli("--dir " + folder.path() + " music list");
-  EXPECT_EQ(run.code, 0);
+  cli_test::Run run = RunCli({"--dir", folder.path(), "music", "list"});
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "no music files (TORVO_M1.MID is missing or not a MIDI file)\n");
 }
 
@@ -83,8 +65,8 @@ TEST(MusicRender, RefusesAFileThatIsNotAPlayableMidiFile) {
   Folder folder;
   folder.Write("BAD.MID", "MTgarbage that is no header");
   std::string wav = folder.path() + "/bad.wav";
-  EXPECT_EQ(RunCli("--dir " + folder.path() + " music render BAD.MID " + wav).code, 1);
-  EXPECT_EQ(RunCli("--dir " + folder.path() + " music render NONE.MID " + wav).code, 1);
+  EXPECT_EQ(RunCli({"--dir", folder.path(), "music", "render", "BAD.MID", wav}).exit_code, 1);
+  EXPECT_EQ(RunCli({"--dir", folder.path(), "music", "render", "NONE.MID", wav}).exit_code, 1);
 }
 
 // Every shipped tune, rendered whole through the game's synthesizer: sound all through, no
@@ -102,9 +84,9 @@ TEST(MusicRender, EveryShippedTuneIsAudibleUnclippedAndOfItsLength) {
   Folder out;
   for (const Tune& t : tunes) {
     SCOPED_TRACE(t.file);
-    CliRun run = RunCli("--dir " + assets + " music render " + t.file + " " + out.path() +
-                        "/tune.wav --tail 0 --json");
-    ASSERT_EQ(run.code, 0);
+    cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file, out.path() + "/tune.wav",
+                                "--tail", "0", "--json"});
+    ASSERT_EQ(run.exit_code, 0);
     nlohmann::json j = nlohmann::json::parse(run.out);
     EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);
     EXPECT_NEAR(j["seconds"].get<double>(), t.seconds, 0.01);
