@@ -50,7 +50,8 @@ struct Speed {
 
 Speed Render(const std::string& path) {
   double start = Now();
-  torvo::RenderResult r = torvo::RenderMidiFile(path, 1, 0.0, [](const float*, const float*, int) {});
+  torvo::RenderResult r =
+      torvo::RenderMidiFile(path, 1, 0.0, [](const float*, const float*, int) {});
   Speed s{static_cast<double>(r.frames) / torvo::kSampleRate, Now() - start};
   if (r.result != torvo::OpenResult::kOpened) {
     std::fprintf(stderr, "cannot render %s\n", path.c_str());
@@ -89,8 +90,8 @@ int main(int argc, char** argv) {
     Speed s = Render(assets + name);
     total.audio_seconds += s.audio_seconds;
     total.wall_seconds += s.wall_seconds;
-    std::printf("  %-13s %8.1f x real time  %5.2f of baseline  (%5.1f s of music)\n", name, s.Ratio(),
-                s.Ratio() / base.Ratio(), s.audio_seconds);
+    std::printf("  %-13s %8.1f x real time  %5.2f of baseline  (%5.1f s of music)\n", name,
+                s.Ratio(), s.Ratio() / base.Ratio(), s.audio_seconds);
   }
   std::printf("  %-13s %8.1f x real time  %5.2f of baseline\n", "all tunes", total.Ratio(),
               total.Ratio() / base.Ratio());
@@ -100,8 +101,10 @@ int main(int argc, char** argv) {
   double arena = PlaybackCpuShare(assets + "TORVO_F1.MID", seconds, true);
   double calm = PlaybackCpuShare(assets + "TORVO_M3.MID", seconds, true);
   std::printf("  %-13s %6.1f %% of one core  (baseline: idle synthesizer)\n", "idle", idle * 100);
-  std::printf("  %-13s %6.1f %% of one core  %5.2f x baseline\n", "TORVO_F1.MID", arena * 100, arena / idle);
-  std::printf("  %-13s %6.1f %% of one core  %5.2f x baseline\n", "TORVO_M3.MID", calm * 100, calm / idle);
+  std::printf("  %-13s %6.1f %% of one core  %5.2f x baseline\n", "TORVO_F1.MID", arena * 100,
+              arena / idle);
+  std::printf("  %-13s %6.1f %% of one core  %5.2f x baseline\n", "TORVO_M3.MID", calm * 100,
+              calm / idle);
   std::remove(silence.c_str());
   return 0;
 }

@@ -21,13 +21,17 @@ void ListMusic(CliContext& ctx, bool json) {
   int last = torvo::CountMusicFiles(state);
   std::vector<std::string> titles = torvo::ReadMusicTitles(state, last);
   // The title the game starts with: the remembered one, or the first when it is out of the list.
-  int chosen = state.bgm_index < 0 || state.bgm_index > last ? (last >= 0 ? 0 : -1) : state.bgm_index;
+  int chosen =
+      state.bgm_index < 0 || state.bgm_index > last ? (last >= 0 ? 0 : -1) : state.bgm_index;
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i <= last; ++i) {
       list.push_back({{"piece", i}, {"file", state.music_files[i]}, {"title", Utf8(titles[i])}});
     }
-    std::cout << nlohmann::json{{"last_music_index", last}, {"start_title", chosen}, {"titles", list}}.dump(2)
+    std::cout << nlohmann::json{{"last_music_index", last},
+                                {"start_title", chosen},
+                                {"titles", list}}
+                     .dump(2)
               << "\n";
     return;
   }
@@ -107,8 +111,9 @@ void RenderMusic(CliContext& ctx, const std::string& midi, const std::string& wa
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(wav.c_str(), "wb"), &std::fclose);
   if (!out) throw CliError{"cannot write " + wav, 2};
   WavWriter writer(out.get());
-  torvo::RenderResult r = torvo::RenderMidiFile(
-      midi_path, loops, tail, [&](const float* l, const float* rr, int n) { writer.Add(l, rr, n); });
+  torvo::RenderResult r =
+      torvo::RenderMidiFile(midi_path, loops, tail,
+                            [&](const float* l, const float* rr, int n) { writer.Add(l, rr, n); });
   if (r.result == torvo::OpenResult::kNoSoundFont) {
     throw CliError{"no General MIDI sound font is installed (Debian: fluid-soundfont-gm)", 3};
   }
@@ -130,9 +135,10 @@ void RenderMusic(CliContext& ctx, const std::string& midi, const std::string& wa
               << "\n";
     return;
   }
-  std::cout << std::fixed << std::setprecision(2) << "piece: " << r.piece_seconds << " s  wav: "
-            << seconds << " s  peak: " << Decibels(writer.peak) << " dBFS  rms: " << Decibels(rms)
-            << " dBFS  clipped samples: " << writer.clipped << "\n";
+  std::cout << std::fixed << std::setprecision(2) << "piece: " << r.piece_seconds
+            << " s  wav: " << seconds << " s  peak: " << Decibels(writer.peak)
+            << " dBFS  rms: " << Decibels(rms) << " dBFS  clipped samples: " << writer.clipped
+            << "\n";
 }
 
 }  // namespace
@@ -147,7 +153,8 @@ void AddMusicCommands(CLI::App& app, CliContext& ctx) {
   list->callback([&ctx, list_json] { ListMusic(ctx, *list_json); });
 
   CLI::App* render = music->add_subcommand(
-      "render", "Render a MIDI file to a WAV file through the game's synthesizer, faster than real time");
+      "render",
+      "Render a MIDI file to a WAV file through the game's synthesizer, faster than real time");
   struct RenderArgs {
     std::string midi, wav;
     int loops = 1;
@@ -155,7 +162,9 @@ void AddMusicCommands(CLI::App& app, CliContext& ctx) {
     bool json = false;
   };
   auto args = std::make_shared<RenderArgs>();
-  render->add_option("FILE.MID", args->midi, "MIDI file (a bare name is looked for in the game folder)")
+  render
+      ->add_option("FILE.MID", args->midi,
+                   "MIDI file (a bare name is looked for in the game folder)")
       ->required();
   render->add_option("OUT.WAV", args->wav, "WAV file to write")->required();
   render->add_option("--loops", args->loops, "Play the piece this many times in a row")
@@ -163,5 +172,7 @@ void AddMusicCommands(CLI::App& app, CliContext& ctx) {
   render->add_option("--tail", args->tail, "Seconds of release after the last pass")
       ->check(CLI::Range(0.0, 60.0));
   render->add_flag("--json", args->json, "Print the measurements as one JSON object");
-  render->callback([&ctx, args] { RenderMusic(ctx, args->midi, args->wav, args->loops, args->tail, args->json); });
+  render->callback([&ctx, args] {
+    RenderMusic(ctx, args->midi, args->wav, args->loops, args->tail, args->json);
+  });
 }

@@ -49,9 +49,7 @@ bool ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
   return true;
 }
 
-std::string FileNameText(const std::string& name) {
-  return "曲ファイル「" + name + "」";
-}
+std::string FileNameText(const std::string& name) { return "曲ファイル「" + name + "」"; }
 
 }  // namespace
 

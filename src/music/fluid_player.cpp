@@ -290,7 +290,8 @@ struct FluidPlayer::Impl : std::enable_shared_from_this<FluidPlayer::Impl> {
       std::uint64_t frames = rendered += kBlockFrames;
       if (real_time) {
         lock.unlock();
-        std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1'000'000 / kSampleRate));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::microseconds(frames * 1'000'000 / kSampleRate));
         lock.lock();
       } else {
         // Let the user-interface thread in between blocks.

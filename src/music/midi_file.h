@@ -9,7 +9,7 @@
 namespace torvo {
 
 struct MidiEvent {
-  double seconds = 0;  // from the start of the piece
+  double seconds = 0;       // from the start of the piece
   std::uint8_t status = 0;  // a channel message: 0x80..0xEF
   std::uint8_t data1 = 0;
   std::uint8_t data2 = 0;

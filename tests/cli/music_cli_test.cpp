@@ -51,7 +51,8 @@ TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
 
   cli_test::Run text = RunCli({"--dir", folder.path(), "music", "list"});
   EXPECT_EQ(text.out, std::string("* 0  TORVO_M1.MID  ") + u8"朝の広場" + "\n  1  TORVO_M2.MID  " +
-                          u8"２番目のＢＧＭ　" + "\n  2  TORVO_M3.MID  " + u8"３番目のＢＧＭ　" + "\n");
+                          u8"２番目のＢＧＭ　" + "\n  2  TORVO_M3.MID  " + u8"３番目のＢＧＭ　" +
+                          "\n");
 }
 
 TEST(MusicList, SaysSoWhenThereIsNoMusic) {
@@ -77,15 +78,15 @@ TEST(MusicRender, EveryShippedTuneIsAudibleUnclippedAndOfItsLength) {
   struct Tune {
     const char* file;
     double seconds;
-  } tunes[] = {{"TORVO_M1.MID", 75.0},  {"TORVO_M2.MID", 69.565}, {"TORVO_M3.MID", 101.053},
-               {"TORVO_M4.MID", 100.0}, {"TORVO_M5.MID", 85.714}, {"TORVO_M6.MID", 83.478},
+  } tunes[] = {{"TORVO_M1.MID", 75.0},   {"TORVO_M2.MID", 69.565}, {"TORVO_M3.MID", 101.053},
+               {"TORVO_M4.MID", 100.0},  {"TORVO_M5.MID", 85.714}, {"TORVO_M6.MID", 83.478},
                {"TORVO_M7.MID", 85.714}, {"TORVO_M8.MID", 63.158}, {"TORVO_F1.MID", 72.0},
                {"TORVO_F2.MID", 82.759}};
   Folder out;
   for (const Tune& t : tunes) {
     SCOPED_TRACE(t.file);
-    cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file, out.path() + "/tune.wav",
-                                "--tail", "0", "--json"});
+    cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file,
+                                out.path() + "/tune.wav", "--tail", "0", "--json"});
     ASSERT_EQ(run.exit_code, 0);
     nlohmann::json j = nlohmann::json::parse(run.out);
     EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);

@@ -85,13 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"１番目のＢＧＭ　"},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
-        ListCase{"TwoTitleLinesForFiveFiles",
-                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi}, {Piece(4), kMidi},
-                  {Piece(5), kMidi}, {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"}},
-                 4,
-                 {"朝の広場", "決戦前夜", "３番目のＢＧＭ　", "４番目のＢＧＭ　", "５番目のＢＧＭ　"},
-                 4,
-                 {"close", "open TORVO_M5.MID", "rewind", "play"}},
+        ListCase{
+            "TwoTitleLinesForFiveFiles",
+            {{Piece(1), kMidi},
+             {Piece(2), kMidi},
+             {Piece(3), kMidi},
+             {Piece(4), kMidi},
+             {Piece(5), kMidi},
+             {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"}},
+            4,
+            {"朝の広場", "決戦前夜", "３番目のＢＧＭ　", "４番目のＢＧＭ　", "５番目のＢＧＭ　"},
+            4,
+            {"close", "open TORVO_M5.MID", "rewind", "play"}},
         ListCase{"RememberedSixWithFourTitles",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi}, {Piece(4), kMidi}},
                  6,
@@ -112,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"close", "open TORVO_M2.MID", "rewind", "play"}},
         ListCase{"LongLineIsCutAndItsRestIsTheNextTitle",
-                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi},
+                 {{Piece(1), kMidi},
+                  {Piece(2), kMidi},
+                  {Piece(3), kMidi},
                   {"BGM_TITL.CFG", kLong300 + "\r\nX"}},
                  0,
                  {std::string(255, 'a'), std::string(45, 'a'), "X"},
@@ -139,7 +146,8 @@ struct FailedStartCase {
 
 TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
   for (const FailedStartCase& c :
-       {FailedStartCase{OpenResult::kNoDevice, "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"},
+       {FailedStartCase{OpenResult::kNoDevice,
+                        "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"},
         FailedStartCase{OpenResult::kUnplayable,
                         "曲ファイル「TORVO_M2.MID」を演奏できないので、ＢＧＭなしで遊びます。"}}) {
     TempFolder folder;
@@ -320,7 +328,8 @@ TEST_F(MusicSwitchTest, APieceThatCannotBeOpenedIsReportedOnceAndTheMusicStaysOf
   music.PlayMusic(torvo::kArenaPiece);
   EXPECT_EQ(player.calls, (Calls{"stop", "close", "open TORVO_F1.MID"}));
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "曲ファイル「TORVO_F1.MID」を演奏できません。\nファイルがないか、壊れています。");
+  EXPECT_EQ(box.shown[0].text,
+            "曲ファイル「TORVO_F1.MID」を演奏できません。\nファイルがないか、壊れています。");
   EXPECT_EQ(box.shown[0].caption, "ＢＧＭの演奏");
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
   EXPECT_FALSE(music.music_playing());

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 
 // The shipped tunes, from the source tree.
 const std::string kAssets =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets/").string();
+    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets/")
+        .string();
 
 // The user-interface thread's event queue: the player posts from its rendering thread, the test
 // runs the tasks on its own thread.
@@ -80,8 +81,9 @@ class FluidPlayerTest : public testing::Test {
 };
 
 TEST_F(FluidPlayerTest, EveryShippedTuneOpensAndPlaysUntilStopped) {
-  for (const char* name : {"TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M4.MID", "TORVO_M5.MID",
-                           "TORVO_M6.MID", "TORVO_M7.MID", "TORVO_M8.MID", "TORVO_F1.MID", "TORVO_F2.MID"}) {
+  for (const char* name :
+       {"TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M4.MID", "TORVO_M5.MID",
+        "TORVO_M6.MID", "TORVO_M7.MID", "TORVO_M8.MID", "TORVO_F1.MID", "TORVO_F2.MID"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(player.Open(kAssets + name), OpenResult::kOpened);
     EXPECT_TRUE(player.IsOpen());

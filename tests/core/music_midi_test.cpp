@@ -11,8 +11,13 @@ std::string Be32(std::uint32_t v) {
 }
 
 std::string Header(int format, int tracks, int division) {
-  return "MThd" + Be32(6) + std::string{0, static_cast<char>(format), 0, static_cast<char>(tracks),
-                                        static_cast<char>(division >> 8), static_cast<char>(division)};
+  return "MThd" + Be32(6) +
+         std::string{0,
+                     static_cast<char>(format),
+                     0,
+                     static_cast<char>(tracks),
+                     static_cast<char>(division >> 8),
+                     static_cast<char>(division)};
 }
 
 std::string Track(const std::string& body) { return "MTrk" + Be32(body.size()) + body; }
@@ -26,7 +31,8 @@ TEST(ParseMidi, TimesFollowTheTempoMap) {
   // Tempo 1 s a quarter from tick 0, 0.25 s a quarter from tick 480.
   std::string conductor = std::string("\x00\xFF\x51\x03\x0F\x42\x40", 7) +
                           std::string("\x83\x60\xFF\x51\x03\x03\xD0\x90", 8) + kEnd;
-  std::string notes = std::string("\x00\x90\x3C\x64", 4) + std::string("\x87\x40\x3C\x00", 4) +  // running status
+  std::string notes = std::string("\x00\x90\x3C\x64", 4) +
+                      std::string("\x87\x40\x3C\x00", 4) +  // running status
                       std::string("\x00\xF0\x02\x7E\xF7", 5) + kEnd;
   auto song = torvo::ParseMidi(Header(1, 2, 480) + Track(conductor) + Track(notes));
   ASSERT_TRUE(song);
@@ -61,12 +67,17 @@ TEST(ParseMidi, RefusesDamagedFiles) {
       {"no track", Header(0, 1, 480)},
       {"format 2", Header(2, 1, 480) + Track(kNoteBody)},
       {"division 0", Header(0, 1, 0) + Track(kNoteBody)},
-      {"data byte with no running status", Header(0, 1, 480) + Track(std::string("\x00\x3C\x64", 3) + kEnd)},
-      {"status byte where data belongs", Header(0, 1, 480) + Track(std::string("\x00\x90\x3C\x90", 4) + kEnd)},
-      {"variable length of five bytes", Header(0, 1, 480) + Track(std::string("\x80\x80\x80\x80\x00\x90\x3C\x64", 8) + kEnd)},
-      {"system common message", Header(0, 1, 480) + Track(std::string("\x00\xF2\x00\x00", 4) + kEnd)},
+      {"data byte with no running status",
+       Header(0, 1, 480) + Track(std::string("\x00\x3C\x64", 3) + kEnd)},
+      {"status byte where data belongs",
+       Header(0, 1, 480) + Track(std::string("\x00\x90\x3C\x90", 4) + kEnd)},
+      {"variable length of five bytes",
+       Header(0, 1, 480) + Track(std::string("\x80\x80\x80\x80\x00\x90\x3C\x64", 8) + kEnd)},
+      {"system common message",
+       Header(0, 1, 480) + Track(std::string("\x00\xF2\x00\x00", 4) + kEnd)},
       {"piece of no length", Header(0, 1, 480) + Track(std::string("\x00\x90\x3C\x64", 4) + kEnd)},
-      {"tempo of zero", Header(0, 1, 480) + Track(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + kNoteBody)},
+      {"tempo of zero",
+       Header(0, 1, 480) + Track(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + kNoteBody)},
   };
   for (const Case& c : cases) EXPECT_FALSE(torvo::ParseMidi(c.bytes)) << c.why;
   EXPECT_TRUE(torvo::ParseMidi(good));

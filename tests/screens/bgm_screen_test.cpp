@@ -1,4 +1,6 @@
 // TFormBGM driven through its widgets over a recording player, and opened from the hub.
+#include "music/bgm_screen.h"
+
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -6,7 +8,6 @@
 
 #include "app/game_app.h"
 #include "core/music_fake_player.h"
-#include "music/bgm_screen.h"
 #include "screens/screen_test_support.h"
 #include "state/roster_file.h"
 
@@ -86,7 +87,8 @@ class BgmScreenTest : public QObject {
     Screen s(0);
     s.form->show();
     s.form->findChild<QPushButton*>("BitBtn2")->click();
-    QCOMPARE(s.player.calls, (Calls{"close", "open TORVO_M1.MID", "rewind", "play", "stop", "close"}));
+    QCOMPARE(s.player.calls,
+             (Calls{"close", "open TORVO_M1.MID", "rewind", "play", "stop", "close"}));
     QCOMPARE(SavedBgmIndex(s.folder), -1);
     s.player.Deliver();
     QVERIFY(!s.player.playing);
@@ -118,7 +120,8 @@ class BgmScreenTest : public QObject {
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QVERIFY(!notice->isModal());
-    QCOMPARE(notice->text(), QStringLiteral(u"音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"));
+    QCOMPARE(notice->text(),
+             QStringLiteral(u"音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"));
     QCOMPARE(notice->windowTitle(), QStringLiteral(u"ＢＧＭの演奏"));
     notice->close();
   }
@@ -138,8 +141,10 @@ class BgmScreenTest : public QObject {
         seen = game->bgm->isVisible();
         game->bgm->findChild<QPushButton*>("BitBtn1")->click();
       });
-      if (way == 0) button->click();
-      else action->trigger();
+      if (way == 0)
+        button->click();
+      else
+        action->trigger();
       QVERIFY(seen);
       QVERIFY(!game->bgm->isVisible());
     }
