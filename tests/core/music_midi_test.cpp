@@ -1,6 +1,11 @@
 // Reading standard MIDI files: timing from the tempo map, and damaged files refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
 #include "music/midi_file.h"
 
 namespace {
@@ -81,6 +86,35 @@ TEST(ParseMidi, RefusesDamagedFiles) {
   };
   for (const Case& c : cases) EXPECT_FALSE(torvo::ParseMidi(c.bytes)) << c.why;
   EXPECT_TRUE(torvo::ParseMidi(good));
+}
+
+// A shipped tune cut short or with bytes overwritten: refused, or read into events in time order
+// within the piece, never read past its end.
+TEST(ParseMidi, DamagedShippedTuneIsRefusedOrReadSafely) {
+  std::filesystem::path tune =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
+      "TORVO_M3.MID";
+  std::ifstream in(tune, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 1000u);
+  auto check = [](const std::string& damaged) {
+    auto song = torvo::ParseMidi(damaged);
+    if (!song) return;
+    double last = 0;
+    for (const torvo::MidiEvent& e : song->events) {
+      ASSERT_GE(e.seconds, last);
+      ASSERT_LE(e.seconds, song->length);
+      ASSERT_GE(e.status, 0x80);
+      last = e.seconds;
+    }
+  };
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 7) check(bytes.substr(0, cut));
+  std::mt19937 random(5);
+  for (int round = 0; round < 2000; ++round) {
+    std::string damaged = bytes;
+    for (int k = 0; k < 3; ++k) damaged[random() % damaged.size()] = static_cast<char>(random());
+    check(damaged);
+  }
 }
 
 }  // namespace
