@@ -54,6 +54,7 @@ inline constexpr int kRosterSlots = 10;     // slots 0..9
 inline constexpr int kOpponentFirst = 10;   // slots 10..14, bout order
 inline constexpr int kTrainingSlot = 15;
 inline constexpr int kPartySize = 5;
+inline constexpr int kMusicPieces = 11;  // 0..7 titles, 8 arena, 9 training, 10 theme tune
 
 // Party files found in the game folder with their display labels.
 struct OpponentEntry {
@@ -101,6 +102,10 @@ struct GameState {
   OpponentList opponents;
   TextField<kFileNameSize> party_theme_name{};
   std::int32_t party_theme_found = 0;
+  // Music files by piece number; piece 10 is set by DetectPartyTheme.
+  std::array<std::string, kMusicPieces> music_files{
+      "TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M4.MID", "TORVO_M5.MID", "TORVO_M6.MID",
+      "TORVO_M7.MID", "TORVO_M8.MID", "TORVO_F1.MID", "TORVO_F2.MID", ""};
 };
 
 // Every default of slots 0..14, both party names, lineup, coach and the four screen settings.
