@@ -8,6 +8,7 @@
 #include "arena/bout_view.h"
 #include "state/clock.h"
 #include "state/game_state.h"
+#include "state/party_file.h"
 
 namespace torvo_test {
 
@@ -61,6 +62,24 @@ class FixedClock : public torvo::Clock {
 inline void SetAbilities(torvo::GameState& state, int slot, std::array<int, 6> a) {
   for (int i = 0; i < 6; ++i) state.slots[slot].ability[i] = a[i];
   state.slots[slot].ability.class_code = torvo::ClassCodeOf(state.slots[slot].ability);
+}
+
+// Writes a party file into folder as another player would: five warriors with the given
+// abilities (one row for all five when only one is given) under party_name.
+inline void WriteParty(const std::string& folder_dir, const std::string& file,
+                       const std::string& party_name, std::vector<std::array<int, 6>> members,
+                       std::uint32_t seed = 99) {
+  torvo::GameState sender;
+  sender.program_dir = folder_dir;
+  sender.seeds = torvo::SeedSource(seed);
+  torvo::InitGameState(sender);
+  for (int p = 0; p < 5; ++p) {
+    SetAbilities(sender, p, members[members.size() == 1 ? 0 : p]);
+    torvo::SetField(sender.slots[p].name, party_name.substr(0, 6) + "・" + std::to_string(p));
+  }
+  torvo::SetField(sender.own_party_name, party_name);
+  torvo::SetField(sender.party_file_name, file);
+  torvo::WritePartyFile(sender);
 }
 
 }  // namespace torvo_test
