@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   AddRosterCommands(app, ctx);
   AddPartyCommands(app, ctx);
   AddCsvCommands(app, ctx);
+  AddMatchCommands(app, ctx);
+  AddCheckCommands(app, ctx);
+  AddSimulateCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
