@@ -27,9 +27,13 @@ class Bout {
   const WarriorSlot& Slot(int side) const { return state_.slots[state_.combatant_slot[side]]; }
   std::string_view Name(int side) const { return FieldText(Slot(side).name); }
   // Profile and the start, win and lose lines.
-  bool ShowsDetails(int side) const { return state_.bout_detail != 0 && Slot(side).use_detail == 1; }
+  bool ShowsDetails(int side) const {
+    return state_.bout_detail != 0 && Slot(side).use_detail == 1;
+  }
   // Cries and the names of the three spell levels.
-  bool ShowsOwnNames(int side) const { return state_.bout_detail == 1 && Slot(side).use_detail == 1; }
+  bool ShowsOwnNames(int side) const {
+    return state_.bout_detail == 1 && Slot(side).use_detail == 1;
+  }
 
   void Add(std::string_view line) {
     if (text_) view_.AddLine(line);
@@ -166,9 +170,15 @@ void Bout::Act(int s) {
   timer_[s] += 1000;
   int tactic = ChooseTactic(state_, s);
   switch (tactic) {
-    case kStrike: Strike(s); break;
-    case kSpell: Spell(s); break;
-    default: Summon(s, tactic); break;
+    case kStrike:
+      Strike(s);
+      break;
+    case kSpell:
+      Spell(s);
+      break;
+    default:
+      Summon(s, tactic);
+      break;
   }
   UpdateBoutGauges(state_, view_);
   Pause();

@@ -25,8 +25,8 @@ void PacingWait(GameState& state, BoutView& view, int seconds);
 // Clamps both sides' hp and mp at 0 and sets the gauges: opponent hp, mp, own hp, mp, each * 5 / 8.
 void UpdateBoutGauges(GameState& state, BoutView& view);
 
-// Plays one bout; 0 when side 0 won, 1 when side 1 won. With the step choice "停止する" the box shows
-// "試合を開始します" before the first action.
+// Plays one bout; 0 when side 0 won, 1 when side 1 won. With the step choice "停止する" the box
+// shows "試合を開始します" before the first action.
 int RunBout(GameState& state, BoutView& view, Box& box);
 
 }  // namespace torvo

@@ -39,8 +39,8 @@ struct VersusPanel {
 // What the arena adds for a whole match.
 class MatchView : public BoutView {
  public:
-  // True: disable "試合開始", "戻る", "中継", "ニュース", enable ">>" and "早送り"; false: the reverse.
-  // Either way the screen repaints.
+  // True: disable "試合開始", "戻る", "中継", "ニュース", enable ">>" and "早送り"; false: the
+  // reverse. Either way the screen repaints.
   virtual void SetMatchRunning(bool running) = 0;
   virtual void ClearMemo() = 0;
   // Every line of the memo, for ALL_LOG.TXT.

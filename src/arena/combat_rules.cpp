@@ -15,10 +15,10 @@ struct MatchUp {
 };
 
 constexpr MatchUp kMatchUps[] = {
-    {5, {1}, 1, 3},           // 僧侶 over 幻術師
-    {9, {14, 10, 7}, 3, 3},   // くのいち over 侍, 武闘家, 仙人
-    {13, {3, 10}, 2, 2},      // 魔導騎士 over 黒魔導師, 武闘家
-    {12, {3, 1}, 2, 3},       // 騎士 over 黒魔導師, 幻術師
+    {5, {1}, 1, 3},          // 僧侶 over 幻術師
+    {9, {14, 10, 7}, 3, 3},  // くのいち over 侍, 武闘家, 仙人
+    {13, {3, 10}, 2, 2},     // 魔導騎士 over 黒魔導師, 武闘家
+    {12, {3, 1}, 2, 3},      // 騎士 over 黒魔導師, 幻術師
 };
 
 enum class Standing { kNone, kFavoured, kUnfavoured };
@@ -63,8 +63,8 @@ std::int32_t SpellFormula(GameState& state, int a, int level, std::int32_t power
 }
 
 // One trial of a casting plan: the given spell while the side can cast, else the plain strike.
-std::int32_t SpellStep(GameState& state, int s, std::int32_t spell_power, std::int32_t spell_counter,
-                       std::int32_t power, std::int32_t counter) {
+std::int32_t SpellStep(GameState& state, int s, std::int32_t spell_power,
+                       std::int32_t spell_counter, std::int32_t power, std::int32_t counter) {
   int level = MagicLevel(state, s);
   if (level < 1) return PhysicalDamage(state, s, power, counter);
   std::int32_t damage = MagicDamage(state, s, spell_power, spell_counter);
@@ -94,8 +94,10 @@ std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std:
   std::int32_t x = (base + Draw(state, base / 2)) / 4;
   if (x < 2) x = 2;
   if (def.dx > att.dx) {
-    // The dodge chance grows with the defender's lead in agility: 0..9 in ten.
-    std::int32_t p = ((def.dx - att.dx) * 10) / (def.dx + 1);
+    // The dodge chance grows with the defender's lead in agility: 0..9 in ten. Agility -1 (only
+    // a damaged roster file holds negative values) would divide by zero: no dodge, same draw.
+    const std::int32_t divisor = def.dx + 1;
+    std::int32_t p = divisor > 0 ? ((def.dx - att.dx) * 10) / divisor : 0;
     if (Draw(state, 10) < p) x = 0;
   }
   if (x == 0 && Draw(state, 4) == 0) x = 2;  // a dodged strike still grazes one time in four

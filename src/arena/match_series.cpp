@@ -84,10 +84,12 @@ void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, Ma
   // The last winner's hit points left, plus the stored hit points of its team-mates behind it.
   if (result == 0) {
     out.hp_total = state.combatant_ability[0].hp;
-    for (int p = m + 1; p < kPartySize; ++p) out.hp_total += state.slots[state.lineup[p]].ability.hp;
+    for (int p = m + 1; p < kPartySize; ++p)
+      out.hp_total += state.slots[state.lineup[p]].ability.hp;
   } else {
     out.hp_total = state.combatant_ability[1].hp;
-    for (int p = e + 1; p < kPartySize; ++p) out.hp_total += state.slots[kOpponentFirst + p].ability.hp;
+    for (int p = e + 1; p < kPartySize; ++p)
+      out.hp_total += state.slots[kOpponentFirst + p].ability.hp;
   }
 }
 
@@ -102,10 +104,14 @@ std::string MemoFile(const std::vector<std::string>& lines) {
 bool RestoreConditionMet(int attach_condition, bool own_team_won, int own_beaten) {
   if (!own_team_won) return false;
   switch (attach_condition) {
-    case 1: return true;
-    case 2: return own_beaten < 3;
-    case 3: return own_beaten == 0;
-    default: return false;
+    case 1:
+      return true;
+    case 2:
+      return own_beaten < 3;
+    case 3:
+      return own_beaten == 0;
+    default:
+      return false;
   }
 }
 
@@ -179,6 +185,10 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
 
 MatchOutcome SimulateMatch(GameState& state) {
   NullMatchView view;
+  return SimulateMatch(state, view);
+}
+
+MatchOutcome SimulateMatch(GameState& state, MatchView& view) {
   SilentBox box;
   MatchOutcome out;
   state.bout_speed = state.arena_speed;

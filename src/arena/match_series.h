@@ -28,7 +28,7 @@ struct MatchOutcome {
   int own_beaten = 0;       // m: own warriors beaten
   int opponent_beaten = 0;  // e: opponent warriors beaten
   int bouts = 0;
-  std::int32_t hp_total = 0;  // remaining hit points of the winning team
+  std::int32_t hp_total = 0;           // remaining hit points of the winning team
   std::array<int, 5> own_bouts_won{};  // by own line-up position
   bool sheet_written = false;
   bool log_written = false;
@@ -48,5 +48,7 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
 // The same bouts with the same draws and results, but no text, no waits, no files, no restore and
 // no trade: what a match of this line-up against this party comes to.
 MatchOutcome SimulateMatch(GameState& state);
+// The same with a view of one's own, which should not want text (benchmarks count draws with it).
+MatchOutcome SimulateMatch(GameState& state, MatchView& view);
 
 }  // namespace torvo

@@ -22,10 +22,14 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string_view AttachmentTag(int attach_condition) {
   switch (attach_condition) {
-    case 1: return "《添付－易》";
-    case 2: return "《添付－難》";
-    case 3: return "《添付－超》";
-    default: return "";
+    case 1:
+      return "《添付－易》";
+    case 2:
+      return "《添付－難》";
+    case 3:
+      return "《添付－超》";
+    default:
+      return "";
   }
 }
 

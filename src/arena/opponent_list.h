@@ -8,7 +8,8 @@
 
 namespace torvo {
 
-// The label tag of an attachment condition: "" for 0, "《添付－易》", "《添付－難》", "《添付－超》".
+// The label tag of an attachment condition: "" for 0, "《添付－易》", "《添付－難》",
+// "《添付－超》".
 std::string_view AttachmentTag(int attach_condition);
 
 // Fills state.opponents: regular, non-hidden *.PFD files (extension in any letter case) in name

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kCaption = "添付ファイルの作成";
 
 // Files a restore must never replace, besides the container being read.
-constexpr const char* kProtectedNames[] = {"FDATA.DAT",    "PT_NEWS.TXT", "ALL_LOG.TXT",
+constexpr const char* kProtectedNames[] = {"FDATA.DAT",    "PT_NEWS.TXT",  "ALL_LOG.TXT",
                                            "MOGI_LOG.TXT", "BGM_TITL.CFG", "torvo",
                                            "torvo-cli"};
 
@@ -64,7 +64,8 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
   head.Short(static_cast<std::int32_t>(state.random.add_word & 0xFFFF));
   head.Short(static_cast<std::int32_t>(state.random.mix_word & 0xFFFF));
   std::string bytes = head.Take();
-  for (char c : *data) bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
+  for (char c : *data)
+    bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
   if (!WriteGameFile(state, container, bytes)) {
     box.Show("添付ファイルが書けません\n書き込み禁止していませんか？", kCaption, BoxIcon::kStop);
     return -1;

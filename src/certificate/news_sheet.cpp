@@ -150,7 +150,8 @@ std::vector<std::string_view> SheetPieces(std::string_view text) {
 
 void HashPiece(SheetHashWords& h, std::string_view piece) {
   for (std::size_t k = 0; k < piece.size(); ++k) {
-    auto b = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(piece[k])));
+    auto b =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(piece[k])));
     if (b == 0) break;
     h.h1 = (h.h1 ^ b) + static_cast<std::uint32_t>(k);
     h.h2 = (h.h2 + b) ^ static_cast<std::uint32_t>(k);

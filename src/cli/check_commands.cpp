@@ -18,7 +18,7 @@ void CheckSheet(CliContext& ctx, const std::string& file) {
   std::optional<std::string> sjis = torvo::Utf8ToSjis(name);
   bool genuine = sjis && torvo::CheckCertificate(state, *sjis);
   std::cout << (genuine ? "◎このファイルは通信対戦の正式認定書です"
-                       : "×このファイルは正式認定書ではありません")
+                        : "×このファイルは正式認定書ではありません")
             << "\n";
   std::cout.flush();
   if (!genuine) throw CliError{file + ": not a genuine certificate", 1};
@@ -27,7 +27,8 @@ void CheckSheet(CliContext& ctx, const std::string& file) {
 }  // namespace
 
 void AddCheckCommands(CLI::App& app, CliContext& ctx) {
-  CLI::App* check = app.add_subcommand("check", "Tell whether a news sheet is an untouched, sealed one");
+  CLI::App* check =
+      app.add_subcommand("check", "Tell whether a news sheet is an untouched, sealed one");
   auto file = std::make_shared<std::string>();
   check->add_option("FILE", *file, "Text file in the game folder, or a path")->required();
   check->callback([&ctx, file] { CheckSheet(ctx, *file); });

@@ -45,7 +45,8 @@ torvo::GameState LoadMatchState(CliContext& ctx, const std::string& opponent) {
   torvo::SearchOpponents(state);
   int index = name ? torvo::FindOpponent(state, *name) : -1;
   if (index < 0)
-    throw CliError{opponent + " is not a party file of the game folder that reads with a good checksum", 1};
+    throw CliError{
+        opponent + " is not a party file of the game folder that reads with a good checksum", 1};
   state.party_theme_found = 0;
   torvo::LoadOpponent(state, index);
   return state;
@@ -73,8 +74,10 @@ void AddMatchCommands(CLI::App& app, CliContext& ctx) {
   auto opponent = std::make_shared<std::string>();
   auto detail = std::make_shared<std::optional<int>>();
   match->add_option("OPPONENT", *opponent, "Party file in the game folder")->required();
-  match->add_option("--detail", *detail, "0 none, 1 all, 2 without cries and spell names "
-                                         "(default: the roster file's arena choice)")
+  match
+      ->add_option("--detail", *detail,
+                   "0 none, 1 all, 2 without cries and spell names "
+                   "(default: the roster file's arena choice)")
       ->check(CLI::Range(0, 2));
   match->callback([&ctx, opponent, detail] { PlayMatch(ctx, *opponent, *detail); });
 }

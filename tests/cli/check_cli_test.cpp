@@ -21,11 +21,20 @@ TEST(CheckCli, VerdictAndExitCode) {
     std::vector<std::string> args;
     int code;
     const char* verdict;
-  } rows[] = {{{"--dir", dir.str(), "check", "PT_NEWS.TXT"}, 0, u8"◎このファイルは通信対戦の正式認定書です\n"},
-              {{"check", dir.str() + "/PT_NEWS.TXT"}, 0, u8"◎このファイルは通信対戦の正式認定書です\n"},
-              {{"--dir", dir.str(), "check", "EDITED.TXT"}, 1, u8"×このファイルは正式認定書ではありません\n"},
-              {{"--dir", dir.str(), "check", "EXTRA.TXT"}, 1, u8"×このファイルは正式認定書ではありません\n"},
-              {{"--dir", dir.str(), "check", "NONE.TXT"}, 1, u8"×このファイルは正式認定書ではありません\n"}};
+  } rows[] = {
+      {{"--dir", dir.str(), "check", "PT_NEWS.TXT"},
+       0,
+       u8"◎このファイルは通信対戦の正式認定書です\n"},
+      {{"check", dir.str() + "/PT_NEWS.TXT"}, 0, u8"◎このファイルは通信対戦の正式認定書です\n"},
+      {{"--dir", dir.str(), "check", "EDITED.TXT"},
+       1,
+       u8"×このファイルは正式認定書ではありません\n"},
+      {{"--dir", dir.str(), "check", "EXTRA.TXT"},
+       1,
+       u8"×このファイルは正式認定書ではありません\n"},
+      {{"--dir", dir.str(), "check", "NONE.TXT"},
+       1,
+       u8"×このファイルは正式認定書ではありません\n"}};
   for (const auto& row : rows) {
     auto r = RunCli(row.args);
     EXPECT_EQ(r.exit_code, row.code) << row.args.back();

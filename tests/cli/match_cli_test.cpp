@@ -55,7 +55,8 @@ TEST(MatchCli, SameSeedSameCommentaryLogAndSheet) {
 TEST(MatchCli, DetailLevelFromTheOptionOrTheRoster) {
   GameDir dir;
   dir.CopyFixture("fight_rival.PFD");
-  auto none = RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD", "--detail", "0"});
+  auto none =
+      RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD", "--detail", "0"});
   ASSERT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out.find(U8(u8"洞窟の番人")), std::string::npos);
   auto roster = RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD"});

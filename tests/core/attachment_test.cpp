@@ -1,7 +1,8 @@
 // Attachment containers, trailers and the restore, hostile names included.
+#include "attachment/attachment.h"
+
 #include <gtest/gtest.h>
 
-#include "attachment/attachment.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "state/party_file.h"
@@ -28,7 +29,8 @@ TEST(Attachment, ContainerTrailerAndMessage) {
   ASSERT_EQ(torvo::CreateAttachment(s, box, "PIC.BMP", 2), 0);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "指定ファイルから [PARTY.Q7S] を作成し、\nパーティファイル[PARTY.PFD] に添付ファイル指定を付けました");
+            "指定ファイルから [PARTY.Q7S] を作成し、\nパーティファイル[PARTY.PFD] "
+            "に添付ファイル指定を付けました");
   EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成");
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
 
@@ -36,8 +38,10 @@ TEST(Attachment, ContainerTrailerAndMessage) {
   std::string container = folder.Read("PARTY.Q7S");
   ASSERT_EQ(container.size(), 4 + data.size());
   torvo::GameRandom g;
-  g.add_word = static_cast<std::uint8_t>(container[0]) | static_cast<std::uint8_t>(container[1]) << 8;
-  g.mix_word = static_cast<std::uint8_t>(container[2]) | static_cast<std::uint8_t>(container[3]) << 8;
+  g.add_word = static_cast<std::uint8_t>(container[0]) | static_cast<std::uint8_t>(container[1])
+                                                             << 8;
+  g.mix_word = static_cast<std::uint8_t>(container[2]) | static_cast<std::uint8_t>(container[3])
+                                                             << 8;
   for (std::size_t i = 0; i < data.size(); ++i)
     EXPECT_EQ(static_cast<std::uint8_t>(container[4 + i]),
               static_cast<std::uint8_t>(static_cast<std::uint8_t>(data[i]) + g.Next(256)));
@@ -124,10 +128,23 @@ TEST(Attachment, RestoreRefusesHostileNames) {
   TempFolder folder;
   folder.Write("FDATA.DAT", "roster");
   folder.Write("RIVAL.Q7S", std::string("\x01\x02\x03\x04payload", 11));
-  const char* hostile[] = {"",           ".",           "..",           "../escape",   "a/b",
-                           "..\\up",     "C:WIN",       "FDATA.DAT",    "fdata.dat",   "PT_NEWS.TXT",
-                           "all_log.txt", "MOGI_LOG.TXT", "BGM_TITL.CFG", "RIVAL.Q7S", "rival.q7s",
-                           "torvo",      "TORVO-CLI"};
+  const char* hostile[] = {"",
+                           ".",
+                           "..",
+                           "../escape",
+                           "a/b",
+                           "..\\up",
+                           "C:WIN",
+                           "FDATA.DAT",
+                           "fdata.dat",
+                           "PT_NEWS.TXT",
+                           "all_log.txt",
+                           "MOGI_LOG.TXT",
+                           "BGM_TITL.CFG",
+                           "RIVAL.Q7S",
+                           "rival.q7s",
+                           "torvo",
+                           "TORVO-CLI"};
   for (const char* name : hostile) {
     GameState s = torvo_test::StateIn(folder);
     torvo::SetField(s.last_party_file, "RIVAL.PFD");

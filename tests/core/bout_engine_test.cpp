@@ -1,9 +1,10 @@
 // One bout: its commentary byte for byte, the order of actions, pauses and the pre-bout notice.
+#include "arena/bout_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "arena/bout_engine.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 
@@ -67,9 +68,11 @@ TEST(BoutEngine, OpeningAndClosingByDetailLevel) {
                               "",
                               "",
                               "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"};
-  const Lines won_full = {"", "アルスはボルグに勝利した！！", "", "アルス「勝った」", "ボルグ「ぐふっ」", ""};
+  const Lines won_full = {
+      "", "アルスはボルグに勝利した！！", "", "アルス「勝った」", "ボルグ「ぐふっ」", ""};
   const Lines won_bare = {"", "アルスはボルグに勝利した！！", "", ""};
-  const Lines lost_full = {"", "アルスは負けてしまった", "", "ボルグ「ふはは」", "アルス「無念」", ""};
+  const Lines lost_full = {"", "アルスは負けてしまった", "", "ボルグ「ふはは」", "アルス「無念」",
+                           ""};
   const Lines lost_bare = {"", "アルスは負けてしまった", "", ""};
   struct Case {
     int detail;
@@ -80,8 +83,9 @@ TEST(BoutEngine, OpeningAndClosingByDetailLevel) {
                {2, false, opening_full, won_full}, {0, true, opening_bare, lost_bare},
                {1, true, opening_full, lost_full}, {2, true, opening_full, lost_full}};
   for (const Case& c : cases) {
-    GameState s = c.own_starts_dead ? Ready({40, 30, 0, 30, 30, 30}, {40, 30, 40, 30, 30, 30}, c.detail)
-                                    : Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, c.detail);
+    GameState s = c.own_starts_dead
+                      ? Ready({40, 30, 0, 30, 30, 30}, {40, 30, 40, 30, 30, 30}, c.detail)
+                      : Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, c.detail);
     RecordingMatchView view;
     RecordingBox box;
     int winner = torvo::RunBout(s, view, box);
@@ -160,7 +164,8 @@ TEST(BoutEngine, OpponentFinalStrike) {
   RecordingMatchView view;
   RecordingBox box;
   EXPECT_EQ(torvo::RunBout(s, view, box), 1);
-  const Lines expected = {"", "ボルグの攻撃！", "２のダメージを与えられた！！！", "", "アルスは負けてしまった"};
+  const Lines expected = {"", "ボルグの攻撃！", "２のダメージを与えられた！！！", "",
+                          "アルスは負けてしまった"};
   EXPECT_EQ(AfterStart(view.lines, expected.size()), expected);
 }
 
@@ -200,7 +205,9 @@ TEST(BoutEngine, OpponentSpellLines) {
     Lines expected;
   } cases[] = {
       {1, 3, {"", "ボルグはメラの呪文を唱えてきた！", "３のダメージを与えられた！！"}},
-      {0, 50, {"", "ボルグは火炎放射の呪文を唱えてきた！", "３のダメージを与えられた！　残りＨＰ４７！"}},
+      {0,
+       50,
+       {"", "ボルグは火炎放射の呪文を唱えてきた！", "３のダメージを与えられた！　残りＨＰ４７！"}},
   };
   for (const Case& c : cases) {
     // The own warrior has agility 0 and acts only on tick 51; the opponent acts on tick 21.

@@ -1,7 +1,7 @@
 // The rules of one exchange: damage ranges, match-ups, dodges, spell levels and the tactic choice.
-#include <gtest/gtest.h>
-
 #include "arena/combat_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
   for (const Case& c : cases) {
     int seen_low = 99, seen_high = 0;
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
-      GameState s = Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
+      GameState s =
+          Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
       GameRandom expected = s.random;
       int base = 15 * c.power + 40 - 30;
       int want = (base + static_cast<int>(expected.Next(base / 2))) / 4;
@@ -49,7 +50,8 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
 TEST(CombatRules, LevelThreeSpellBetweenEqualIntelligence) {
   int lo = 99, hi = 0;
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
-    GameState s = Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
+    GameState s =
+        Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
     int d = torvo::MagicDamage(s, 0, 1, 0);
     lo = std::min(lo, d);
     hi = std::max(hi, d);
@@ -81,7 +83,7 @@ TEST(CombatRules, ClassMatchUpsBothWays) {
   struct Row {
     int favoured, other;
     unsigned spell_range;
-  } rows[] = {{5, 1, 3},  {9, 14, 3}, {9, 10, 3}, {9, 7, 3},
+  } rows[] = {{5, 1, 3},  {9, 14, 3},  {9, 10, 3}, {9, 7, 3},
               {13, 3, 2}, {13, 10, 2}, {12, 3, 3}, {12, 1, 3}};
   for (const Row& r : rows) {
     for (std::uint32_t seed = 0; seed < 40; ++seed) {
@@ -103,7 +105,8 @@ TEST(CombatRules, ClassMatchUpsBothWays) {
 }
 
 TEST(CombatRules, ClassesOutsideTheTableUseTheFormula) {
-  // 幻術師 on 黒魔導師, 僧侶 on 騎士, くのいち on 僧侶 and 侍 on 魔導騎士 are no match-ups: a strike deals at least 2.
+  // 幻術師 on 黒魔導師, 僧侶 on 騎士, くのいち on 僧侶 and 侍 on 魔導騎士 are no match-ups: a
+  // strike deals at least 2.
   const int pairs[][2] = {{1, 3}, {5, 12}, {9, 5}, {14, 13}};
   for (const auto& p : pairs) {
     GameState s = Fighters({0, 0, 40, 0, 50, 0, p[0]}, {0, 200, 40, 0, 10, 0, p[1]});
@@ -116,7 +119,8 @@ TEST(CombatRules, DodgeChanceFromAgilityLead) {
   // when the next draw is 0.
   int dodged = 0, grazed = 0, hit = 0;
   for (std::uint32_t seed = 0; seed < 600; ++seed) {
-    GameState s = Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
+    GameState s =
+        Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
     GameRandom g = s.random;
     int x = (25 + static_cast<int>(g.Next(12))) / 4;
     unsigned dodge = g.Next(10);
@@ -135,7 +139,8 @@ TEST(CombatRules, DodgeProbabilityThresholds) {
   // p = ((dd - ad) * 10) / (dd + 1) for a few agility pairs.
   struct Row {
     int attacker_dx, defender_dx, p;
-  } rows[] = {{10, 30, 6}, {0, 1, 5}, {0, 9, 9}, {29, 30, 0}, {0, 160, 9}, {100, 110, 0}};
+  } rows[] = {{10, 30, 6}, {0, 1, 5},     {0, 9, 9},   {29, 30, 0},
+              {0, 160, 9}, {100, 110, 0}, {-5, -1, 0}, {-10, -3, 0}};
   for (const Row& r : rows) {
     for (std::uint32_t seed = 0; seed < 60; ++seed) {
       GameState s = Fighters({40, 30, 40, 30, r.attacker_dx, 0, 0},

@@ -1,9 +1,10 @@
 // The relay match: bouts, pairing board, closing texts, log, sheet, restore, trade and music.
+#include "arena/match_series.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
@@ -59,7 +60,8 @@ TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
     EXPECT_EQ(view.pairing[1], (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(view.panels.size(), static_cast<std::size_t>(out.bouts));
     EXPECT_EQ(view.lines.front(), "《Ｔｏｒｖｏ！》　本戦試合開始です");
-    EXPECT_NE(std::find(view.lines.begin(), view.lines.end(), "【第" + std::to_string(out.bouts) + "試合】"),
+    EXPECT_NE(std::find(view.lines.begin(), view.lines.end(),
+                        "【第" + std::to_string(out.bouts) + "試合】"),
               view.lines.end());
     EXPECT_EQ(view.lines.back(), "＊試合終了です＊");
     // The log holds the memo up to the closing texts, CR LF each.
@@ -143,9 +145,9 @@ TEST(MatchSeries, RestoreAndTradeConditions) {
   const struct {
     int condition, m;
     bool won, restore;
-  } rows[] = {{1, 0, true, true},   {1, 2, true, true},   {1, 3, true, true},  {1, 0, false, false},
-              {2, 0, true, true},   {2, 2, true, true},   {2, 3, true, false}, {3, 0, true, true},
-              {3, 2, true, false},  {3, 3, true, false},  {0, 0, true, false}, {4, 0, true, false},
+  } rows[] = {{1, 0, true, true},   {1, 2, true, true},  {1, 3, true, true},  {1, 0, false, false},
+              {2, 0, true, true},   {2, 2, true, true},  {2, 3, true, false}, {3, 0, true, true},
+              {3, 2, true, false},  {3, 3, true, false}, {0, 0, true, false}, {4, 0, true, false},
               {255, 0, true, false}};
   for (const auto& r : rows)
     EXPECT_EQ(torvo::RestoreConditionMet(r.condition, r.won, r.m), r.restore)
@@ -158,8 +160,8 @@ TEST(MatchSeries, RestoreAndTradeConditions) {
     bool won;
     std::int32_t uptime;
     bool trade;
-  } trades[] = {{0, true, 9397, true},   {2, true, 9397, true},   {3, true, 9397, false},
-                {0, false, 9397, false}, {0, true, 9396, false},  {2, true, 20000, true}};
+  } trades[] = {{0, true, 9397, true},   {2, true, 9397, true},  {3, true, 9397, false},
+                {0, false, 9397, false}, {0, true, 9396, false}, {2, true, 20000, true}};
   for (const auto& t : trades)
     EXPECT_EQ(torvo::TradeConditionMet(s, t.won, t.m, t.uptime), t.trade) << t.m << " " << t.uptime;
 }
@@ -199,7 +201,8 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   EXPECT_EQ(receiver.Read("PRIZE.TXT"), prize);
   EXPECT_EQ(view.refreshes, 1);
   ASSERT_EQ(box.shown.size(), 3u);
-  EXPECT_EQ(box.shown[0].text, "勝利おめでとうございます！\n添付ファイル [PRIZE.TXT] が復元されました");
+  EXPECT_EQ(box.shown[0].text,
+            "勝利おめでとうございます！\n添付ファイル [PRIZE.TXT] が復元されました");
   EXPECT_EQ(box.shown[0].caption, "添付ファイルの復元");
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
   EXPECT_EQ(box.shown[1].caption, "トレードの要請");
@@ -286,8 +289,10 @@ TEST(MatchSeries, SameSeedSameCommentary) {
     RecordingBox box;
     FixedClock clock;
     torvo::RunMatch(s, view, box, clock);
-    if (run == 0) first = view.lines;
-    else EXPECT_EQ(view.lines, first);
+    if (run == 0)
+      first = view.lines;
+    else
+      EXPECT_EQ(view.lines, first);
   }
 }
 

@@ -1,7 +1,8 @@
 // The member trade: the question, the copy into the free roster slots, and a refusal.
+#include "arena/member_trade.h"
+
 #include <gtest/gtest.h>
 
-#include "arena/member_trade.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 
@@ -33,7 +34,8 @@ TEST(MemberTrade, QuestionAndCopyIntoTheFreeSlots) {
   EXPECT_TRUE(torvo::OfferTrade(s, box));
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[0].text,
-            "ライバル隊のメンバーは仲間になりたそうにしています\n現在登録されている、一、三、四、六、八と別れ、"
+            "ライバル隊のメンバーは仲間になりたそうにしています\n現在登録されている、一、三、四、六"
+            "、八と別れ、"
             "仲間に加えますか？\n");
   EXPECT_EQ(box.shown[0].caption, "トレードの要請");
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kQuestion);

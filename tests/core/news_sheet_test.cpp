@@ -1,9 +1,10 @@
 // PT_NEWS.TXT: full-width numbers, the header byte for byte, registration numbers, sealing.
+#include "certificate/news_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 
@@ -158,7 +159,8 @@ TEST(Certificate, GenuineAndDamagedSheets) {
   std::string false_line_above = sealed;
   false_line_above.insert(sealed.find("パケットトルヴォー記録"), line + "\r\n");
   std::string wrong_digit = sealed;
-  wrong_digit[sealed.size() - 3] = static_cast<char>(((wrong_digit[sealed.size() - 3] - 0x4F + 1) % 10) + 0x4F);
+  wrong_digit[sealed.size() - 3] =
+      static_cast<char>(((wrong_digit[sealed.size() - 3] - 0x4F + 1) % 10) + 0x4F);
 
   const struct {
     const char* what;

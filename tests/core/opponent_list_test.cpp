@@ -1,7 +1,8 @@
 // The opponent list: which party files are listed, in what order and under what label; themes.
+#include "arena/opponent_list.h"
+
 #include <gtest/gtest.h>
 
-#include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
@@ -85,8 +86,9 @@ TEST(PartyTheme, StemPlusMidBesideThePartyFile) {
     const char* party_file;
     int found;
     const char* name;
-  } rows[] = {{"ABC.PFD", 1, "ABC.MID"},   {"abc.pfd", 1, "abc.MID"},  {"ONE.PFD", 0, "ONE.MID"},
-              {"RIFF.PFD", 0, "RIFF.MID"}, {"NONE.PFD", 0, "NONE.MID"}, {"ABCDEFGH.PFD", 1, "ABCDEFGH.MID"},
+  } rows[] = {{"ABC.PFD", 1, "ABC.MID"},   {"abc.pfd", 1, "abc.MID"},
+              {"ONE.PFD", 0, "ONE.MID"},   {"RIFF.PFD", 0, "RIFF.MID"},
+              {"NONE.PFD", 0, "NONE.MID"}, {"ABCDEFGH.PFD", 1, "ABCDEFGH.MID"},
               {"ABCDEFGHI.PFD", 0, ""}};
   for (const auto& r : rows) {
     GameState s = torvo_test::StateIn(folder);
