@@ -186,8 +186,8 @@ TEST(Certificate, GenuineAndDamagedSheets) {
 }
 
 TEST(Certificate, PiecesAreLinesOrTwoHundredFiftyFiveBytes) {
-  std::string long_line(600, 'a');
-  auto pieces = torvo::SheetPieces(long_line + "\nxy");
+  const std::string text = std::string(600, 'a') + "\nxy";
+  auto pieces = torvo::SheetPieces(text);
   ASSERT_EQ(pieces.size(), 4u);
   EXPECT_EQ(pieces[0].size(), 255u);
   EXPECT_EQ(pieces[1].size(), 255u);
