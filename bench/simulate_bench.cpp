@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -94,15 +95,20 @@ int main(int argc, char** argv) {
     steps = counter.steps;
   }
 
-  std::vector<double> one, two, bare;
+  std::vector<double> one, two, bare, cpu_one, cpu_two;
   std::uint64_t checksum = 0;
   volatile std::uint32_t sink = 0;
   for (int r = 0; r < rounds; ++r) {
+    std::clock_t c0 = std::clock();
     auto t0 = Clock::now();
     torvo::SimulationSummary a = torvo::SimulateMatches(prepared, matches, 1, base_seed);
     auto t1 = Clock::now();
+    std::clock_t c1 = std::clock();
     torvo::SimulationSummary b = torvo::SimulateMatches(prepared, matches, 2, base_seed);
     auto t2 = Clock::now();
+    std::clock_t c2 = std::clock();
+    cpu_one.push_back(static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
+    cpu_two.push_back(static_cast<double>(c2 - c1) / CLOCKS_PER_SEC);
     torvo::GameRandom g;
     torvo::SeedSource source(base_seed);
     std::uint32_t acc = 0;
@@ -138,7 +144,10 @@ int main(int argc, char** argv) {
   std::printf("simulate, 1 thread     %.0f matches/s\n", matches / t1);
   std::printf("simulate, 2 threads    %.0f matches/s\n", matches / t2);
   std::printf("draws only             %.0f matches/s\n", matches / tb);
-  std::printf("ratio 2 threads / 1    %.2f\n", t1 / t2);
+  std::printf("ratio 2 threads / 1    %.2f (wall time; a busy machine shows less than its cores)\n",
+              t1 / t2);
+  std::printf("cpu time 2 threads / 1 %.2f (work added by splitting; 1.00 means none)\n",
+              Median(cpu_two) / Median(cpu_one));
   std::printf("ratio 1 thread / draws %.2f (time of a simulated match over its bare draws)\n",
               t1 / tb);
   std::printf("checksum               %016llx\n", static_cast<unsigned long long>(checksum));
