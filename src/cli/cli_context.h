@@ -53,3 +53,10 @@ void AddRosterCommands(CLI::App& app, CliContext& ctx);
 void AddPartyCommands(CLI::App& app, CliContext& ctx);
 void AddCsvCommands(CLI::App& app, CliContext& ctx);
 void AddMusicCommands(CLI::App& app, CliContext& ctx);
+void AddMatchCommands(CLI::App& app, CliContext& ctx);
+void AddCheckCommands(CLI::App& app, CliContext& ctx);
+void AddSimulateCommands(CLI::App& app, CliContext& ctx);
+
+// The roster file's line-up against a listed party file of the game folder, loaded as the arena
+// loads it (match_commands.cpp); a CliError when the file is not listed.
+torvo::GameState LoadMatchState(CliContext& ctx, const std::string& opponent);

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   AddPartyCommands(app, ctx);
   AddCsvCommands(app, ctx);
   AddMusicCommands(app, ctx);
+  AddMatchCommands(app, ctx);
+  AddCheckCommands(app, ctx);
+  AddSimulateCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,250 @@
+#include "arena/bout_engine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "arena/combat_rules.h"
+#include "certificate/news_sheet.h"
+#include "registry/abilities.h"
+
+namespace torvo {
+
+namespace {
+
+// The two summons are always announced by these names, never by a slot's own spell names.
+constexpr const char* kDefaultSpellNames[3] = {"火炎放射", "凍結崩壊", "雷電爆破"};
+constexpr const char* kWarGodName = "闘神召喚";
+constexpr const char* kSpiritName = "精霊召喚";
+
+class Bout {
+ public:
+  Bout(GameState& state, BoutView& view, Box& box)
+      : state_(state), view_(view), box_(box), text_(view.WantsText()) {}
+
+  int Run();
+
+ private:
+  const WarriorSlot& Slot(int side) const { return state_.slots[state_.combatant_slot[side]]; }
+  std::string_view Name(int side) const { return FieldText(Slot(side).name); }
+  // Profile and the start, win and lose lines.
+  bool ShowsDetails(int side) const {
+    return state_.bout_detail != 0 && Slot(side).use_detail == 1;
+  }
+  // Cries and the names of the three spell levels.
+  bool ShowsOwnNames(int side) const {
+    return state_.bout_detail == 1 && Slot(side).use_detail == 1;
+  }
+
+  void Add(std::string_view line) {
+    if (text_) view_.AddLine(line);
+  }
+  void Pause() {
+    int speed = std::clamp(state_.bout_speed, 0, static_cast<int>(kSpeedWaits.size()) - 1);
+    PacingWait(state_, view_, kSpeedWaits[speed]);
+  }
+  void AddQuote(int side, const TextField<kLineSize>& line) {
+    if (text_) Add(std::string(Name(side)) + "「" + std::string(FieldText(line)) + "」");
+  }
+  // "　残りＨＰ" + H while the target still stands; nothing after the final blow.
+  std::string Remaining(int target) const {
+    std::int32_t hp = state_.combatant_ability[target].hp;
+    return hp > 0 ? "　残りＨＰ" + FullWidthNumber(hp) : std::string();
+  }
+
+  void Opening();
+  void Act(int s);
+  void Strike(int s);
+  void Spell(int s);
+  void Summon(int s, int tactic);
+  int Closing();
+
+  GameState& state_;
+  BoutView& view_;
+  Box& box_;
+  const bool text_;
+  std::array<std::int32_t, 2> timer_{1000, 1000};
+};
+
+void Bout::Opening() {
+  Add("-------------------------------------------");
+  if (text_) Add("　　★" + std::string(Name(0)) + "　ｖｓ　" + std::string(Name(1)) + "★");
+  for (int side = 0; side < 2; ++side)
+    if (text_ && ShowsDetails(side))
+      Add(std::string(Name(side)) + "　" + std::string(FieldText(Slot(side).profile)));
+  Pause();
+  Add("");
+  for (int side = 0; side < 2; ++side) {
+    if (!ShowsDetails(side)) continue;
+    AddQuote(side, Slot(side).start_line);
+    Pause();
+  }
+  if (view_.StepChoice() == 0) {
+    box_.Show("試合を開始します", "試合開始", BoxIcon::kInformation);
+    view_.ProcessEvents();
+  } else {
+    view_.ProcessEvents();
+    PacingWait(state_, view_, 3);
+  }
+  state_.random.Seed(state_.seeds);
+  Add("");
+  Add("");
+  Add("　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝");
+  Pause();
+  state_.combatant_boost = {};
+  timer_ = {1000, 1000};
+}
+
+void Bout::Strike(int s) {
+  const int t = 1 - s;
+  const CombatantBoost& boost = state_.combatant_boost[s];
+  std::int32_t n = PhysicalDamage(state_, s, boost.war_god + 1, boost.counter);
+  state_.combatant_ability[t].hp -= n;
+  if (!text_) return;
+  std::string first(Name(s));
+  if (ShowsOwnNames(s)) {
+    int cry = std::min(n / 4, 3);
+    first += "の攻撃　「" + std::string(FieldText(Slot(s).attack_names[cry])) + "」";
+  } else {
+    first += "の攻撃！";
+  }
+  Add(first);
+  if (n == 0) {
+    Add(s == 0 ? "しかし、かわされてしまった！" : "しかし、うまくかわした！");
+  } else if (s == 0) {
+    Add(FullWidthNumber(n) + "のダメージを与えた！" + Remaining(t) + "！");
+  } else {
+    Add(FullWidthNumber(n) + "のダメージを与えられた！" + Remaining(t) + "！！");
+  }
+}
+
+void Bout::Spell(int s) {
+  const int t = 1 - s;
+  const CombatantBoost& boost = state_.combatant_boost[s];
+  int level = MagicLevel(state_, s);  // before anything is paid
+  std::int32_t n = MagicDamage(state_, s, boost.war_god + 1, boost.counter);
+  if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
+  state_.combatant_ability[t].hp -= n;
+  if (!text_) return;
+  int index = std::max(level, 1) - 1;
+  std::string spell = ShowsOwnNames(s) ? std::string(FieldText(Slot(s).magic_names[index]))
+                                       : std::string(kDefaultSpellNames[index]);
+  if (s == 0) {
+    Add(std::string(Name(s)) + "は" + spell + "の呪文を唱えた");
+    Add(FullWidthNumber(n) + "のダメージ！" + Remaining(t) + "！");
+  } else {
+    Add(std::string(Name(s)) + "は" + spell + "の呪文を唱えてきた！");
+    Add(FullWidthNumber(n) + "のダメージを与えられた！" + Remaining(t) + "！");
+  }
+}
+
+void Bout::Summon(int s, int tactic) {
+  if (text_) {
+    std::string name(Name(s));
+    if (tactic == kSummonWarGod) {
+      if (s == 0) {
+        Add(name + "は" + kWarGodName + "の呪文を唱えた");
+        Add(name + "の全身に闘神の力がみなぎる！！");
+      } else {
+        Add(name + "が" + kWarGodName + "の呪文を唱えてきた");
+        Add(name + "の体からは凄い闘気が放たれている！！");
+      }
+    } else if (s == 0) {
+      Add(name + "は" + kSpiritName + "の呪文を唱えた！");
+      Add(name + "のカウンター攻撃が開始される！！");
+    } else {
+      Add(name + "に" + kSpiritName + "の呪文を唱えられた！");
+      Add(name + "はカウンター攻撃が可能になった！！");
+    }
+  }
+  if (tactic == kSummonWarGod) {
+    state_.combatant_ability[s].mp -= kSpellCost[3];
+    state_.combatant_boost[s].war_god = 1;
+  } else {
+    state_.combatant_ability[s].mp -= kSpellPower[0];
+    state_.combatant_boost[s].counter = 1;
+  }
+}
+
+void Bout::Act(int s) {
+  Add("");
+  timer_[s] += 1000;
+  int tactic = ChooseTactic(state_, s);
+  switch (tactic) {
+    case kStrike:
+      Strike(s);
+      break;
+    case kSpell:
+      Spell(s);
+      break;
+    default:
+      Summon(s, tactic);
+      break;
+  }
+  UpdateBoutGauges(state_, view_);
+  Pause();
+}
+
+int Bout::Closing() {
+  UpdateBoutGauges(state_, view_);
+  const bool own_won = state_.combatant_ability[0].hp > 0;
+  const int winner = own_won ? 0 : 1;
+  const int loser = 1 - winner;
+  Add("");
+  if (text_) {
+    if (own_won)
+      Add(std::string(Name(0)) + "は" + std::string(Name(1)) + "に勝利した！！");
+    else
+      Add(std::string(Name(0)) + "は負けてしまった");
+  }
+  Add("");
+  Pause();
+  if (ShowsDetails(winner)) {
+    AddQuote(winner, Slot(winner).win_line);
+    Pause();
+  }
+  if (ShowsDetails(loser)) {
+    AddQuote(loser, Slot(loser).lose_line);
+    Pause();
+  }
+  Add("");
+  return winner;
+}
+
+int Bout::Run() {
+  Opening();
+  AbilitySet& own = state_.combatant_ability[0];
+  AbilitySet& opp = state_.combatant_ability[1];
+  while (own.hp > 0 && opp.hp > 0) {
+    timer_[0] -= own.dx + 20;
+    if (timer_[0] < 0) Act(0);
+    if (opp.hp <= 0) break;
+    timer_[1] -= opp.dx + 20;
+    if (timer_[1] < 0) Act(1);
+  }
+  return Closing();
+}
+
+}  // namespace
+
+void PacingWait(GameState& state, BoutView& view, int seconds) {
+  if (state.fast_forward == 0) {
+    for (int slice = 0; slice < seconds * 25; ++slice) {
+      view.ProcessEvents();
+      view.WaitSlice();
+      if (state.fast_forward == 1) break;
+    }
+  }
+  view.ProcessEvents();
+}
+
+void UpdateBoutGauges(GameState& state, BoutView& view) {
+  ClampCombatantValues(state);
+  const AbilitySet& own = state.combatant_ability[0];
+  const AbilitySet& opp = state.combatant_ability[1];
+  view.SetGauges(GaugePercent(opp.hp), GaugePercent(opp.mp), GaugePercent(own.hp),
+                 GaugePercent(own.mp));
+}
+
+int RunBout(GameState& state, BoutView& view, Box& box) { return Bout(state, view, box).Run(); }
+
+}  // namespace torvo

@@ -1,0 +1,32 @@
+// One bout between combatant 0 (the own warrior) and combatant 1, narrated line by line.
+//
+// The caller loads both combatants (LoadCombatant) and sets bout_speed and bout_detail. The engine
+// re-seeds the generator after the opening, resets both boost flags, lets the two sides act by
+// agility until one has no hit points left, and returns the winning side. Afterwards the winner's
+// combatant hp is above 0 and the loser's is 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "arena/bout_view.h"
+#include "state/box.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+// Seconds of each pause by bout_speed: "遅い", "普通", "速い", "大変速い".
+inline constexpr std::array<int, 4> kSpeedWaits = {4, 2, 1, 0};
+
+// Up to seconds * 25 slices of events and a 40 ms wait, none under fast_forward and cut short when
+// it is set meanwhile; the events run once more before it returns.
+void PacingWait(GameState& state, BoutView& view, int seconds);
+
+// Clamps both sides' hp and mp at 0 and sets the gauges: opponent hp, mp, own hp, mp, each * 5 / 8.
+void UpdateBoutGauges(GameState& state, BoutView& view);
+
+// Plays one bout; 0 when side 0 won, 1 when side 1 won. With the step choice "停止する" the box
+// shows "試合を開始します" before the first action.
+int RunBout(GameState& state, BoutView& view, Box& box);
+
+}  // namespace torvo

@@ -1,0 +1,202 @@
+#include "arena/match_series.h"
+
+#include <string>
+
+#include "arena/bout_engine.h"
+#include "arena/member_trade.h"
+#include "arena/opponent_list.h"
+#include "attachment/attachment.h"
+#include "certificate/news_sheet.h"
+#include "registry/abilities.h"
+#include "state/game_folder.h"
+
+namespace torvo {
+
+namespace {
+
+constexpr const char* kPositionNames[5] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
+
+class SilentBox : public Box {
+ public:
+  void Show(std::string_view, std::string_view, BoxIcon) override {}
+  bool Ask(std::string_view, std::string_view) override { return false; }
+};
+
+VersusPanel PanelFor(const GameState& state, int e, int m) {
+  const WarriorSlot& opp = state.slots[kOpponentFirst + e];
+  const WarriorSlot& own = state.slots[state.lineup[m]];
+  VersusPanel p;
+  p.en_order = kPositionNames[e];
+  p.my_order = kPositionNames[m];
+  p.en_class = PadRight(ClassName(opp.ability.class_code), 8);
+  p.my_class = PadRight(ClassName(own.ability.class_code), 8);
+  p.en_name = PadRight(FieldText(opp.name), 16);
+  p.my_name = PadRight(FieldText(own.name), 16);
+  p.en_vit = GaugePercent(opp.ability.hp);
+  p.en_mag = GaugePercent(opp.ability.mp);
+  p.my_vit = GaugePercent(own.ability.hp);
+  p.my_mag = GaugePercent(own.ability.mp);
+  return p;
+}
+
+// Step 6 of the match: the relay of bouts. sheet is null when no sheet is kept.
+void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, MatchOutcome& out) {
+  const bool text = view.WantsText();
+  int m = 0, e = 0, n = 0, result = 0;
+  while (m < kPartySize && e < kPartySize) {
+    const int own_slot = state.lineup[m];
+    const int opp_slot = kOpponentFirst + e;
+    LoadCombatant(state, own_slot, 0);
+    LoadCombatant(state, opp_slot, 1);
+    if (text) view.ShowVersus(PanelFor(state, e, m));
+    view.DrawPairingLine(e, m, true);
+    if (text) {
+      view.AddLine("-------------------------------------------");
+      view.AddLine("【第" + std::to_string(n + 1) + "試合】");
+    }
+    result = RunBout(state, view, box);
+    view.DrawPairingLine(e, m, false);
+    ++n;
+    if (sheet)
+      WriteBoutEntry(state, *sheet, n, own_slot, opp_slot, result == 0 ? own_slot : opp_slot,
+                     state.combatant_ability[result].hp);
+    if (result == 0) {
+      view.DrawLoserCross(e, 0);
+      ++out.own_bouts_won[m];
+      ++e;
+    } else {
+      view.DrawLoserCross(m, 1);
+      ++m;
+    }
+    if (view.StepChoice() == 0) {
+      box.Show("次へ進みます", "１試合終了", BoxIcon::kInformation);
+    } else {
+      view.ProcessEvents();
+      PacingWait(state, view, 3);
+    }
+    state.random.Seed(state.seeds);
+    if (text) view.AddLine("");
+  }
+  out.winner = result;
+  out.own_beaten = m;
+  out.opponent_beaten = e;
+  out.bouts = n;
+  // The last winner's hit points left, plus the stored hit points of its team-mates behind it.
+  if (result == 0) {
+    out.hp_total = state.combatant_ability[0].hp;
+    for (int p = m + 1; p < kPartySize; ++p)
+      out.hp_total += state.slots[state.lineup[p]].ability.hp;
+  } else {
+    out.hp_total = state.combatant_ability[1].hp;
+    for (int p = e + 1; p < kPartySize; ++p)
+      out.hp_total += state.slots[kOpponentFirst + p].ability.hp;
+  }
+}
+
+std::string MemoFile(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+bool RestoreConditionMet(int attach_condition, bool own_team_won, int own_beaten) {
+  if (!own_team_won) return false;
+  switch (attach_condition) {
+    case 1:
+      return true;
+    case 2:
+      return own_beaten < 3;
+    case 3:
+      return own_beaten == 0;
+    default:
+      return false;
+  }
+}
+
+bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten,
+                       std::int32_t uptime_seconds) {
+  return own_team_won && own_beaten < 3 &&
+         static_cast<std::int64_t>(uptime_seconds) >
+             static_cast<std::int64_t>(state.start_seconds) + kTradeAfterSeconds;
+}
+
+MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock) {
+  MatchOutcome out;
+  view.SetMatchRunning(true);
+  if (state.bgm_index >= 0 && state.party_theme_found == 1) view.PlayMusic(kThemePiece);
+  view.ClearMemo();
+  view.ProcessEvents();
+  state.fast_forward = 0;
+  state.bout_speed = state.arena_speed;
+  state.bout_detail = state.arena_detail;
+  view.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です");
+
+  NewsSheet sheet;
+  out.sheet_written = BeginNewsSheet(state, clock, sheet);
+  PlayBouts(state, view, box, &sheet, out);
+
+  const bool own_won = out.winner == 0;
+  const std::string own_name(FieldText(state.own_party_name));
+  const std::string opp_name(FieldText(state.opponent_party_name));
+  WriteVerdict(sheet, own_won ? own_name : opp_name, out.hp_total);
+  if (own_won) {
+    view.AddLine("見事に" + own_name + "は勝利をおさめました！");
+    view.AddLine("");
+    view.AddLine(opp_name + "の健闘を讃えつつ、");
+    view.AddLine(own_name + "は競技場を後にしました");
+  } else {
+    view.AddLine("残念ながらこの試合を制したのは" + opp_name + "でした");
+    view.AddLine(own_name + "には、さらなる成長が期待されます");
+  }
+
+  out.log_written = WriteGameFile(state, kMatchLogFileName, MemoFile(view.MemoLines()));
+  if (!out.log_written)
+    box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？",
+             "試合の記録", BoxIcon::kStop);
+
+  if (out.sheet_written) {
+    out.sheet_written = FinishNewsSheet(state, sheet) && SealNewsSheet(state, kNewsFileName);
+  }
+
+  if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten) &&
+      RestoreAttachment(state)) {
+    out.restored = true;
+    box.Show("勝利おめでとうございます！\n添付ファイル [" +
+                 std::string(FieldText(state.attach_file_name)) + "] が復元されました",
+             "添付ファイルの復元", BoxIcon::kInformation);
+    ReloadOpponents(state);
+    view.RefreshOpponents();
+  }
+
+  if (TradeConditionMet(state, own_won, out.own_beaten, UptimeSeconds(clock))) {
+    out.trade_offered = true;
+    OfferTrade(state, box);
+  }
+
+  view.AddLine("");
+  view.AddLine("＊試合終了です＊");
+  if (state.bgm_index >= 0 && state.party_theme_found == 1) view.PlayMusic(kArenaPiece);
+  state.fast_forward = 0;
+  view.SetMatchRunning(false);
+  return out;
+}
+
+MatchOutcome SimulateMatch(GameState& state) {
+  NullMatchView view;
+  return SimulateMatch(state, view);
+}
+
+MatchOutcome SimulateMatch(GameState& state, MatchView& view) {
+  SilentBox box;
+  MatchOutcome out;
+  state.bout_speed = state.arena_speed;
+  state.bout_detail = state.arena_detail;
+  // Nobody watches: the pauses would only call empty event hooks.
+  state.fast_forward = 1;
+  PlayBouts(state, view, box, nullptr, out);
+  return out;
+}
+
+}  // namespace torvo

@@ -1,0 +1,52 @@
+// The relay match between the own line-up and the opponent party in slots 10..14.
+//
+// The first warriors meet, the winner stays, the loser's side sends its next warrior, until one
+// side has lost all five: five to nine bouts. Every bout starts both warriors from their stored
+// abilities. After the last bout come the verdict, the closing lines, ALL_LOG.TXT, the sealed
+// PT_NEWS.TXT, the attachment restore and the member trade when their conditions are met.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "arena/bout_view.h"
+#include "music/play_music.h"
+#include "state/box.h"
+#include "state/clock.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+inline constexpr const char* kMatchLogFileName = "ALL_LOG.TXT";
+// Whole seconds of running time after which a convincing win may bring the member trade.
+inline constexpr std::int32_t kTradeAfterSeconds = 9296;
+
+struct MatchOutcome {
+  int winner = 0;           // 0 the own team, 1 the opponent team
+  int own_beaten = 0;       // m: own warriors beaten
+  int opponent_beaten = 0;  // e: opponent warriors beaten
+  int bouts = 0;
+  std::int32_t hp_total = 0;           // remaining hit points of the winning team
+  std::array<int, 5> own_bouts_won{};  // by own line-up position
+  bool sheet_written = false;
+  bool log_written = false;
+  bool restored = false;
+  bool trade_offered = false;
+};
+
+// Whether the opponent's attachment condition (1..3) is met by a win with m own warriors beaten.
+bool RestoreConditionMet(int attach_condition, bool own_team_won, int own_beaten);
+// Whether a win with m own warriors beaten brings the trade offer at this moment of up-time.
+bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten,
+                       std::int32_t uptime_seconds);
+
+// The whole match as the arena's start button runs it.
+MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock);
+
+// The same bouts with the same draws and results, but no text, no waits, no files, no restore and
+// no trade: what a match of this line-up against this party comes to.
+MatchOutcome SimulateMatch(GameState& state);
+// The same with a view of one's own, which should not want text (benchmarks count draws with it).
+MatchOutcome SimulateMatch(GameState& state, MatchView& view);
+
+}  // namespace torvo

@@ -1,0 +1,71 @@
+#include "arena/opponent_list.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "music/background_music.h"
+#include "state/game_folder.h"
+#include "state/party_file.h"
+
+namespace torvo {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::string_view AttachmentTag(int attach_condition) {
+  switch (attach_condition) {
+    case 1:
+      return "《添付－易》";
+    case 2:
+      return "《添付－難》";
+    case 3:
+      return "《添付－超》";
+    default:
+      return "";
+  }
+}
+
+void SearchOpponents(GameState& state) {
+  OpponentList& list = state.opponents;
+  list.count = 0;
+  for (const std::string& name : ListGameFiles(state, ".PFD")) {
+    if (list.count == OpponentList::kMaxEntries) break;
+    if (name.size() > 255 || ReadPartyFile(state, name) != 0) continue;
+    OpponentEntry& entry = list.entries[list.count++];
+    entry.file_name = name;
+    entry.label = CutToBytes(std::string(FieldText(state.opponent_party_name)) +
+                                 std::string(AttachmentTag(state.attach_condition)),
+                             63);
+  }
+}
+
+void LoadOpponent(GameState& state, int index) {
+  if (index < 0 || index >= state.opponents.count) return;
+  const std::string& name = state.opponents.entries[index].file_name;
+  ReadPartyFile(state, name);
+  DetectPartyTheme(state, name);
+}
+
+int ReloadOpponents(GameState& state) {
+  SearchOpponents(state);
+  state.party_theme_found = 0;
+  int selected = state.opponents.count > 0 ? 0 : -1;
+  LoadOpponent(state, selected);
+  return selected;
+}
+
+int FindOpponent(const GameState& state, std::string_view name) {
+  for (int i = 0; i < state.opponents.count; ++i)
+    if (SameIgnoringCase(state.opponents.entries[i].file_name, name)) return i;
+  return -1;
+}
+
+}  // namespace torvo

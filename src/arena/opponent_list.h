@@ -1,0 +1,30 @@
+// The opponents of the arena: party files of the game folder that read with a good checksum.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/game_state.h"
+
+namespace torvo {
+
+// The label tag of an attachment condition: "" for 0, "《添付－易》", "《添付－難》",
+// "《添付－超》".
+std::string_view AttachmentTag(int attach_condition);
+
+// Fills state.opponents: regular, non-hidden *.PFD files (extension in any letter case) in name
+// order, each read with ReadPartyFile, those with a bad checksum skipped, at most 30. Leaves the
+// last file read in slots 10..14.
+void SearchOpponents(GameState& state);
+
+// Reads entry index into slots 10..14 and looks for its theme tune; a negative index does nothing.
+void LoadOpponent(GameState& state, int index);
+
+// What the arena does when it rebuilds its opponent choice: SearchOpponents, clear
+// party_theme_found, and load the first entry. Returns the entry selected (-1 for none).
+int ReloadOpponents(GameState& state);
+
+// The entry whose file name equals name in any letter case, or -1.
+int FindOpponent(const GameState& state, std::string_view name);
+
+}  // namespace torvo

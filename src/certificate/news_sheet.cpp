@@ -1,0 +1,224 @@
+#include "certificate/news_sheet.h"
+
+#include <cstdlib>
+
+#include "registry/abilities.h"
+#include "state/game_folder.h"
+
+namespace torvo {
+
+namespace {
+
+constexpr const char* kWeekdays[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                      "木曜日", "金曜日", "土曜日"};
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void AddName(std::string& out, const TextField<kNameSize>& name) { out += FieldText(name); }
+
+}  // namespace
+
+std::string FullWidthNumber(std::int32_t value) {
+  if (value == 0) return "０";
+  std::string out;
+  if (value < 0) out = "－";
+  // Widened so that the most negative value keeps all its digits.
+  std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(value));
+  std::string digits;
+  while (magnitude > 0) {
+    digits.insert(0, 1, static_cast<char>(0x4F + magnitude % 10));
+    digits.insert(0, 1, static_cast<char>(0x82));
+    magnitude /= 10;
+  }
+  return out + digits;
+}
+
+void WriteFullWidthNumber(NewsSheet& sheet, std::int32_t value) {
+  if (sheet.open) sheet.text += FullWidthNumber(value);
+}
+
+std::array<std::int32_t, 4> RegistrationNumbers(const GameState& state) {
+  auto numbers = [](auto slot_of) {
+    std::int64_t s = 0;
+    std::int32_t x = 0;
+    for (int i = 0; i < kPartySize; ++i) {
+      const AbilitySet& a = slot_of(i).ability;
+      for (int j = 0; j < AbilitySet::kAbilities; ++j) {
+        s += static_cast<std::int64_t>(a[j]) * (j + 1);
+        x ^= a[j] + i * j;
+      }
+    }
+    return std::array<std::int32_t, 2>{static_cast<std::int32_t>(std::llabs(s) % 10000), x % 10000};
+  };
+  auto own = numbers([&](int i) -> const WarriorSlot& { return state.slots[state.lineup[i]]; });
+  auto opp = numbers([&](int i) -> const WarriorSlot& { return state.slots[kOpponentFirst + i]; });
+  return {own[0], own[1], opp[0], opp[1]};
+}
+
+bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
+  sheet = NewsSheet{};
+  std::string& t = sheet.text;
+  t += "■■■■■■■■■■■■■■■■■■■■■\n";
+  t += "■　　　　　　　　　　　　　　　　　　　■\n";
+  t += "■　＝＝パケットトルヴォーＮＥＷＳ＝＝　■\n";
+  t += "■          zorazired News center 　　　■\n";
+  t += "■　　　　　　　　　　　　　　　　　　　■\n";
+  t += "■■■■■■■■■■■■■■■■■■■■■\n\n";
+
+  // Always the Japanese names and markers, whatever the machine's locale; the hour stays 0..23.
+  CalendarTime now = clock.Now();
+  t += std::to_string(now.year) + "年" + std::to_string(now.month) + "月" +
+       std::to_string(now.day) + "日（" + kWeekdays[((now.weekday % 7) + 7) % 7] + "）\n";
+  t += std::string(now.hour < 12 ? "午前" : "午後") + std::to_string(now.hour) + "時" +
+       std::to_string(now.minute) + "分に開催された試合の結果です。\n\n";
+
+  std::array<std::int32_t, 4> reg = RegistrationNumbers(state);
+  t += PadRight(FieldText(state.own_party_name), 16) + "　登録番号：" + FullWidthNumber(reg[0]) +
+       "の" + FullWidthNumber(reg[1]) + "\n";
+  t += PadRight(FieldText(state.opponent_party_name), 16) + "　登録番号：" +
+       FullWidthNumber(reg[2]) + "の" + FullWidthNumber(reg[3]) + "\n\n";
+
+  if (!WriteGameFile(state, kNewsFileName, WithCrLf(t))) {
+    sheet = NewsSheet{};
+    return false;
+  }
+  sheet.open = true;
+  return true;
+}
+
+void WriteBoutEntry(const GameState& state, NewsSheet& sheet, std::int32_t bout, int own_slot,
+                    int opponent_slot, int winner_slot, std::int32_t winner_hp) {
+  if (!sheet.open) return;
+  const WarriorSlot& own = state.slots[own_slot];
+  const WarriorSlot& opp = state.slots[opponent_slot];
+  std::string& t = sheet.text;
+  t += "第" + FullWidthNumber(bout) + "試合\n";
+  t += "　";
+  AddName(t, own.name);
+  t += "（" + std::string(ClassName(own.ability.class_code)) + "）　ｖｓ　";
+  AddName(t, opp.name);
+  t += "（" + std::string(ClassName(opp.ability.class_code)) + "）\n";
+  t += "　勝者：";
+  AddName(t, state.slots[winner_slot].name);
+  t += "\n　残りＨＰ：" + FullWidthNumber(winner_hp) + "\n\n";
+}
+
+void WriteVerdict(NewsSheet& sheet, std::string_view winning_party, std::int32_t hp_total) {
+  if (!sheet.open) return;
+  sheet.text += "勝利チームは" + std::string(winning_party) + "でした\n";
+  sheet.text += "残りＨＰの合計＝" + FullWidthNumber(hp_total) + "\n\n";
+}
+
+bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
+  if (!sheet.open) return false;
+  sheet.text += "パケットトルヴォー記録認定委員会\n";
+  sheet.open = false;
+  return WriteGameFile(state, kNewsFileName, WithCrLf(sheet.text));
+}
+
+std::string TextModeBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+std::vector<std::string_view> SheetPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = pos;
+    while (end < text.size() && end - pos < 255) {
+      if (text[end++] == '\n') break;
+    }
+    pieces.push_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return pieces;
+}
+
+void HashPiece(SheetHashWords& h, std::string_view piece) {
+  for (std::size_t k = 0; k < piece.size(); ++k) {
+    auto b =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(piece[k])));
+    if (b == 0) break;
+    h.h1 = (h.h1 ^ b) + static_cast<std::uint32_t>(k);
+    h.h2 = (h.h2 + b) ^ static_cast<std::uint32_t>(k);
+  }
+}
+
+SheetHashWords SheetHash(std::string_view text) {
+  SheetHashWords h;
+  for (std::string_view piece : SheetPieces(text)) HashPiece(h, piece);
+  return h;
+}
+
+namespace {
+
+void SeedFromHash(GameState& state, const SheetHashWords& h) {
+  state.random.add_word = (h.h1 & 0xFFFFu) + kSealOffset;
+  state.random.mix_word = (h.h2 & 0xFFFFu) + kSealOffset;
+}
+
+bool IsCertificatePiece(std::string_view piece) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(piece[i]); };
+  return piece.size() >= 6 && at(0) == 0x94 && at(1) == 0x46 && at(4) == 0x94 && at(5) == 0xD4;
+}
+
+}  // namespace
+
+bool SealNewsSheet(GameState& state, std::string_view file_name) {
+  std::optional<std::string> bytes = ReadGameFile(state, file_name);
+  if (!bytes) return false;
+  SeedFromHash(state, SheetHash(TextModeBytes(*bytes)));
+  std::string line = "認定番号第";
+  for (int k = 0; k < 10; ++k) {
+    line += static_cast<char>(0x82);
+    line += static_cast<char>(0x4F + state.random.Next(10));
+  }
+  line += "号";
+  return WriteGameFile(state, file_name, *bytes + line);
+}
+
+bool CheckCertificate(GameState& state, std::string_view file_name) {
+  std::optional<std::string> bytes = ReadGameFile(state, file_name);
+  if (!bytes) return false;
+  std::string text = TextModeBytes(*bytes);
+  std::vector<std::string_view> pieces = SheetPieces(text);
+  SheetHashWords h;
+  std::size_t found = pieces.size();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (IsCertificatePiece(pieces[i])) {
+      found = i;
+      break;
+    }
+    HashPiece(h, pieces[i]);
+  }
+  if (found == pieces.size()) return false;
+  std::string_view line = pieces[found];
+  // The certificate line must be the last thing in the file, with no line end after it.
+  if (found + 1 != pieces.size() || line.back() == '\n') return false;
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+  if (line.size() != kCertificateLineBytes || at(2) != 0x92 || at(3) != 0xE8 || at(6) != 0x8D ||
+      at(7) != 0x86)
+    return false;
+  SeedFromHash(state, h);
+  for (int k = 0; k < 10; ++k) {
+    std::uint32_t digit = (at(11 + 2 * k) - 0x4Fu) & 0x0Fu;
+    if (state.random.Next(10) != digit) return false;
+  }
+  return true;
+}
+
+}  // namespace torvo

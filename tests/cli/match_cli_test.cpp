@@ -1,0 +1,101 @@
+// torvo-cli match against party files in a temporary game folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "attachment/attachment.h"
+#include "cli/cli_runner.h"
+#include "cli/match_cli_support.h"
+#include "state/roster_file.h"
+
+using cli_test::RunCli;
+using fight_cli::GameDir;
+using fight_cli::U8;
+
+namespace {
+
+// Drops the date and time lines (7 and 8) and the certificate line, which follow the clock.
+std::string WithoutClockLines(const std::string& sheet) {
+  std::istringstream in(sheet);
+  std::string line, out;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (n != 7 && n != 8 && line.rfind("認定番号", 0) != 0) out += line + "\n";
+  return out;
+}
+
+TEST(MatchCli, SameSeedSameCommentaryLogAndSheet) {
+  std::string out[2], log[2], sheet[2];
+  for (int run = 0; run < 2; ++run) {
+    GameDir dir;
+    dir.CopyFixture("fight_rival.PFD");
+    auto r = RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    out[run] = r.out;
+    log[run] = dir.Read("ALL_LOG.TXT");
+    sheet[run] = dir.Read("PT_NEWS.TXT");
+    auto check = RunCli({"--dir", dir.str(), "check", "PT_NEWS.TXT"});
+    EXPECT_EQ(check.exit_code, 0);
+  }
+  EXPECT_EQ(out[0], out[1]);
+  EXPECT_EQ(log[0], log[1]);
+  EXPECT_EQ(WithoutClockLines(sheet[0]), WithoutClockLines(sheet[1]));
+  EXPECT_EQ(out[0].rfind(U8(u8"《Ｔｏｒｖｏ！》　本戦試合開始です\n"), 0), 0u);
+  EXPECT_NE(out[0].find(U8(u8"ゴブリン　洞窟の番人\n")), std::string::npos);
+  EXPECT_NE(out[0].find(U8(u8"\n＊試合終了です＊\n")), std::string::npos);
+  // The log is the commentary up to the closing texts, in CP932 with CR LF.
+  EXPECT_EQ(log[0].rfind("《Ｔｏｒｖｏ！》　本戦試合開始です\r\n", 0), 0u);
+  EXPECT_EQ(std::count(log[0].begin(), log[0].end(), '\n') + 2,
+            std::count(out[0].begin(), out[0].end(), '\n'));
+}
+
+TEST(MatchCli, DetailLevelFromTheOptionOrTheRoster) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  auto none =
+      RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD", "--detail", "0"});
+  ASSERT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out.find(U8(u8"洞窟の番人")), std::string::npos);
+  auto roster = RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD"});
+  EXPECT_NE(roster.out.find(U8(u8"洞窟の番人")), std::string::npos);  // roster default: 1
+  auto bad = RunCli({"--dir", dir.str(), "match", "fight_rival.PFD", "--detail", "3"});
+  EXPECT_NE(bad.exit_code, 0);
+}
+
+TEST(MatchCli, UnknownOrDamagedPartyFileIsRefused) {
+  GameDir dir;
+  dir.Write("BROKEN.PFD", std::string(200, 'x'));
+  for (const char* name : {"NONE.PFD", "BROKEN.PFD"}) {
+    auto r = RunCli({"--dir", dir.str(), "match", name});
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.err.find(name), std::string::npos);
+  }
+  EXPECT_FALSE(dir.Exists("PT_NEWS.TXT"));
+}
+
+TEST(MatchCli, QualifyingWinRestoresTheAttachment) {
+  GameDir dir;
+  // The sender's party with GIFT.TXT attached under condition 1.
+  dir.Write("GIFT.TXT", "a gift\n");
+  {
+    torvo::GameState sender;
+    sender.program_dir = dir.str() + "/";
+    sender.seeds = torvo::SeedSource(5);
+    torvo::InitGameState(sender);
+    torvo::SetField(sender.party_file_name, "GIFT.PFD");
+    fight_cli::SilentBox box;
+    ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
+  }
+  std::filesystem::remove(dir.path() / "GIFT.TXT");
+  dir.WriteChampionRoster();
+  auto r = RunCli({"--dir", dir.str(), "--seed", "1", "match", "GIFT.PFD"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.Read("GIFT.TXT"), "a gift\n");
+  EXPECT_NE(r.err.find(U8(u8"添付ファイル [GIFT.TXT] が復元されました")), std::string::npos);
+  EXPECT_NE(r.out.find(U8(u8"見事に")), std::string::npos);
+}
+
+}  // namespace

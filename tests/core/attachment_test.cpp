@@ -1,0 +1,172 @@
+// Attachment containers, trailers and the restore, hostile names included.
+#include "attachment/attachment.h"
+
+#include <gtest/gtest.h>
+
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
+#include "state/party_file.h"
+
+namespace {
+
+using torvo::GameState;
+using torvo_test::RecordingBox;
+using torvo_test::TempFolder;
+
+GameState Sender(const TempFolder& folder) {
+  GameState s = torvo_test::StateIn(folder, 21);
+  torvo::SetField(s.own_party_name, "送り手隊");
+  torvo::SetField(s.party_file_name, "PARTY.PFD");
+  return s;
+}
+
+TEST(Attachment, ContainerTrailerAndMessage) {
+  TempFolder folder;
+  const std::string data("\x00\x01\xFEpicture", 10);
+  folder.Write("PIC.BMP", data);
+  GameState s = Sender(folder);
+  RecordingBox box;
+  ASSERT_EQ(torvo::CreateAttachment(s, box, "PIC.BMP", 2), 0);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "指定ファイルから [PARTY.Q7S] を作成し、\nパーティファイル[PARTY.PFD] "
+            "に添付ファイル指定を付けました");
+  EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成");
+  EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
+
+  // The container: two seed words, then each byte plus a draw from that seed.
+  std::string container = folder.Read("PARTY.Q7S");
+  ASSERT_EQ(container.size(), 4 + data.size());
+  torvo::GameRandom g;
+  g.add_word = static_cast<std::uint8_t>(container[0]) | static_cast<std::uint8_t>(container[1])
+                                                             << 8;
+  g.mix_word = static_cast<std::uint8_t>(container[2]) | static_cast<std::uint8_t>(container[3])
+                                                             << 8;
+  for (std::size_t i = 0; i < data.size(); ++i)
+    EXPECT_EQ(static_cast<std::uint8_t>(container[4 + i]),
+              static_cast<std::uint8_t>(static_cast<std::uint8_t>(data[i]) + g.Next(256)));
+
+  // The party file reads with its trailer.
+  std::string party = folder.Read("PARTY.PFD");
+  GameState reader = torvo_test::StateIn(folder);
+  ASSERT_EQ(torvo::ReadPartyFile(reader, "PARTY.PFD"), 0);
+  EXPECT_EQ(reader.attach_condition, 2);
+  EXPECT_EQ(torvo::FieldText(reader.attach_file_name), "PIC.BMP");
+  EXPECT_EQ(party[party.size() - 16], '\x01');
+
+  // Restored in another folder under the same party file name.
+  TempFolder other;
+  std::filesystem::copy(folder.path() / "PARTY.PFD", other.path() / "PARTY.PFD");
+  std::filesystem::copy(folder.path() / "PARTY.Q7S", other.path() / "PARTY.Q7S");
+  GameState receiver = torvo_test::StateIn(other);
+  ASSERT_EQ(torvo::ReadPartyFile(receiver, "PARTY.PFD"), 0);
+  ASSERT_TRUE(torvo::RestoreAttachment(receiver));
+  EXPECT_EQ(other.Read("PIC.BMP"), data);
+  ASSERT_TRUE(torvo::RestoreAttachment(receiver));  // twice: the same file again
+  EXPECT_EQ(other.Read("PIC.BMP"), data);
+}
+
+TEST(Attachment, ContainerNames) {
+  const std::pair<const char*, const char*> rows[] = {{"PARTY.PFD", "PARTY.Q7S"},
+                                                      {"LONGNAME99.PFD", "LONGNAME.Q7S"},
+                                                      {"A.B.PFD", "A.Q7S"},
+                                                      {"NODOT", "NODOT.Q7S"}};
+  for (const auto& r : rows) EXPECT_EQ(torvo::ContainerName(r.first), r.second);
+}
+
+TEST(Attachment, EmptyAttachmentGivesAFourByteContainer) {
+  TempFolder folder;
+  folder.Write("EMPTY.TXT", "");
+  GameState s = Sender(folder);
+  RecordingBox box;
+  ASSERT_EQ(torvo::CreateAttachment(s, box, "EMPTY.TXT", 1), 0);
+  EXPECT_EQ(folder.Read("PARTY.Q7S").size(), 4u);
+  std::filesystem::remove(folder.path() / "EMPTY.TXT");
+  GameState r = torvo_test::StateIn(folder);
+  ASSERT_EQ(torvo::ReadPartyFile(r, "PARTY.PFD"), 0);
+  ASSERT_TRUE(torvo::RestoreAttachment(r));
+  EXPECT_TRUE(folder.Exists("EMPTY.TXT"));
+  EXPECT_EQ(folder.Read("EMPTY.TXT"), "");
+}
+
+TEST(Attachment, CreationRefusals) {
+  TempFolder folder;
+  GameState s = Sender(folder);
+  const struct {
+    const char* name;
+    const char* text;
+  } rows[] = {{"", "添付ファイル名が不適切です\nファイル名を確認してください"},
+              {"MISSING.TXT", "添付するファイルが見つかりません\nファイル名を確認してください"}};
+  for (const auto& r : rows) {
+    RecordingBox box;
+    EXPECT_EQ(torvo::CreateAttachment(s, box, r.name, 1), -1);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, r.text);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+  }
+  // A container that cannot be written.
+  folder.Write("A.TXT", "a");
+  std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
+  RecordingBox box;
+  EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
+  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？");
+  EXPECT_FALSE(folder.Exists("PARTY.PFD"));
+}
+
+TEST(Attachment, NameIsCutToTwelveBytes) {
+  TempFolder folder;
+  folder.Write("ABCDEFGH.TXT", "x");
+  GameState s = Sender(folder);
+  RecordingBox box;
+  ASSERT_EQ(torvo::CreateAttachment(s, box, "ABCDEFGH.TXT.EXTRA", 1), 0);
+  GameState r = torvo_test::StateIn(folder);
+  ASSERT_EQ(torvo::ReadPartyFile(r, "PARTY.PFD"), 0);
+  EXPECT_EQ(torvo::FieldText(r.attach_file_name), "ABCDEFGH.TXT");
+}
+
+TEST(Attachment, RestoreRefusesHostileNames) {
+  TempFolder folder;
+  folder.Write("FDATA.DAT", "roster");
+  folder.Write("RIVAL.Q7S", std::string("\x01\x02\x03\x04payload", 11));
+  const char* hostile[] = {"",
+                           ".",
+                           "..",
+                           "../escape",
+                           "a/b",
+                           "..\\up",
+                           "C:WIN",
+                           "FDATA.DAT",
+                           "fdata.dat",
+                           "PT_NEWS.TXT",
+                           "all_log.txt",
+                           "MOGI_LOG.TXT",
+                           "BGM_TITL.CFG",
+                           "RIVAL.Q7S",
+                           "rival.q7s",
+                           "torvo",
+                           "TORVO-CLI"};
+  for (const char* name : hostile) {
+    GameState s = torvo_test::StateIn(folder);
+    torvo::SetField(s.last_party_file, "RIVAL.PFD");
+    torvo::SetField(s.attach_file_name, name);
+    EXPECT_FALSE(torvo::RestoreAttachment(s)) << name;
+  }
+  EXPECT_EQ(folder.Read("FDATA.DAT"), "roster");
+  EXPECT_EQ(folder.Read("RIVAL.Q7S").size(), 11u);
+  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "escape"));
+
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SetField(s.last_party_file, "RIVAL.PFD");
+  torvo::SetField(s.attach_file_name, "GOOD.BIN");
+  EXPECT_TRUE(torvo::RestoreAttachment(s));
+  EXPECT_EQ(folder.Read("GOOD.BIN").size(), 7u);
+  // No container, or a target that cannot be written: failure, nothing shown.
+  torvo::SetField(s.last_party_file, "OTHER.PFD");
+  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  torvo::SetField(s.last_party_file, "RIVAL.PFD");
+  std::filesystem::create_directory(folder.path() / "DIR.BIN");
+  torvo::SetField(s.attach_file_name, "DIR.BIN");
+  EXPECT_FALSE(torvo::RestoreAttachment(s));
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// One bout: its commentary byte for byte, the order of actions, pauses and the pre-bout notice.
+#include "arena/bout_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
+
+namespace {
+
+using torvo::GameState;
+using torvo_test::RecordingBox;
+using torvo_test::RecordingMatchView;
+using Lines = std::vector<std::string>;
+
+GameState Ready(std::array<int, 6> own, std::array<int, 6> opp, int detail = 1) {
+  GameState s;
+  s.seeds = torvo::SeedSource(5);
+  torvo::InitGameState(s);
+  torvo_test::SetAbilities(s, 0, own);
+  torvo_test::SetAbilities(s, 10, opp);
+  torvo::WarriorSlot& a = s.slots[0];
+  torvo::WarriorSlot& b = s.slots[10];
+  torvo::SetField(a.name, "アルス");
+  torvo::SetField(a.profile, "剣の達人");
+  torvo::SetField(a.start_line, "いくぞ");
+  torvo::SetField(a.win_line, "勝った");
+  torvo::SetField(a.lose_line, "無念");
+  torvo::SetField(a.magic_names[0], "ファイア");
+  torvo::SetField(a.magic_names[3], "ゴッド");
+  torvo::SetField(b.name, "ボルグ");
+  torvo::SetField(b.profile, "斧の戦士");
+  torvo::SetField(b.start_line, "かかってこい");
+  torvo::SetField(b.win_line, "ふはは");
+  torvo::SetField(b.lose_line, "ぐふっ");
+  torvo::SetField(b.magic_names[0], "メラ");
+  s.bout_detail = detail;
+  s.bout_speed = 3;
+  torvo::LoadCombatant(s, 0, 0);
+  torvo::LoadCombatant(s, 10, 1);
+  return s;
+}
+
+// The lines after "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝", at most count of them.
+Lines AfterStart(const Lines& lines, std::size_t count) {
+  auto it = std::find(lines.begin(), lines.end(), "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝");
+  if (it == lines.end()) return {};
+  ++it;
+  return Lines(it, it + std::min<std::size_t>(count, lines.end() - it));
+}
+
+TEST(BoutEngine, OpeningAndClosingByDetailLevel) {
+  const Lines opening_full = {"-------------------------------------------",
+                              "　　★アルス　ｖｓ　ボルグ★",
+                              "アルス　剣の達人",
+                              "ボルグ　斧の戦士",
+                              "",
+                              "アルス「いくぞ」",
+                              "ボルグ「かかってこい」",
+                              "",
+                              "",
+                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"};
+  const Lines opening_bare = {"-------------------------------------------",
+                              "　　★アルス　ｖｓ　ボルグ★",
+                              "",
+                              "",
+                              "",
+                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"};
+  const Lines won_full = {
+      "", "アルスはボルグに勝利した！！", "", "アルス「勝った」", "ボルグ「ぐふっ」", ""};
+  const Lines won_bare = {"", "アルスはボルグに勝利した！！", "", ""};
+  const Lines lost_full = {"", "アルスは負けてしまった", "", "ボルグ「ふはは」", "アルス「無念」",
+                           ""};
+  const Lines lost_bare = {"", "アルスは負けてしまった", "", ""};
+  struct Case {
+    int detail;
+    bool own_starts_dead;
+    const Lines& opening;
+    const Lines& closing;
+  } cases[] = {{0, false, opening_bare, won_bare}, {1, false, opening_full, won_full},
+               {2, false, opening_full, won_full}, {0, true, opening_bare, lost_bare},
+               {1, true, opening_full, lost_full}, {2, true, opening_full, lost_full}};
+  for (const Case& c : cases) {
+    GameState s = c.own_starts_dead
+                      ? Ready({40, 30, 0, 30, 30, 30}, {40, 30, 40, 30, 30, 30}, c.detail)
+                      : Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, c.detail);
+    RecordingMatchView view;
+    RecordingBox box;
+    int winner = torvo::RunBout(s, view, box);
+    EXPECT_EQ(winner, c.own_starts_dead ? 1 : 0);
+    Lines expected = c.opening;
+    expected.insert(expected.end(), c.closing.begin(), c.closing.end());
+    EXPECT_EQ(view.lines, expected) << "detail " << c.detail;
+  }
+}
+
+TEST(BoutEngine, SideWithoutDetailsHasNoProfileOrLines) {
+  GameState s = Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, 1);
+  s.slots[10].use_detail = 0;
+  RecordingMatchView view;
+  RecordingBox box;
+  torvo::RunBout(s, view, box);
+  const Lines expected = {"-------------------------------------------",
+                          "　　★アルス　ｖｓ　ボルグ★",
+                          "アルス　剣の達人",
+                          "",
+                          "アルス「いくぞ」",
+                          "",
+                          "",
+                          "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝",
+                          "",
+                          "アルスはボルグに勝利した！！",
+                          "",
+                          "アルス「勝った」",
+                          ""};
+  EXPECT_EQ(view.lines, expected);
+}
+
+TEST(BoutEngine, BothSidesStartingAtZeroGoToTheOpponent) {
+  GameState s = Ready({40, 30, 0, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, 0);
+  RecordingMatchView view;
+  RecordingBox box;
+  EXPECT_EQ(torvo::RunBout(s, view, box), 1);
+}
+
+// Equal agility 30: both due on tick 21; each strike deals exactly 2 (base raised to 2, no dodge).
+TEST(BoutEngine, StrikesBothDueOnOneTickAndTheFinalBlow) {
+  struct Case {
+    int detail;
+    std::string own_cry, opp_cry;
+  } cases[] = {{1, "アルスの攻撃　「はっ！」", "ボルグの攻撃　「はっ！」"},
+               {2, "アルスの攻撃！", "ボルグの攻撃！"},
+               {0, "アルスの攻撃！", "ボルグの攻撃！"}};
+  for (const Case& c : cases) {
+    GameState s = Ready({0, 100, 4, 0, 30, 0}, {0, 100, 4, 0, 30, 0}, c.detail);
+    RecordingMatchView view;
+    RecordingBox box;
+    EXPECT_EQ(torvo::RunBout(s, view, box), 0);
+    const Lines expected = {"",
+                            c.own_cry,
+                            "２のダメージを与えた！　残りＨＰ２！",
+                            "",
+                            c.opp_cry,
+                            "２のダメージを与えられた！　残りＨＰ２！！",
+                            "",
+                            c.own_cry,
+                            "２のダメージを与えた！！",
+                            "",
+                            "アルスはボルグに勝利した！！"};
+    EXPECT_EQ(AfterStart(view.lines, expected.size()), expected) << "detail " << c.detail;
+    EXPECT_EQ(s.combatant_ability[0].hp, 2);
+    EXPECT_EQ(s.combatant_ability[1].hp, 0);
+    // The gauges after the last action and at the closing: opponent 0, own 2 * 5 / 8.
+    ASSERT_FALSE(view.gauges.empty());
+    EXPECT_EQ(view.gauges.back(), (std::array<int, 4>{0, 0, 1, 0}));
+  }
+}
+
+TEST(BoutEngine, OpponentFinalStrike) {
+  // The opponent is faster (agility 40) and acts first; its strike is the final blow.
+  GameState s = Ready({0, 100, 2, 0, 30, 0}, {0, 100, 4, 0, 40, 0}, 0);
+  RecordingMatchView view;
+  RecordingBox box;
+  EXPECT_EQ(torvo::RunBout(s, view, box), 1);
+  const Lines expected = {"", "ボルグの攻撃！", "２のダメージを与えられた！！！", "",
+                          "アルスは負けてしまった"};
+  EXPECT_EQ(AfterStart(view.lines, expected.size()), expected);
+}
+
+TEST(BoutEngine, StrongStrikeCriesTheFourthName) {
+  // Base 48: damage 12..17, cry index 3.
+  GameState s = Ready({33, 0, 40, 0, 30, 0}, {0, 0, 1000, 0, 30, 0}, 1);
+  RecordingMatchView view;
+  RecordingBox box;
+  torvo::RunBout(s, view, box);
+  EXPECT_EQ(AfterStart(view.lines, 2), (Lines{"", "アルスの攻撃　「ヤッッ！！」"}));
+}
+
+// Spells of 3 points against intelligence 1000 beat strikes of 2 against defence 1000.
+TEST(BoutEngine, SpellLinesOwnNamesAndDefaults) {
+  struct Case {
+    int detail;
+    int opp_hp;
+    Lines expected;
+  } cases[] = {
+      {1, 3, {"", "アルスはファイアの呪文を唱えた", "３のダメージ！！"}},
+      {2, 3, {"", "アルスは火炎放射の呪文を唱えた", "３のダメージ！！"}},
+      {0, 100, {"", "アルスは火炎放射の呪文を唱えた", "３のダメージ！　残りＨＰ９７！"}},
+  };
+  for (const Case& c : cases) {
+    GameState s = Ready({0, 1000, 100, 0, 30, 3}, {0, 1000, c.opp_hp, 1000, 30, 0}, c.detail);
+    RecordingMatchView view;
+    RecordingBox box;
+    torvo::RunBout(s, view, box);
+    EXPECT_EQ(AfterStart(view.lines, 3), c.expected) << "detail " << c.detail;
+  }
+}
+
+TEST(BoutEngine, OpponentSpellLines) {
+  struct Case {
+    int detail;
+    int own_hp;
+    Lines expected;
+  } cases[] = {
+      {1, 3, {"", "ボルグはメラの呪文を唱えてきた！", "３のダメージを与えられた！！"}},
+      {0,
+       50,
+       {"", "ボルグは火炎放射の呪文を唱えてきた！", "３のダメージを与えられた！　残りＨＰ４７！"}},
+  };
+  for (const Case& c : cases) {
+    // The own warrior has agility 0 and acts only on tick 51; the opponent acts on tick 21.
+    GameState s = Ready({0, 1000, c.own_hp, 1000, 0, 0}, {0, 1000, 100, 0, 30, 3}, c.detail);
+    RecordingMatchView view;
+    RecordingBox box;
+    torvo::RunBout(s, view, box);
+    EXPECT_EQ(AfterStart(view.lines, 3), c.expected) << "detail " << c.detail;
+  }
+}
+
+TEST(BoutEngine, SummonsAlwaysUseTheirOwnNames) {
+  struct Case {
+    std::array<int, 6> own, opp;
+    Lines expected;
+  } cases[] = {
+      {{0, 0, 40, 30, 50, 15},
+       {0, 0, 40, 1000, 50, 0},
+       {"", "アルスは闘神召喚の呪文を唱えた", "アルスの全身に闘神の力がみなぎる！！"}},
+      {{0, 0, 40, 1000, 0, 0},
+       {0, 0, 40, 30, 50, 15},
+       {"", "ボルグが闘神召喚の呪文を唱えてきた", "ボルグの体からは凄い闘気が放たれている！！"}},
+      {{0, 0, 40, 35, 1000, 10},
+       {0, 0, 40, 1000, 900, 0},
+       {"", "アルスは精霊召喚の呪文を唱えた！", "アルスのカウンター攻撃が開始される！！"}},
+      {{0, 0, 40, 1000, 900, 0},
+       {0, 0, 40, 35, 1000, 10},
+       {"", "ボルグに精霊召喚の呪文を唱えられた！", "ボルグはカウンター攻撃が可能になった！！"}},
+  };
+  for (const Case& c : cases) {
+    GameState s = Ready(c.own, c.opp, 1);
+    RecordingMatchView view;
+    RecordingBox box;
+    torvo::RunBout(s, view, box);
+    EXPECT_EQ(AfterStart(view.lines, 3), c.expected);
+  }
+}
+
+TEST(BoutEngine, BoostFlagsAreResetAtEveryBout) {
+  GameState s = Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, 0);
+  s.combatant_boost[0] = {1, 1};
+  s.combatant_boost[1] = {1, 0};
+  RecordingMatchView view;
+  RecordingBox box;
+  torvo::RunBout(s, view, box);
+  EXPECT_EQ(s.combatant_boost[0].war_god + s.combatant_boost[0].counter +
+                s.combatant_boost[1].war_god + s.combatant_boost[1].counter,
+            0);
+}
+
+TEST(BoutEngine, PreBoutNoticeOrThreeSecondPause) {
+  for (int step : {0, 1}) {
+    GameState s = Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, 0);
+    RecordingMatchView view;
+    view.step = step;
+    RecordingBox box;
+    torvo::RunBout(s, view, box);
+    if (step == 0) {
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_EQ(box.shown[0].text, "試合を開始します");
+      EXPECT_EQ(box.shown[0].caption, "試合開始");
+      EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
+      EXPECT_EQ(view.slices, 0);  // "大変速い": every other pause is 0 seconds
+    } else {
+      EXPECT_TRUE(box.shown.empty());
+      EXPECT_EQ(view.slices, 75);  // three seconds whatever the speed
+    }
+  }
+}
+
+TEST(BoutEngine, PacingWaitSlicesAndFastForward) {
+  GameState s;
+  RecordingMatchView view;
+  torvo::PacingWait(s, view, 2);
+  EXPECT_EQ(view.slices, 50);
+  EXPECT_EQ(view.events, 51);
+
+  RecordingMatchView pressed;
+  pressed.on_events = [&] {
+    if (pressed.events == 10) s.fast_forward = 1;
+  };
+  torvo::PacingWait(s, pressed, 4);
+  EXPECT_EQ(pressed.slices, 10);
+  EXPECT_EQ(pressed.events, 11);
+  torvo::PacingWait(s, pressed, 4);
+  EXPECT_EQ(pressed.slices, 10);
+  EXPECT_EQ(pressed.events, 12);
+}
+
+TEST(BoutEngine, FastForwardDuringABoutSkipsEveryLaterPause) {
+  // Speed "遅い": four seconds a pause. The button is pressed during the 30th event round.
+  GameState s = Ready({40, 30, 60, 30, 30, 30}, {40, 30, 60, 30, 30, 30}, 1);
+  s.bout_speed = 0;
+  RecordingMatchView view;
+  int slices_when_pressed = -1;
+  view.on_events = [&] {
+    if (view.events == 30) {
+      s.fast_forward = 1;
+      slices_when_pressed = view.slices;
+    }
+  };
+  RecordingBox box;
+  torvo::RunBout(s, view, box);
+  EXPECT_EQ(slices_when_pressed, 29);
+  EXPECT_EQ(view.slices, 30);  // the slice under way when it was pressed, then none
+  EXPECT_GT(view.lines.size(), 20u);
+}
+
+TEST(BoutEngine, NoTextKeepsTheSameCourse) {
+  for (std::uint32_t seed = 1; seed < 20; ++seed) {
+    GameState a = Ready({40, 30, 40, 30, 30, 30}, {45, 29, 39, 29, 29, 29}, 1);
+    a.seeds = torvo::SeedSource(seed);
+    GameState b = a;
+    RecordingMatchView talking, silent;
+    silent.wants_text = false;
+    RecordingBox box;
+    int wa = torvo::RunBout(a, talking, box);
+    int wb = torvo::RunBout(b, silent, box);
+    EXPECT_EQ(wa, wb);
+    EXPECT_EQ(a.combatant_ability, b.combatant_ability);
+    EXPECT_EQ(a.random.add_word, b.random.add_word);
+    EXPECT_EQ(talking.gauges, silent.gauges);
+    EXPECT_TRUE(silent.lines.empty());
+  }
+}
+
+}  // namespace

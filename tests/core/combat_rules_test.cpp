@@ -1,0 +1,269 @@
+// The rules of one exchange: damage ranges, match-ups, dodges, spell levels and the tactic choice.
+#include "arena/combat_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using torvo::AbilitySet;
+using torvo::GameRandom;
+using torvo::GameState;
+
+// Combatants set directly: at, df, hp, in, dx, mp, class.
+GameState Fighters(AbilitySet attacker, AbilitySet defender, std::uint32_t add = 1234,
+                   std::uint32_t mix = 4321) {
+  GameState state;
+  state.combatant_ability = {attacker, defender};
+  state.random.add_word = add;
+  state.random.mix_word = mix;
+  return state;
+}
+
+bool SameGenerator(const GameRandom& a, const GameRandom& b) {
+  return a.add_word == b.add_word && a.mix_word == b.mix_word;
+}
+
+TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
+  struct Case {
+    int power;
+    int low, high;
+  } cases[] = {{1, 6, 9}, {2, 10, 14}};
+  for (const Case& c : cases) {
+    int seen_low = 99, seen_high = 0;
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+      GameState s =
+          Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
+      GameRandom expected = s.random;
+      int base = 15 * c.power + 40 - 30;
+      int want = (base + static_cast<int>(expected.Next(base / 2))) / 4;
+      int got = torvo::PhysicalDamage(s, 0, c.power, 0);
+      ASSERT_EQ(got, want);
+      ASSERT_TRUE(SameGenerator(s.random, expected));  // equal agility: no dodge draw
+      seen_low = std::min(seen_low, got);
+      seen_high = std::max(seen_high, got);
+    }
+    EXPECT_EQ(seen_low, c.low) << "power " << c.power;
+    EXPECT_EQ(seen_high, c.high) << "power " << c.power;
+  }
+}
+
+TEST(CombatRules, LevelThreeSpellBetweenEqualIntelligence) {
+  int lo = 99, hi = 0;
+  for (std::uint32_t seed = 0; seed < 400; ++seed) {
+    GameState s =
+        Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
+    int d = torvo::MagicDamage(s, 0, 1, 0);
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+    EXPECT_EQ(s.combatant_ability[0].mp, 18);  // the caller pays
+  }
+  EXPECT_EQ(lo, 15);
+  EXPECT_EQ(hi, 22);
+}
+
+TEST(CombatRules, SpellLevelThresholds) {
+  const int table[][2] = {{0, 0}, {2, 0}, {3, 1}, {8, 1}, {9, 2}, {17, 2}, {18, 3}, {500, 3}};
+  for (const auto& row : table) {
+    GameState s = Fighters({0, 0, 0, 0, 0, row[0], 0}, {});
+    EXPECT_EQ(torvo::MagicLevel(s, 0), row[1]) << "mp " << row[0];
+  }
+}
+
+TEST(CombatRules, NoMagicMeansNoSpellAndNoDraw) {
+  GameState s = Fighters({40, 30, 40, 90, 30, 2, 0}, {40, 30, 40, 30, 30, 30, 0});
+  GameRandom before = s.random;
+  EXPECT_EQ(torvo::MagicDamage(s, 0, 1, 0), 0);
+  EXPECT_EQ(torvo::ChooseTactic(s, 0), torvo::kStrike);
+  EXPECT_TRUE(SameGenerator(s.random, before));
+}
+
+// Match-ups both ways: the favoured side deals 10 + Next(30) with strike and spell; the other
+// side's strike deals 0 without a draw and its spell 1 + Next(range).
+TEST(CombatRules, ClassMatchUpsBothWays) {
+  struct Row {
+    int favoured, other;
+    unsigned spell_range;
+  } rows[] = {{5, 1, 3},  {9, 14, 3},  {9, 10, 3}, {9, 7, 3},
+              {13, 3, 2}, {13, 10, 2}, {12, 3, 3}, {12, 1, 3}};
+  for (const Row& r : rows) {
+    for (std::uint32_t seed = 0; seed < 40; ++seed) {
+      // Abilities that would give quite other damage: the match-up replaces the whole formula.
+      AbilitySet strong{160, 0, 40, 100, 0, 30, r.favoured};
+      AbilitySet weak{0, 160, 40, 0, 160, 30, r.other};
+      GameState s = Fighters(strong, weak, seed * 11, seed);
+      GameRandom g = s.random;
+      EXPECT_EQ(torvo::PhysicalDamage(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
+      EXPECT_EQ(torvo::MagicDamage(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
+      ASSERT_TRUE(SameGenerator(s.random, g));
+
+      EXPECT_EQ(torvo::PhysicalDamage(s, 1, 2, 0), 0);
+      ASSERT_TRUE(SameGenerator(s.random, g)) << r.other << " on " << r.favoured;
+      EXPECT_EQ(torvo::MagicDamage(s, 1, 2, 0), 1 + static_cast<int>(g.Next(r.spell_range)));
+      ASSERT_TRUE(SameGenerator(s.random, g));
+    }
+  }
+}
+
+TEST(CombatRules, ClassesOutsideTheTableUseTheFormula) {
+  // 幻術師 on 黒魔導師, 僧侶 on 騎士, くのいち on 僧侶 and 侍 on 魔導騎士 are no match-ups: a
+  // strike deals at least 2.
+  const int pairs[][2] = {{1, 3}, {5, 12}, {9, 5}, {14, 13}};
+  for (const auto& p : pairs) {
+    GameState s = Fighters({0, 0, 40, 0, 50, 0, p[0]}, {0, 200, 40, 0, 10, 0, p[1]});
+    EXPECT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), 2);
+  }
+}
+
+TEST(CombatRules, DodgeChanceFromAgilityLead) {
+  // Defender agility 30 against 10: p = 200 / 31 = 6, so draws 0..5 dodge; a dodge grazes for 2
+  // when the next draw is 0.
+  int dodged = 0, grazed = 0, hit = 0;
+  for (std::uint32_t seed = 0; seed < 600; ++seed) {
+    GameState s =
+        Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
+    GameRandom g = s.random;
+    int x = (25 + static_cast<int>(g.Next(12))) / 4;
+    unsigned dodge = g.Next(10);
+    int want = x;
+    if (dodge < 6) want = g.Next(4) == 0 ? 2 : 0;
+    ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), want);
+    ASSERT_TRUE(SameGenerator(s.random, g));
+    (dodge >= 6 ? hit : want == 2 ? grazed : dodged)++;
+  }
+  EXPECT_GT(dodged, 0);
+  EXPECT_GT(grazed, 0);
+  EXPECT_GT(hit, 0);
+}
+
+TEST(CombatRules, DodgeProbabilityThresholds) {
+  // p = ((dd - ad) * 10) / (dd + 1) for a few agility pairs.
+  struct Row {
+    int attacker_dx, defender_dx, p;
+  } rows[] = {{10, 30, 6}, {0, 1, 5},     {0, 9, 9},   {29, 30, 0},
+              {0, 160, 9}, {100, 110, 0}, {-5, -1, 0}, {-10, -3, 0}};
+  for (const Row& r : rows) {
+    for (std::uint32_t seed = 0; seed < 60; ++seed) {
+      GameState s = Fighters({40, 30, 40, 30, r.attacker_dx, 0, 0},
+                             {40, 30, 40, 30, r.defender_dx, 0, 0}, seed * 17, seed);
+      GameRandom g = s.random;
+      int x = (25 + static_cast<int>(g.Next(12))) / 4;
+      int want = static_cast<int>(g.Next(10)) < r.p ? (g.Next(4) == 0 ? 2 : 0) : x;
+      ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), want) << r.attacker_dx << "/" << r.defender_dx;
+      ASSERT_TRUE(SameGenerator(s.random, g));
+    }
+  }
+}
+
+TEST(CombatRules, WeakStrikeIsRaisedToTwo) {
+  // at far below df: base 2, spread Next(1), x = 0 raised to 2.
+  GameState s = Fighters({0, 0, 40, 0, 30, 0, 0}, {0, 200, 40, 0, 30, 0, 0});
+  GameRandom g = s.random;
+  EXPECT_EQ(torvo::PhysicalDamage(s, 0, 2, 0), 2);
+  g.Next(1);
+  EXPECT_TRUE(SameGenerator(s.random, g));
+}
+
+TEST(CombatRules, CounterAttackUsesDefenderAgility) {
+  // Counter on, defender agility 0: base 1 + at - df. at 60, df 10: base 51 at either power.
+  for (int power : {1, 2}) {
+    GameState s = Fighters({60, 0, 40, 0, 30, 0, 0}, {0, 10, 40, 0, 0, 0, 0});
+    GameRandom g = s.random;
+    EXPECT_EQ(torvo::PhysicalDamage(s, 0, power, 1), (51 + static_cast<int>(g.Next(25))) / 4);
+  }
+  // Spells too: base d.dx + 1 + in - d.in, at least 3.
+  GameState s = Fighters({0, 0, 40, 50, 30, 18, 0}, {0, 0, 40, 10, 80, 0, 0});
+  GameRandom g = s.random;
+  EXPECT_EQ(torvo::MagicDamage(s, 0, 2, 1), (121 + static_cast<int>(g.Next(60))) / 4);
+}
+
+TEST(CombatRules, ClampSetsNegativeHitAndMagicPointsToZero) {
+  GameState s = Fighters({1, 2, -5, 4, 5, -1, 0}, {1, 2, 7, 4, 5, 3, 0});
+  torvo::ClampCombatantValues(s);
+  EXPECT_EQ(s.combatant_ability[0].hp, 0);
+  EXPECT_EQ(s.combatant_ability[0].mp, 0);
+  EXPECT_EQ(s.combatant_ability[1].hp, 7);
+  EXPECT_EQ(s.combatant_ability[1].mp, 3);
+}
+
+// Scores of plans 2 (strike) and 5 (cast) for a side that cannot summon, made with the public
+// operations in the order the choice takes them; and where the generator stands afterwards.
+struct Scores {
+  int strike = 0, cast = 0;
+  GameRandom after;
+};
+Scores StrikeAndCastScores(GameState s) {
+  Scores out;
+  for (int t = 0; t < 4; ++t) out.strike += torvo::PhysicalDamage(s, 0, 1, 0);
+  for (int t = 0; t < 4; ++t) {
+    int level = torvo::MagicLevel(s, 0);
+    if (level == 0) {
+      out.cast += torvo::PhysicalDamage(s, 0, 1, 0);
+    } else {
+      out.cast += torvo::MagicDamage(s, 0, 1, 0);
+      s.combatant_ability[0].mp -= torvo::kSpellCost[level - 1];
+    }
+  }
+  out.after = s.random;
+  return out;
+}
+
+TEST(CombatRules, TiesGoToTheStrikeAndMagicPointsAreRestored) {
+  int ties = 0, casts = 0, strikes = 0;
+  for (std::uint32_t seed = 0; seed < 3000 && (ties < 3 || casts < 3 || strikes < 3); ++seed) {
+    // Intelligence 20: no summon is available; spells and strikes of similar strength.
+    GameState s = Fighters({25, 30, 40, 20, 30, 4, 0}, {30, 30, 40, 30, 30, 30, 0}, seed * 7, seed);
+    Scores scores = StrikeAndCastScores(s);
+    int tactic = torvo::ChooseTactic(s, 0);
+    ASSERT_TRUE(SameGenerator(s.random, scores.after));
+    ASSERT_EQ(s.combatant_ability[0].mp, 4);
+    if (scores.strike == scores.cast) {
+      ++ties;
+      EXPECT_EQ(tactic, torvo::kStrike);
+    } else if (scores.cast > scores.strike) {
+      ++casts;
+      EXPECT_EQ(tactic, torvo::kSpell);
+    } else {
+      ++strikes;
+      EXPECT_EQ(tactic, torvo::kStrike);
+    }
+  }
+  EXPECT_GE(ties, 3);
+  EXPECT_GE(casts, 3);
+  EXPECT_GE(strikes, 3);
+}
+
+TEST(CombatRules, ChooseTacticLeavesEveryValueAsItFoundIt) {
+  // Every plan available: summons, strikes and casts of all levels.
+  const AbilitySet setups[][2] = {
+      {{40, 30, 40, 40, 30, 60, 1}, {40, 30, 40, 30, 30, 30, 0}},
+      {{10, 30, 40, 40, 30, 15, 3}, {40, 30, 40, 30, 90, 30, 13}},
+      {{10, 30, 40, 35, 200, 10, 2}, {0, 0, 40, 30, 190, 30, 0}},
+  };
+  for (const auto& pair : setups) {
+    for (std::uint32_t seed = 0; seed < 50; ++seed) {
+      GameState s = Fighters(pair[0], pair[1], seed * 101, seed * 3);
+      int tactic = torvo::ChooseTactic(s, 0);
+      EXPECT_GE(tactic, 0);
+      EXPECT_LE(tactic, 3);
+      EXPECT_EQ(s.combatant_ability[0], pair[0]);
+      EXPECT_EQ(s.combatant_ability[1], pair[1]);
+      EXPECT_EQ(s.combatant_boost[0].war_god, 0);
+      EXPECT_EQ(s.combatant_boost[0].counter, 0);
+    }
+  }
+}
+
+TEST(CombatRules, SummonsAreChosenWhenTheyPayOff) {
+  // War god: intelligence 30 (no spirit), strike base doubles from 15 to 30: plan 1's three
+  // trials (21..33) always beat plan 2's four (12..20); spells against intelligence 1000 deal 3.
+  GameState war = Fighters({0, 0, 40, 30, 50, 15, 0}, {0, 0, 40, 1000, 50, 0, 0});
+  EXPECT_EQ(torvo::ChooseTactic(war, 0), torvo::kSummonWarGod);
+  // Spirit: the counter base is the defender's agility 900 against a strike base of 15.
+  GameState spirit = Fighters({0, 0, 40, 35, 1000, 10, 0}, {0, 0, 40, 1000, 900, 0, 0});
+  EXPECT_EQ(torvo::ChooseTactic(spirit, 0), torvo::kSummonSpirit);
+  // Once summoned, a summon is no longer available.
+  spirit.combatant_boost[0].counter = 1;
+  EXPECT_NE(torvo::ChooseTactic(spirit, 0), torvo::kSummonSpirit);
+}
+
+}  // namespace

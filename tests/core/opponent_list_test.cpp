@@ -1,0 +1,103 @@
+// The opponent list: which party files are listed, in what order and under what label; themes.
+#include "arena/opponent_list.h"
+
+#include <gtest/gtest.h>
+
+#include "attachment/attachment.h"
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
+#include "music/background_music.h"
+
+namespace {
+
+using torvo::GameState;
+using torvo_test::TempFolder;
+
+constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
+
+TEST(OpponentList, GoodFilesInNameOrderWithTags) {
+  TempFolder folder;
+  torvo_test::WriteParty(folder.dir(), "B.PFD", "ベータ隊", {kDefault});
+  torvo_test::WriteParty(folder.dir(), "c.pfd", "ガンマ隊", {kDefault});
+  torvo_test::WriteParty(folder.dir(), "A.PFD", "アルファ隊", {kDefault});
+  torvo_test::WriteParty(folder.dir(), ".H.PFD", "隠れ隊", {kDefault});
+  std::string damaged = folder.Read("B.PFD");
+  damaged[30] = static_cast<char>(damaged[30] + 1);
+  folder.Write("AB.PFD", damaged);
+  std::filesystem::create_directory(folder.path() / "D.PFD");
+  folder.Write("E.TXT", folder.Read("A.PFD"));
+  // A trailer of condition 2 on C2.PFD.
+  {
+    GameState sender = torvo_test::StateIn(folder, 8);
+    torvo::SetField(sender.own_party_name, "難関隊");
+    torvo::SetField(sender.party_file_name, "C2.PFD");
+    ASSERT_TRUE(torvo::AppendAttachmentTrailer(sender, 2, "X.TXT"));
+  }
+
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SearchOpponents(s);
+  ASSERT_EQ(s.opponents.count, 4);
+  const std::pair<std::string, std::string> expected[] = {{"A.PFD", "アルファ隊"},
+                                                          {"B.PFD", "ベータ隊"},
+                                                          {"C2.PFD", "難関隊《添付－難》"},
+                                                          {"c.pfd", "ガンマ隊"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.opponents.entries[i].file_name, expected[i].first);
+    EXPECT_EQ(s.opponents.entries[i].label, expected[i].second);
+  }
+  // The slots hold the last file read; loading an entry reads it.
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ガンマ隊");
+  torvo::LoadOpponent(s, 1);
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊");
+  EXPECT_EQ(torvo::FieldText(s.last_party_file), "B.PFD");
+  torvo::LoadOpponent(s, -1);
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊");
+  EXPECT_EQ(torvo::FindOpponent(s, "C.PFD"), 3);
+  EXPECT_EQ(torvo::FindOpponent(s, "Z.PFD"), -1);
+}
+
+TEST(OpponentList, AtMostThirtyEntries) {
+  TempFolder folder;
+  for (int i = 0; i < 31; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%02d.PFD", i);
+    torvo_test::WriteParty(folder.dir(), name, "隊", {kDefault}, 100 + i);
+  }
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SearchOpponents(s);
+  EXPECT_EQ(s.opponents.count, 30);
+  EXPECT_EQ(s.opponents.entries[29].file_name, "P29.PFD");
+}
+
+TEST(OpponentList, NoPartyFilesAtAll) {
+  TempFolder folder;
+  GameState s = torvo_test::StateIn(folder);
+  EXPECT_EQ(torvo::ReloadOpponents(s), -1);
+  EXPECT_EQ(s.opponents.count, 0);
+}
+
+TEST(PartyTheme, StemPlusMidBesideThePartyFile) {
+  TempFolder folder;
+  folder.Write("ABC.MID", "MThd\0\0\0\6");
+  folder.Write("ONE.MID", "M");
+  folder.Write("RIFF.MID", "RIFFxxxx");
+  folder.Write("ABCDEFGH.MID", "MThd");
+  const struct {
+    const char* party_file;
+    int found;
+    const char* name;
+  } rows[] = {{"ABC.PFD", 1, "ABC.MID"},   {"abc.pfd", 1, "abc.MID"},
+              {"ONE.PFD", 0, "ONE.MID"},   {"RIFF.PFD", 0, "RIFF.MID"},
+              {"NONE.PFD", 0, "NONE.MID"}, {"ABCDEFGH.PFD", 1, "ABCDEFGH.MID"},
+              {"ABCDEFGHI.PFD", 0, ""}};
+  for (const auto& r : rows) {
+    GameState s = torvo_test::StateIn(folder);
+    s.party_theme_found = 1 - r.found;
+    torvo::DetectPartyTheme(s, r.party_file);
+    EXPECT_EQ(s.party_theme_found, r.found) << r.party_file;
+    EXPECT_EQ(torvo::FieldText(s.party_theme_name), r.name) << r.party_file;
+    EXPECT_EQ(s.music_files[10], r.found ? r.name : "") << r.party_file;
+  }
+}
+
+}  // namespace
