@@ -1,0 +1,135 @@
+// A whole fast-forwarded match on the real arena screen, against its toolkit floor: the same lines
+// appended to a bare QPlainTextEdit of the memo's size, with events processed at the same points,
+// measured in the same run.
+//
+//   arena_bench [matches]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <variant>
+
+#include "app/fonts_qt.h"
+#include "app/qt_box.h"
+#include "app/text_qt.h"
+#include "arena/arena_screen.h"
+#include "state/party_file.h"
+#include "state/roster_file.h"
+
+namespace {
+
+// What the screen did, in order: a line appended or events processed.
+using Step = std::variant<std::string, std::monostate>;
+
+class TracingArena : public TFormFigt {
+ public:
+  using TFormFigt::TFormFigt;
+  void AddLine(std::string_view line) override {
+    trace.emplace_back(std::string(line));
+    TFormFigt::AddLine(line);
+  }
+  void ProcessEvents() override {
+    trace.emplace_back(std::monostate{});
+    TFormFigt::ProcessEvents();
+  }
+  std::vector<Step> trace;
+};
+
+class SilentBox : public torvo::Box {
+ public:
+  void Show(std::string_view, std::string_view, torvo::BoxIcon) override {}
+  bool Ask(std::string_view, std::string_view) override { return false; }
+};
+
+void Prepare(const std::string& dir) {
+  torvo::GameState s;
+  s.program_dir = dir;
+  s.seeds = torvo::SeedSource(3);
+  torvo::InitGameState(s);
+  for (int i = 0; i < 5; ++i) s.slots[i].ability = torvo::AbilitySet{30, 40, 60, 30, 20, 20, 0};
+  torvo::SetField(s.party_file_name, "RIVAL.PFD");
+  torvo::WritePartyFile(s);
+  for (int i = 0; i < 5; ++i) s.slots[i].ability = torvo::AbilitySet{40, 30, 40, 30, 30, 30, 0};
+  s.arena_speed = 3;
+  QFile f(QString::fromStdString(dir + "FDATA.DAT"));
+  f.open(QIODevice::WriteOnly);
+  f.write(QByteArray::fromStdString(torvo::RosterBytes(s)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  LoadFontAliases(std::string(TORVO_GAME_DIR) + "/");
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  int matches = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
+  QTemporaryDir folder;
+  std::string dir = folder.path().toStdString() + "/";
+  Prepare(dir);
+
+  double arena_ms = 0, floor_ms = 0;
+  std::size_t lines = 0, event_points = 0;
+  for (int m = 0; m < matches; ++m) {
+    torvo::GameState state;
+    state.program_dir = dir;
+    state.seeds = torvo::SeedSource(100 + m);
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    SilentBox box;
+    torvo::SystemClock clock;
+    TracingArena arena(state, box, clock, nullptr);
+    arena.show();
+    app.processEvents();
+    auto* ff = arena.findChild<QPushButton*>("Button_ff");
+    QObject::connect(ff, &QPushButton::clicked, [] {});
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (ff->isEnabled()) {
+        ff->click();
+        poll.stop();
+      }
+    });
+    poll.start(0);
+    arena.trace.clear();
+    QElapsedTimer t;
+    t.start();
+    arena.findChild<QPushButton*>("BitBtn2")->click();
+    arena_ms += t.nsecsElapsed() / 1e6;
+
+    // The floor: a bare memo of the same size, the same lines, events at the same points.
+    QPlainTextEdit memo;
+    memo.setReadOnly(true);
+    memo.resize(452, 166);
+    QFont font(QStringLiteral(u"ＭＳ ゴシック"));
+    font.setPixelSize(16);
+    memo.setFont(font);
+    memo.show();
+    app.processEvents();
+    t.restart();
+    for (const Step& step : arena.trace) {
+      if (const auto* line = std::get_if<std::string>(&step)) {
+        memo.appendPlainText(FromSjis(*line));
+        memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+        ++lines;
+      } else {
+        app.processEvents();
+        ++event_points;
+      }
+    }
+    floor_ms += t.nsecsElapsed() / 1e6;
+  }
+  std::printf("fast-forwarded match on the arena screen, %d matches (%s)\n", matches,
+              ::getenv("DISPLAY") ? "X display" : "offscreen");
+  std::printf("  lines %zu, event points %zu\n", lines, event_points);
+  std::printf("  arena screen : %8.1f ms per match, %.3f ms per line\n", arena_ms / matches,
+              arena_ms / lines);
+  std::printf("  bare memo    : %8.1f ms per match, %.3f ms per line\n", floor_ms / matches,
+              floor_ms / lines);
+  std::printf("  ratio arena / floor : %.2f\n", arena_ms / floor_ms);
+  return 0;
+}

@@ -1,0 +1,353 @@
+#include "arena/arena_screen.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/text_qt.h"
+#include "arena/match_series.h"
+#include "arena/member_trade.h"
+#include "arena/opponent_list.h"
+#include "arena/pairing_board.h"
+#include "registry/abilities.h"
+#include "state/game_folder.h"
+#include "state/roster_file.h"
+#include "ui_arena_screen.h"
+
+using torvo::PairingBoardGeometry;
+
+namespace {
+
+std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
+
+void AddButtons(QButtonGroup& group, QWidget* box, int count, const QString& prefix) {
+  for (int i = 0; i < count; ++i)
+    group.addButton(box->findChild<QAbstractButton*>(prefix + QString::number(i)), i);
+}
+
+void CheckItem(QButtonGroup& group, int index) {
+  if (QAbstractButton* b = group.button(index)) {
+    b->setChecked(true);
+    return;
+  }
+  // A stored choice out of range shows no item chosen.
+  group.setExclusive(false);
+  for (QAbstractButton* b : group.buttons()) b->setChecked(false);
+  group.setExclusive(true);
+}
+
+}  // namespace
+
+TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock,
+                     MusicHook music, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TFormFigt>()),
+      state_(state),
+      box_(box),
+      clock_(clock),
+      music_(std::move(music)),
+      board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
+  ui_->setupUi(this);
+  setFixedSize(size());
+  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "torvo-32.png")));
+  AddButtons(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
+  AddButtons(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
+  AddButtons(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
+
+  connect(ui_->ComboBox1, &QComboBox::activated, this, &TFormFigt::ComboBox1Change);
+  connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormFigt::BitBtn2Click);
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFigt::BitBtn1Click);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TFormFigt::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TFormFigt::Button2Click);
+  connect(ui_->Button_ff, &QPushButton::clicked, this, &TFormFigt::Button_ffClick);
+  connect(&speed_group_, &QButtonGroup::idClicked, this, &TFormFigt::RadioGroup_speed_controlClick);
+  connect(&detail_group_, &QButtonGroup::idClicked, this, &TFormFigt::RadioGroup_ext_enClick);
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->Label_memo, ui_->Label1, ui_->Image1,
+                                                    ui_->Label8, ui_->Label9, ui_->Label3,
+                                                    ui_->Label19})
+    w->installEventFilter(this);
+
+  FillOpponentChoice();
+  if (ui_->ComboBox1->currentIndex() < 0) ReportNoPartyFile();
+  ClearMemo();
+  CheckItem(speed_group_, state_.arena_speed);
+  CheckItem(detail_group_, state_.arena_detail);
+  torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
+  ShowFirstPairing();
+  DrawMatchBoard();
+  gesture_step_ = 0;
+}
+
+TFormFigt::~TFormFigt() = default;
+
+void TFormFigt::ReportNoPartyFile() {
+  box_.Show(Sjis(QStringLiteral(u"パーティファイル[*.PFD]が見つかりません")),
+            Sjis(QStringLiteral(u"パーティファイルの検索")), torvo::BoxIcon::kStop);
+  torvo::ResetOpponentSlots(state_);
+}
+
+void TFormFigt::FillOpponentChoice() {
+  torvo::SearchOpponents(state_);
+  state_.party_theme_found = 0;
+  RebuildChoice();
+}
+
+void TFormFigt::RebuildChoice() {
+  ui_->ComboBox1->clear();
+  for (int i = 0; i < state_.opponents.count; ++i)
+    ui_->ComboBox1->addItem(FromSjis(torvo::OpponentChoiceText(state_.opponents.entries[i])));
+  ui_->ComboBox1->setCurrentIndex(state_.opponents.count > 0 ? 0 : -1);
+}
+
+void TFormFigt::ShowFirstPairing() {
+  const torvo::WarriorSlot& en = state_.slots[torvo::kOpponentFirst];
+  const torvo::WarriorSlot& my = state_.slots[state_.lineup[0]];
+  torvo::VersusPanel panel;
+  panel.en_order = panel.my_order = Sjis(QStringLiteral(u"先鋒"));
+  panel.en_class = std::string(torvo::ClassName(en.ability.class_code));
+  panel.my_class = std::string(torvo::ClassName(my.ability.class_code));
+  panel.en_name = std::string(torvo::FieldText(en.name));
+  panel.my_name = std::string(torvo::FieldText(my.name));
+  panel.en_vit = torvo::GaugePercent(en.ability.hp);
+  panel.en_mag = torvo::GaugePercent(en.ability.mp);
+  panel.my_vit = torvo::GaugePercent(my.ability.hp);
+  panel.my_mag = torvo::GaugePercent(my.ability.mp);
+  ShowVersus(panel);
+  ui_->Label_en_pname->setText(FromField(state_.opponent_party_name));
+  ui_->Label_my_pname->setText(FromField(state_.own_party_name));
+}
+
+void TFormFigt::DrawMatchBoard() {
+  board_.fill(Qt::white);
+  QPainter p(&board_);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(0, 0, PairingBoardGeometry::kWidth - 1, 0);
+  p.setPen(palette().color(QPalette::Shadow));
+  p.drawLine(0, 1, PairingBoardGeometry::kWidth - 1, 1);
+  QFont font(QStringLiteral(u"ＭＳ ゴシック"));
+  font.setPixelSize(12);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  ui_->Label_en_name->setText(FromField(state_.opponent_party_name));
+  ui_->Label_my_name->setText(FromField(state_.own_party_name));
+  torvo::PairingBoardTexts texts = torvo::PairingTexts(state_);
+  for (int r = 0; r < torvo::kPartySize; ++r) {
+    int y = PairingBoardGeometry::TextY(r);
+    p.drawText(QRect(PairingBoardGeometry::kOpponentTextX, y, 132, 14), Qt::AlignLeft | Qt::AlignTop,
+               FromSjis(texts.opponent[r]));
+    p.drawText(QRect(PairingBoardGeometry::kOwnTextX, y, 120, 14), Qt::AlignLeft | Qt::AlignTop,
+               FromSjis(texts.own[r]));
+  }
+  p.end();
+  ShowBoard();
+}
+
+void TFormFigt::ShowBoard() {
+  ui_->Image2->setPixmap(QPixmap::fromImage(board_));
+  ui_->Image2->repaint();
+}
+
+void TFormFigt::DrawPairingLine(int opponent_row, int own_row, bool active) {
+  QPainter p(&board_);
+  p.setPen(QPen(active ? Qt::red : Qt::black, 1, Qt::SolidLine));
+  p.drawLine(PairingBoardGeometry::kLineFromX, PairingBoardGeometry::LineY(opponent_row),
+             PairingBoardGeometry::kLineToX, PairingBoardGeometry::LineY(own_row));
+  p.end();
+  ShowBoard();
+}
+
+void TFormFigt::DrawLoserCross(int row, int column) {
+  int x0 = column * PairingBoardGeometry::kCrossColumnX;
+  int y0 = PairingBoardGeometry::CrossY(row);
+  QPainter p(&board_);
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine));
+  p.drawLine(x0 + 4, y0 + 1, x0 + 8, y0 + 13);
+  p.drawLine(x0 + 1, y0 + 13, x0 + 12, y0 + 1);
+  p.setPen(QPen(Qt::red, 2, Qt::SolidLine));
+  p.drawLine(x0 + 3, y0, x0 + 7, y0 + 12);
+  p.drawLine(x0, y0 + 12, x0 + 11, y0);
+  p.end();
+  ShowBoard();
+}
+
+void TFormFigt::ShowVersus(const torvo::VersusPanel& panel) {
+  ui_->Label_en_order->setText(FromSjis(panel.en_order));
+  ui_->Label_my_order->setText(FromSjis(panel.my_order));
+  ui_->Label_en_class->setText(FromSjis(panel.en_class));
+  ui_->Label_my_class->setText(FromSjis(panel.my_class));
+  ui_->Label_en_fname->setText(FromSjis(panel.en_name));
+  ui_->Label_my_fname->setText(FromSjis(panel.my_name));
+  SetGauges(panel.en_vit, panel.en_mag, panel.my_vit, panel.my_mag);
+  ui_->Panel2->repaint();
+}
+
+void TFormFigt::AddLine(std::string_view line) {
+  memo_lines_.emplace_back(line);
+  ui_->Memo1->appendPlainText(FromSjis(line));
+  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+int TFormFigt::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }
+
+void TFormFigt::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
+  // A value above 160 points would be above 100 percent: the gauge shows it full.
+  auto set = [](QProgressBar* gauge, int percent) { gauge->setValue(std::clamp(percent, 0, 100)); };
+  set(ui_->Gauge_en_vit, en_vit);
+  set(ui_->Gauge_en_mag, en_mag);
+  set(ui_->Gauge_my_vit, my_vit);
+  set(ui_->Gauge_my_mag, my_mag);
+}
+
+void TFormFigt::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TFormFigt::WaitSlice() {
+  // The slice passes in an event loop of its own, so the window stays alive while it waits.
+  QEventLoop loop;
+  QTimer::singleShot(40, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TFormFigt::SetMatchRunning(bool running) {
+  running_ = running;
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->BitBtn2, ui_->BitBtn1, ui_->Button1,
+                                                    ui_->Button2, ui_->ComboBox1})
+    w->setEnabled(!running);
+  ui_->Button_ff->setEnabled(running);
+  ui_->Label_ff->setEnabled(running);
+  repaint();
+}
+
+void TFormFigt::ClearMemo() {
+  memo_lines_.clear();
+  ui_->Memo1->clear();
+}
+
+std::vector<std::string> TFormFigt::MemoLines() const { return memo_lines_; }
+
+void TFormFigt::PlayMusic(int piece) {
+  if (music_) music_(piece);
+}
+
+void TFormFigt::RefreshOpponents() {
+  RebuildChoice();
+  ShowFirstPairing();
+  DrawMatchBoard();
+}
+
+void TFormFigt::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFormFigt::FormShow() {
+  FillOpponentChoice();
+  if (ui_->ComboBox1->currentIndex() < 0) {
+    ReportNoPartyFile();
+    return;
+  }
+  torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
+  ShowFirstPairing();
+  DrawMatchBoard();
+  ProcessEvents();
+  if (state_.bgm_index >= 0) PlayMusic(torvo::kArenaPiece);
+}
+
+void TFormFigt::closeEvent(QCloseEvent* event) {
+  // A match in progress keeps the window: its opponent must not change under it.
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  if (state_.bgm_index >= 0) PlayMusic(state_.bgm_index);
+  QDialog::closeEvent(event);
+}
+
+void TFormFigt::reject() {
+  if (running_) return;
+  if (state_.bgm_index >= 0) PlayMusic(state_.bgm_index);
+  QDialog::reject();
+}
+
+void TFormFigt::ComboBox1Change() {
+  torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
+  DrawMatchBoard();
+  ShowFirstPairing();
+}
+
+void TFormFigt::BitBtn2Click() {
+  ui_->Label_memo->setText(QStringLiteral(u"試合の実況中継"));
+  DrawMatchBoard();
+  torvo::RunMatch(state_, *this, box_, clock_);
+}
+
+void TFormFigt::BitBtn1Click() { reject(); }
+
+void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
+  ui_->Label_memo->setText(heading);
+  std::optional<std::string> text = torvo::ReadGameFile(state_, file_name);
+  if (!text) {
+    box_.Show(Sjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
+              "", torvo::BoxIcon::kStop);
+    return;
+  }
+  memo_lines_.clear();
+  QStringList lines;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    memo_lines_.emplace_back(line);
+    lines << FromSjis(line);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  ui_->Memo1->setPlainText(lines.join('\n'));
+}
+
+void TFormFigt::Button1Click() {
+  ShowTextFile(torvo::kMatchLogFileName, QStringLiteral(u"試合の実況中継"));
+}
+
+void TFormFigt::Button2Click() {
+  ShowTextFile("PT_NEWS.TXT", QStringLiteral(u"ＰＴ－ニュース"));
+}
+
+void TFormFigt::Button_ffClick() { state_.fast_forward = 1; }
+
+void TFormFigt::RadioGroup_speed_controlClick() {
+  state_.arena_speed = speed_group_.checkedId();
+  torvo::SaveRoster(state_, box_);
+}
+
+void TFormFigt::RadioGroup_ext_enClick() {
+  state_.arena_detail = detail_group_.checkedId();
+  torvo::SaveRoster(state_, box_);
+}
+
+bool TFormFigt::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) GestureDoubleClick(watched);
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormFigt::GestureDoubleClick(QObject* control) {
+  // Label_memo, Label1, Image1, Label8, Label9 in this order open the member trade.
+  if (control == ui_->Label_memo) {
+    gesture_step_ = 1;
+  } else if (control == ui_->Label1) {
+    gesture_step_ = gesture_step_ == 1 ? 2 : 0;
+  } else if (control == ui_->Image1) {
+    gesture_step_ = gesture_step_ == 2 ? 3 : 0;
+  } else if (control == ui_->Label8) {
+    gesture_step_ = gesture_step_ == 3 ? 4 : 0;
+  } else if (control == ui_->Label9) {
+    bool complete = gesture_step_ == 4;
+    gesture_step_ = 0;
+    if (complete) torvo::OfferTrade(state_, box_);
+  } else {
+    gesture_step_ = 0;
+  }
+}

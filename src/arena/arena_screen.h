@@ -1,0 +1,93 @@
+// TFormFigt, the arena: the opponent choice, the versus panel, the pairing picture and the
+// commentary memo, on which the match series runs.
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/bout_view.h"
+#include "state/box.h"
+#include "state/clock.h"
+#include "state/game_state.h"
+
+namespace Ui {
+class TFormFigt;
+}
+
+class TFormFigt : public QDialog, public torvo::MatchView {
+  Q_OBJECT
+
+ public:
+  // Switches the background music to a piece (the game's music control).
+  using MusicHook = std::function<void(int)>;
+
+  // Lists the opponents, says so when there is none, and shows the first one.
+  TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock, MusicHook music,
+            QWidget* parent = nullptr);
+  ~TFormFigt() override;
+
+  // The display operations of the arena.
+  void FillOpponentChoice();
+  void ShowFirstPairing();
+  void DrawMatchBoard();
+
+  // The pairing picture as drawn so far.
+  const QImage& board() const { return board_; }
+  int gesture_step() const { return gesture_step_; }
+  bool match_running() const { return running_; }
+
+  // MatchView.
+  void AddLine(std::string_view line) override;
+  int StepChoice() override;
+  void SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) override;
+  void ProcessEvents() override;
+  void WaitSlice() override;
+  void SetMatchRunning(bool running) override;
+  void ClearMemo() override;
+  std::vector<std::string> MemoLines() const override;
+  void ShowVersus(const torvo::VersusPanel& panel) override;
+  void DrawPairingLine(int opponent_row, int own_row, bool active) override;
+  void DrawLoserCross(int row, int column) override;
+  void PlayMusic(int piece) override;
+  void RefreshOpponents() override;
+
+ public Q_SLOTS:
+  void ComboBox1Change();
+  void BitBtn2Click();
+  void BitBtn1Click();
+  void Button1Click();
+  void Button2Click();
+  void Button_ffClick();
+  void RadioGroup_speed_controlClick();
+  void RadioGroup_ext_enClick();
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void RebuildChoice();
+  void ReportNoPartyFile();
+  void ShowTextFile(const char* file_name, const QString& heading);
+  void ShowBoard();
+  void GestureDoubleClick(QObject* control);
+
+  std::unique_ptr<Ui::TFormFigt> ui_;
+  torvo::GameState& state_;
+  torvo::Box& box_;
+  torvo::Clock& clock_;
+  MusicHook music_;
+  QButtonGroup speed_group_, detail_group_, step_group_;
+  QImage board_;
+  std::vector<std::string> memo_lines_;  // the memo's lines as CP932, for ALL_LOG.TXT
+  int gesture_step_ = 0;
+  bool running_ = false;
+};

@@ -1,0 +1,261 @@
+// The arena driven through its real widgets.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/text_qt.h"
+#include "arena/arena_screen.h"
+#include "certificate/news_sheet.h"
+#include "screens/screen_test_support.h"
+#include "state/party_file.h"
+#include "state/roster_file.h"
+
+using screen_test::FixedClock;
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+namespace {
+
+constexpr std::uint32_t kSeed = 4242;
+
+std::string Sjis(const QString& s) { return ToSjis(s).value(); }
+
+// A roster with a line-up, saved, and an opponent party file written from another roster.
+void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.PFD") {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  s.seeds = torvo::SeedSource(1);
+  torvo::InitGameState(s);
+  const char16_t* names[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス"};
+  for (int i = 0; i < 5; ++i) {
+    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(names[i])));
+    s.slots[i].ability = torvo::AbilitySet{45 + i, 29, 39, 29 + i, 29, 29 - 2 * i, 0};
+  }
+  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"ライバル団")));
+  torvo::SetField(s.party_file_name, opponent_file);
+  torvo::WritePartyFile(s);
+  for (int i = 0; i < 5; ++i) s.slots[i].ability = torvo::AbilitySet{40, 30, 40, 30, 30, 30, 0};
+  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"わが団")));
+  torvo::SetField(s.party_file_name, "OWN.PFX");
+  s.arena_speed = 3;
+  folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
+}
+
+struct Arena {
+  GameFolder folder;
+  torvo::GameState state;
+  RecordingBox box;
+  FixedClock clock;
+  std::vector<int> music;
+  std::unique_ptr<TFormFigt> form;
+  explicit Arena(bool with_files = true) {
+    if (with_files) PrepareFolder(folder);
+    state.program_dir = folder.dir();
+    state.seeds = torvo::SeedSource(kSeed);
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    form = std::make_unique<TFormFigt>(state, box, clock, [this](int n) { music.push_back(n); });
+  }
+  template <class T>
+  T* find(const char* name) {
+    T* w = form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  // Presses ">>" as soon as the match runs, so that it ends without waiting.
+  void FastForwardWhenRunning() {
+    auto* ff = find<QPushButton>("Button_ff");
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [ff, poll] {
+      if (ff->isEnabled()) ff->click();
+      else QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+  }
+  QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
+};
+
+}  // namespace
+
+class ArenaTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void OpponentLabelsArePaddedTo30Bytes() {
+    Arena arena;
+    auto* combo = arena.find<QComboBox>("ComboBox1");
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentIndex(), 0);
+    // "ライバル団" is 10 bytes: 20 spaces follow before " (".
+    QCOMPARE(combo->itemText(0), QStringLiteral(u"ライバル団") + QString(20, ' ') + " (RIVAL.PFD)");
+    QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));
+    QCOMPARE(arena.find<QLabel>("Label_en_fname")->text(), QStringLiteral(u"アルス"));
+    QCOMPARE(arena.find<QLabel>("Label_en_order")->text(), QStringLiteral(u"先鋒"));
+    QVERIFY(arena.box.shown.empty());
+    QCOMPARE(arena.form->size(), QSize(629, 415));
+  }
+
+  void NoPartyFileSaysSoAndKeepsTheStartButton() {
+    Arena arena(false);
+    QCOMPARE(arena.box.shown.size(), size_t{1});
+    QCOMPARE(arena.box.shown[0].text, QStringLiteral(u"パーティファイル[*.PFD]が見つかりません"));
+    QCOMPARE(arena.box.shown[0].caption, QStringLiteral(u"パーティファイルの検索"));
+    QCOMPARE(arena.box.shown[0].icon, torvo::BoxIcon::kStop);
+    QCOMPARE(arena.find<QComboBox>("ComboBox1")->currentIndex(), -1);
+    QCOMPARE(FromField(arena.state.opponent_party_name), QStringLiteral(u"未登録パーティー"));
+    QCOMPARE(FromField(arena.state.slots[10].name), QStringLiteral(u"未登録・・・・・"));
+    QVERIFY(arena.find<QPushButton>("BitBtn2")->isEnabled());
+    arena.form->show();  // every showing says it again
+    QCOMPARE(arena.box.shown.size(), size_t{2});
+    arena.form->hide();
+  }
+
+  void WholeMatchEqualsTheTerminalsMatch() {
+    // The terminal plays the same match in a copy of the folder under the same seed.
+    GameFolder cli_folder;
+    PrepareFolder(cli_folder);
+    QProcess cli;
+    cli.start(TORVO_CLI, {"--dir", QString::fromStdString(cli_folder.dir()), "--seed",
+                          QString::number(kSeed), "match", "RIVAL.PFD"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+
+    Arena arena;
+    arena.state.seeds = torvo::SeedSource(kSeed);
+    arena.FastForwardWhenRunning();
+    arena.find<QPushButton>("BitBtn2")->click();
+    QVERIFY(!arena.form->match_running());
+
+    QByteArray log = arena.folder.Read("ALL_LOG.TXT");
+    QCOMPARE(log, cli_folder.Read("ALL_LOG.TXT"));
+    QStringList memo = arena.MemoLines();
+    QCOMPARE(memo.first(), QStringLiteral(u"《Ｔｏｒｖｏ！》　本戦試合開始です"));
+    QCOMPARE(memo.last(), QStringLiteral(u"＊試合終了です＊"));
+    QStringList from_log = FromSjis(log.toStdString()).split("\r\n");
+    if (from_log.last().isEmpty()) from_log.removeLast();
+    QCOMPARE(memo.mid(0, from_log.size()), from_log);
+    QCOMPARE(torvo::CheckCertificate(arena.state, "PT_NEWS.TXT"), true);
+  }
+
+  void ButtonStatesDuringAndAfterAMatch() {
+    Arena arena;
+    QStringList during;
+    auto* ff = arena.find<QPushButton>("Button_ff");
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll] {
+      if (!ff->isEnabled()) {
+        QTimer::singleShot(5, *poll);
+        return;
+      }
+      for (const char* name : {"BitBtn2", "BitBtn1", "Button1", "Button2"})
+        if (!arena.find<QPushButton>(name)->isEnabled()) during << name;
+      if (!arena.find<QComboBox>("ComboBox1")->isEnabled()) during << "ComboBox1";
+      if (arena.find<QLabel>("Label_ff")->isEnabled()) during << "Label_ff";
+      arena.form->close();  // the close box does nothing while the match runs
+      if (arena.form->isVisible()) during << "still open";
+      ff->click();
+    };
+    arena.form->show();
+    QTimer::singleShot(0, *poll);
+    arena.find<QPushButton>("BitBtn2")->click();
+    QCOMPARE(during, (QStringList{"BitBtn2", "BitBtn1", "Button1", "Button2", "ComboBox1",
+                                  "Label_ff", "still open"}));
+    for (const char* name : {"BitBtn2", "BitBtn1", "Button1", "Button2"})
+      QVERIFY(arena.find<QPushButton>(name)->isEnabled());
+    QVERIFY(!ff->isEnabled());
+    QVERIFY(!arena.find<QLabel>("Label_ff")->isEnabled());
+    arena.form->close();
+    QVERIFY(!arena.form->isVisible());
+  }
+
+  void SpeedChangeDuringAMatchWaitsForTheNextMatch() {
+    Arena arena;
+    arena.find<QRadioButton>("RadioGroup_speed_control_1")->click();  // "普通"
+    QCOMPARE(arena.state.arena_speed, 1);
+    int bout_speed_seen = -1;
+    auto* ff = arena.find<QPushButton>("Button_ff");
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll] {
+      if (!ff->isEnabled()) {
+        QTimer::singleShot(5, *poll);
+        return;
+      }
+      arena.find<QRadioButton>("RadioGroup_speed_control_3")->click();  // "大変速い"
+      bout_speed_seen = arena.state.bout_speed;
+      ff->click();
+    };
+    QTimer::singleShot(0, *poll);
+    arena.find<QPushButton>("BitBtn2")->click();
+    QCOMPARE(bout_speed_seen, 1);
+    QCOMPARE(arena.state.arena_speed, 3);
+    torvo::GameState saved;
+    saved.program_dir = arena.folder.dir();
+    QCOMPARE(torvo::LoadRoster(saved), 1);
+    QCOMPARE(saved.arena_speed, 3);
+  }
+
+  void HiddenGestureInAndOutOfOrder() {
+    Arena arena;
+    arena.form->show();
+    auto dbl = [&](const char* name) { screen_test::DoubleClick(arena.find<QWidget>(name)); };
+    for (const char* name : {"Label_memo", "Label1", "Label8"}) dbl(name);  // out of order
+    QCOMPARE(arena.form->gesture_step(), 0);
+    dbl("Label9");
+    QVERIFY(arena.box.shown.empty());
+    for (const char* name : {"Label_memo", "Label1", "Image1", "Label8"}) dbl(name);
+    QCOMPARE(arena.form->gesture_step(), 4);
+    dbl("Label9");
+    QCOMPARE(arena.form->gesture_step(), 0);
+    QCOMPARE(arena.box.shown.size(), size_t{1});
+    QCOMPARE(arena.box.shown[0].caption, QStringLiteral(u"トレードの要請"));
+    QVERIFY(arena.box.shown[0].text.startsWith(QStringLiteral(u"ライバル団のメンバーは仲間になりたそうにしています")));
+    for (const char* name : {"Label_memo", "Label1", "Label3"}) dbl(name);  // the logo breaks it
+    QCOMPARE(arena.form->gesture_step(), 0);
+    arena.form->hide();
+  }
+
+  void RelayAndNewsButtonsLoadTheirFiles() {
+    Arena arena;
+    arena.folder.Write("ALL_LOG.TXT", QByteArray::fromStdString(Sjis(u"一行目\r\n二行目\r\n"_qs)));
+    arena.folder.Write("PT_NEWS.TXT", QByteArray::fromStdString(Sjis(u"ニュース\r\n認定"_qs)));
+    arena.find<QPushButton>("Button2")->click();
+    QCOMPARE(arena.find<QLabel>("Label_memo")->text(), QStringLiteral(u"ＰＴ－ニュース"));
+    QCOMPARE(arena.MemoLines(), (QStringList{u"ニュース"_qs, u"認定"_qs}));
+    arena.find<QPushButton>("Button1")->click();
+    QCOMPARE(arena.find<QLabel>("Label_memo")->text(), QStringLiteral(u"試合の実況中継"));
+    QCOMPARE(arena.MemoLines(), (QStringList{u"一行目"_qs, u"二行目"_qs}));
+    QFile::remove(arena.folder.path("PT_NEWS.TXT"));
+    arena.find<QPushButton>("Button2")->click();
+    QCOMPARE(arena.box.shown.back().icon, torvo::BoxIcon::kStop);
+    QVERIFY(arena.box.shown.back().text.contains("PT_NEWS.TXT"));
+  }
+
+  void PairingPictureAtDefinedPixels() {
+    Arena arena;
+    const QImage& board = arena.form->board();
+    QCOMPARE(board.size(), QSize(245, 82));
+    QCOMPARE(board.pixelColor(120, 40), QColor(Qt::white));
+    QCOMPARE(board.pixelColor(100, 1), arena.form->palette().color(QPalette::Shadow));
+    arena.form->DrawPairingLine(0, 2, true);
+    QCOMPARE(board.pixelColor(108, 14), QColor(Qt::red));
+    QCOMPARE(board.pixelColor(132, 42), QColor(Qt::red));
+    arena.form->DrawPairingLine(0, 2, false);
+    QCOMPARE(board.pixelColor(108, 14), QColor(Qt::black));
+    arena.form->DrawLoserCross(1, 1);  // x0 228, y0 21: red stroke from (231, 21) to (235, 33)
+    QCOMPARE(board.pixelColor(233, 27), QColor(Qt::red));
+    arena.form->DrawLoserCross(4, 0);  // x0 0, y0 63: black stroke from (4, 64) to (8, 76)
+    QCOMPARE(board.pixelColor(8, 76), QColor(Qt::black));
+    // Own names start at x 132: the first row's text has dark pixels right of the line's end.
+    bool ink = false;
+    for (int x = 133; x < 150 && !ink; ++x)
+      for (int y = 8; y < 20 && !ink; ++y) ink = board.pixelColor(x, y).lightness() < 128;
+    QVERIFY(ink);
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(ArenaTest)
+#include "arena_test.moc"
