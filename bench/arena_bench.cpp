@@ -30,6 +30,7 @@ class TracingArena : public TFormFigt {
   using TFormFigt::TFormFigt;
   void AddLine(std::string_view line) override {
     trace.emplace_back(std::string(line));
+    ++lines;
     TFormFigt::AddLine(line);
   }
   void ProcessEvents() override {
@@ -37,6 +38,7 @@ class TracingArena : public TFormFigt {
     TFormFigt::ProcessEvents();
   }
   std::vector<Step> trace;
+  std::size_t lines = 0;
 };
 
 class SilentBox : public torvo::Box {
@@ -86,16 +88,16 @@ int main(int argc, char** argv) {
     arena.show();
     app.processEvents();
     auto* ff = arena.findChild<QPushButton*>("Button_ff");
-    QObject::connect(ff, &QPushButton::clicked, [] {});
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (ff->isEnabled()) {
+      if (ff->isEnabled() && arena.lines > 0) {
         ff->click();
         poll.stop();
       }
     });
     poll.start(0);
     arena.trace.clear();
+    arena.lines = 0;
     QElapsedTimer t;
     t.start();
     arena.findChild<QPushButton*>("BitBtn2")->click();

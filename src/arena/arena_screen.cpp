@@ -147,7 +147,7 @@ void TFormFigt::DrawMatchBoard() {
 
 void TFormFigt::ShowBoard() {
   ui_->Image2->setPixmap(QPixmap::fromImage(board_));
-  ui_->Image2->repaint();
+  ui_->Image2->update();
 }
 
 void TFormFigt::DrawPairingLine(int opponent_row, int own_row, bool active) {
@@ -181,7 +181,7 @@ void TFormFigt::ShowVersus(const torvo::VersusPanel& panel) {
   ui_->Label_en_fname->setText(FromSjis(panel.en_name));
   ui_->Label_my_fname->setText(FromSjis(panel.my_name));
   SetGauges(panel.en_vit, panel.en_mag, panel.my_vit, panel.my_mag);
-  ui_->Panel2->repaint();
+  ui_->Panel2->update();
 }
 
 void TFormFigt::AddLine(std::string_view line) {

@@ -69,12 +69,12 @@ struct Arena {
   // Presses ">>" as soon as the match runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [ff, poll] {
-      if (ff->isEnabled()) ff->click();
-      else QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    screen_test::WhenReady([this] { return MatchUnderway(); }, [ff] { ff->click(); });
+  }
+  // The match clears fast_forward after it has shown its buttons: ">>" counts from the first line.
+  bool MatchUnderway() {
+    return find<QPushButton>("Button_ff")->isEnabled() &&
+           !find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty();
   }
   QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
 };
@@ -145,12 +145,7 @@ class ArenaTest : public QObject {
     Arena arena;
     QStringList during;
     auto* ff = arena.find<QPushButton>("Button_ff");
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&, poll] {
-      if (!ff->isEnabled()) {
-        QTimer::singleShot(5, *poll);
-        return;
-      }
+    auto check = [&] {
       for (const char* name : {"BitBtn2", "BitBtn1", "Button1", "Button2"})
         if (!arena.find<QPushButton>(name)->isEnabled()) during << name;
       if (!arena.find<QComboBox>("ComboBox1")->isEnabled()) during << "ComboBox1";
@@ -160,7 +155,7 @@ class ArenaTest : public QObject {
       ff->click();
     };
     arena.form->show();
-    QTimer::singleShot(0, *poll);
+    screen_test::WhenReady([&] { return arena.MatchUnderway(); }, check);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(during, (QStringList{"BitBtn2", "BitBtn1", "Button1", "Button2", "ComboBox1",
                                   "Label_ff", "still open"}));
@@ -178,17 +173,12 @@ class ArenaTest : public QObject {
     QCOMPARE(arena.state.arena_speed, 1);
     int bout_speed_seen = -1;
     auto* ff = arena.find<QPushButton>("Button_ff");
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&, poll] {
-      if (!ff->isEnabled()) {
-        QTimer::singleShot(5, *poll);
-        return;
-      }
+    auto change = [&] {
       arena.find<QRadioButton>("RadioGroup_speed_control_3")->click();  // "大変速い"
       bout_speed_seen = arena.state.bout_speed;
       ff->click();
     };
-    QTimer::singleShot(0, *poll);
+    screen_test::WhenReady([&] { return arena.MatchUnderway(); }, change);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(bout_speed_seen, 1);
     QCOMPARE(arena.state.arena_speed, 3);
@@ -239,7 +229,7 @@ class ArenaTest : public QObject {
     const QImage& board = arena.form->board();
     QCOMPARE(board.size(), QSize(245, 82));
     QCOMPARE(board.pixelColor(120, 40), QColor(Qt::white));
-    QCOMPARE(board.pixelColor(100, 1), arena.form->palette().color(QPalette::Shadow));
+    QCOMPARE(board.pixelColor(100, 1).rgb(), arena.form->palette().color(QPalette::Shadow).rgb());
     arena.form->DrawPairingLine(0, 2, true);
     QCOMPARE(board.pixelColor(108, 14), QColor(Qt::red));
     QCOMPARE(board.pixelColor(132, 42), QColor(Qt::red));
