@@ -41,6 +41,11 @@ class TracingArena : public TFormFigt {
   std::size_t lines = 0;
 };
 
+class NoMusic : public torvo::MusicSwitch {
+ public:
+  void PlayMusic(int) override {}
+};
+
 class SilentBox : public torvo::Box {
  public:
   void Show(std::string_view, std::string_view, torvo::BoxIcon) override {}
@@ -84,7 +89,8 @@ int main(int argc, char** argv) {
     torvo::LoadRoster(state);
     SilentBox box;
     torvo::SystemClock clock;
-    TracingArena arena(state, box, clock, nullptr);
+    NoMusic music;
+    TracingArena arena(state, box, clock, music);
     arena.show();
     app.processEvents();
     auto* ff = arena.findChild<QPushButton*>("Button_ff");

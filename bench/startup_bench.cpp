@@ -20,6 +20,7 @@
 
 #include "app/fonts_qt.h"
 #include "app/game_app.h"
+#include "state/party_file.h"
 #include "state/roster_file.h"
 
 namespace {
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   roster.open(QIODevice::WriteOnly);
   roster.write(QByteArray::fromStdString(torvo::RosterBytes(state)));
   roster.close();
+  torvo::SetField(state.party_file_name, "RIVAL.PFD");  // an opponent, so the arena says nothing
+  torvo::WritePartyFile(state);
 
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -35,11 +35,14 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
   game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
   game->bgm = std::make_unique<TFormBGM>(game->state, *game->music, game->hub.get());
+  game->figt = std::make_unique<TFormFigt>(game->state, game->box, game->clock, *game->music,
+                                           game->hub.get());
   game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
   HubScreens screens;
   screens.ent = game->ent.get();
   screens.party = game->party.get();
   screens.bgm = game->bgm.get();
+  screens.figt = game->figt.get();
   screens.version = game->version.get();
   game->hub->AttachScreens(screens);
   return game;

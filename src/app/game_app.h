@@ -7,6 +7,7 @@
 #include "app/hub_screen.h"
 #include "app/qt_box.h"
 #include "app/version_screen.h"
+#include "arena/arena_screen.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
 #include "music/fluid_player.h"
@@ -29,6 +30,7 @@ struct GameApp {
   std::unique_ptr<torvo::FluidPlayer> player;
   std::unique_ptr<torvo::BackgroundMusic> music;
   std::unique_ptr<TFormBGM> bgm;
+  std::unique_ptr<TFormFigt> figt;
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

@@ -42,13 +42,13 @@ void CheckItem(QButtonGroup& group, int index) {
 }  // namespace
 
 TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock,
-                     MusicHook music, QWidget* parent)
+                     torvo::MusicSwitch& music, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::TFormFigt>()),
       state_(state),
       box_(box),
       clock_(clock),
-      music_(std::move(music)),
+      music_(music),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
   setFixedSize(size());
@@ -228,9 +228,7 @@ void TFormFigt::ClearMemo() {
 
 std::vector<std::string> TFormFigt::MemoLines() const { return memo_lines_; }
 
-void TFormFigt::PlayMusic(int piece) {
-  if (music_) music_(piece);
-}
+void TFormFigt::PlayMusic(int piece) { music_.PlayMusic(piece); }
 
 void TFormFigt::RefreshOpponents() {
   RebuildChoice();
@@ -253,7 +251,7 @@ void TFormFigt::FormShow() {
   ShowFirstPairing();
   DrawMatchBoard();
   ProcessEvents();
-  if (state_.bgm_index >= 0) PlayMusic(torvo::kArenaPiece);
+  torvo::MusicForScreenShown(state_, music_, torvo::kArenaPiece);
 }
 
 void TFormFigt::closeEvent(QCloseEvent* event) {
@@ -262,13 +260,13 @@ void TFormFigt::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (state_.bgm_index >= 0) PlayMusic(state_.bgm_index);
+  torvo::MusicForScreenClosed(state_, music_);
   QDialog::closeEvent(event);
 }
 
 void TFormFigt::reject() {
   if (running_) return;
-  if (state_.bgm_index >= 0) PlayMusic(state_.bgm_index);
+  torvo::MusicForScreenClosed(state_, music_);
   QDialog::reject();
 }
 

@@ -5,12 +5,12 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QImage>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "arena/bout_view.h"
+#include "music/play_music.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -23,11 +23,8 @@ class TFormFigt : public QDialog, public torvo::MatchView {
   Q_OBJECT
 
  public:
-  // Switches the background music to a piece (the game's music control).
-  using MusicHook = std::function<void(int)>;
-
   // Lists the opponents, says so when there is none, and shows the first one.
-  TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock, MusicHook music,
+  TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock, torvo::MusicSwitch& music,
             QWidget* parent = nullptr);
   ~TFormFigt() override;
 
@@ -84,7 +81,7 @@ class TFormFigt : public QDialog, public torvo::MatchView {
   torvo::GameState& state_;
   torvo::Box& box_;
   torvo::Clock& clock_;
-  MusicHook music_;
+  torvo::MusicSwitch& music_;
   QButtonGroup speed_group_, detail_group_, step_group_;
   QImage board_;
   std::vector<std::string> memo_lines_;  // the memo's lines as CP932, for ALL_LOG.TXT

@@ -45,12 +45,18 @@ void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
 
+class RecordingMusic : public torvo::MusicSwitch {
+ public:
+  void PlayMusic(int n) override { pieces.push_back(n); }
+  std::vector<int> pieces;
+};
+
 struct Arena {
   GameFolder folder;
   torvo::GameState state;
   RecordingBox box;
   FixedClock clock;
-  std::vector<int> music;
+  RecordingMusic music;
   std::unique_ptr<TFormFigt> form;
   explicit Arena(bool with_files = true) {
     if (with_files) PrepareFolder(folder);
@@ -58,7 +64,7 @@ struct Arena {
     state.seeds = torvo::SeedSource(kSeed);
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
-    form = std::make_unique<TFormFigt>(state, box, clock, [this](int n) { music.push_back(n); });
+    form = std::make_unique<TFormFigt>(state, box, clock, music);
   }
   template <class T>
   T* find(const char* name) {

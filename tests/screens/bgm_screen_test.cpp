@@ -128,6 +128,7 @@ class BgmScreenTest : public QObject {
 
   void TheHubOpensTheMusicScreenFromButtonAndMenu() {
     screen_test::GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
     screen_test::AnswerNextMessageBox(QMessageBox::Ok);  // a fresh roster
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     QVERIFY(game->bgm);

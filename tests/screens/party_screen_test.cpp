@@ -262,6 +262,7 @@ class PartyScreenTest : public QObject {
   }
 
   void OpenedFromTheHubButtonsAndMenu() {
+    screen_test::WriteOpponentParty(*folder_);
     std::unique_ptr<GameApp> game = BuildGame(folder_->dir());
     QStringList opened;
     auto close_next = [&opened] {

@@ -11,6 +11,7 @@
 
 #include "app/fonts_qt.h"
 #include "app/text_qt.h"
+#include "state/party_file.h"
 
 namespace screen_test {
 
@@ -38,6 +39,14 @@ QByteArray GameFolder::Read(const QString& name) const {
   QFile f(dir_.filePath(name));
   f.open(QIODevice::ReadOnly);
   return f.readAll();
+}
+
+void WriteOpponentParty(const GameFolder& folder, const char* file_name) {
+  torvo::GameState state;
+  state.program_dir = folder.dir();
+  torvo::InitGameState(state);
+  torvo::SetField(state.party_file_name, file_name);
+  torvo::WritePartyFile(state);
 }
 
 void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {

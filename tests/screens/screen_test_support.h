@@ -34,6 +34,10 @@ class GameFolder {
   QTemporaryDir dir_;
 };
 
+// Puts a party file of default warriors into the folder, so that the arena finds an opponent
+// (without one, building the game says so in a modal box).
+void WriteOpponentParty(const GameFolder& folder, const char* file_name = "RIVAL.PFD");
+
 class FixedClock : public torvo::Clock {
  public:
   std::uint64_t UptimeMilliseconds() override { return uptime_ms; }
