@@ -14,30 +14,7 @@ using cli_test::RunCli;
 
 namespace {
 
-class Folder {
- public:
-  Folder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("torvo-csv-cli-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-torvo::GameState SavedRoster(const Folder& folder) {
+torvo::GameState SavedRoster(const cli_test::Folder& folder) {
   torvo::GameState s;
   s.program_dir = folder.str() + "/";
   torvo::InitGameState(s);
@@ -50,7 +27,7 @@ torvo::GameState SavedRoster(const Folder& folder) {
 }  // namespace
 
 TEST(CsvCli, ExportAppendsTheRosterFilesWarriors) {
-  Folder folder;
+  cli_test::Folder folder;
   torvo::GameState s = SavedRoster(folder);
   for (int n = 0; n < 2; ++n) {
     auto run = RunCli({"--dir", folder.str(), "csv", "export", "team.csv"});
@@ -66,7 +43,7 @@ TEST(CsvCli, ExportAppendsTheRosterFilesWarriors) {
 }
 
 TEST(CsvCli, CheckNamesTheFirstFaultAndChangesNothing) {
-  Folder folder;
+  cli_test::Folder folder;
   SavedRoster(folder);
   std::string roster = folder.Read("FDATA.DAT");
   auto good =

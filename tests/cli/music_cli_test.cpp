@@ -14,32 +14,15 @@ namespace {
 namespace fs = std::filesystem;
 using cli_test::RunCli;
 
-class Folder {
- public:
-  Folder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("torvo-music-cli-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
 const std::string kMidi = std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);
 
 TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
-  Folder folder;
+  cli_test::Folder folder;
   for (const char* name : {"TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M5.MID"}) {
     folder.Write(name, kMidi);
   }
   folder.Write("BGM_TITL.CFG", "朝の広場\r\n");
-  cli_test::Run run = RunCli({"--dir", folder.path(), "music", "list", "--json"});
+  cli_test::Run run = RunCli({"--dir", folder.str(), "music", "list", "--json"});
   ASSERT_EQ(run.exit_code, 0);
   nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["last_music_index"], 2);
@@ -49,25 +32,25 @@ TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
   EXPECT_EQ(j["titles"][1]["title"], u8"２番目のＢＧＭ　");
   EXPECT_EQ(j["titles"][2]["file"], "TORVO_M3.MID");
 
-  cli_test::Run text = RunCli({"--dir", folder.path(), "music", "list"});
+  cli_test::Run text = RunCli({"--dir", folder.str(), "music", "list"});
   EXPECT_EQ(text.out, std::string("* 0  TORVO_M1.MID  ") + u8"朝の広場" + "\n  1  TORVO_M2.MID  " +
                           u8"２番目のＢＧＭ　" + "\n  2  TORVO_M3.MID  " + u8"３番目のＢＧＭ　" +
                           "\n");
 }
 
 TEST(MusicList, SaysSoWhenThereIsNoMusic) {
-  Folder folder;
-  cli_test::Run run = RunCli({"--dir", folder.path(), "music", "list"});
+  cli_test::Folder folder;
+  cli_test::Run run = RunCli({"--dir", folder.str(), "music", "list"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "no music files (TORVO_M1.MID is missing or not a MIDI file)\n");
 }
 
 TEST(MusicRender, RefusesAFileThatIsNotAPlayableMidiFile) {
-  Folder folder;
+  cli_test::Folder folder;
   folder.Write("BAD.MID", "MTgarbage that is no header");
-  std::string wav = folder.path() + "/bad.wav";
-  EXPECT_EQ(RunCli({"--dir", folder.path(), "music", "render", "BAD.MID", wav}).exit_code, 1);
-  EXPECT_EQ(RunCli({"--dir", folder.path(), "music", "render", "NONE.MID", wav}).exit_code, 1);
+  std::string wav = folder.str() + "/bad.wav";
+  EXPECT_EQ(RunCli({"--dir", folder.str(), "music", "render", "BAD.MID", wav}).exit_code, 1);
+  EXPECT_EQ(RunCli({"--dir", folder.str(), "music", "render", "NONE.MID", wav}).exit_code, 1);
 }
 
 // Every shipped tune, rendered whole through the game's synthesizer: sound all through, no
@@ -82,16 +65,16 @@ TEST(MusicRender, EveryShippedTuneIsAudibleUnclippedAndOfItsLength) {
                {"TORVO_M4.MID", 100.0},  {"TORVO_M5.MID", 85.714}, {"TORVO_M6.MID", 83.478},
                {"TORVO_M7.MID", 85.714}, {"TORVO_M8.MID", 63.158}, {"TORVO_F1.MID", 72.0},
                {"TORVO_F2.MID", 82.759}};
-  Folder out;
+  cli_test::Folder out;
   for (const Tune& t : tunes) {
     SCOPED_TRACE(t.file);
     cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file,
-                                out.path() + "/tune.wav", "--tail", "0", "--json"});
+                                out.str() + "/tune.wav", "--tail", "0", "--json"});
     ASSERT_EQ(run.exit_code, 0);
     nlohmann::json j = nlohmann::json::parse(run.out);
     EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);
     EXPECT_NEAR(j["seconds"].get<double>(), t.seconds, 0.01);
-    EXPECT_EQ(fs::file_size(out.path() + "/tune.wav"), 44u + 4u * j["frames"].get<std::uint64_t>());
+    EXPECT_EQ(fs::file_size(out.str() + "/tune.wav"), 44u + 4u * j["frames"].get<std::uint64_t>());
     EXPECT_GT(j["rms_dbfs"].get<double>(), -30.0) << "too quiet";
     EXPECT_LT(j["peak_dbfs"].get<double>(), -1.0) << "too close to clipping";
     EXPECT_EQ(j["clipped_samples"], 0);

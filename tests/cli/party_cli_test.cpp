@@ -15,32 +15,8 @@ using cli_test::RunCli;
 
 namespace {
 
-class Folder {
- public:
-  Folder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("torvo-party-cli-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 // A roster whose line-up starts with ガイア, a party named 大地の牙 in GAIA.PFD.
-torvo::GameState Roster(const Folder& folder) {
+torvo::GameState Roster(const cli_test::Folder& folder) {
   torvo::GameState s;
   s.program_dir = folder.str() + "/";
   torvo::InitGameState(s);
@@ -57,7 +33,7 @@ torvo::GameState Roster(const Folder& folder) {
 }  // namespace
 
 TEST(PartyCli, WriteThenShowAsTheArenaReadsIt) {
-  Folder folder;
+  cli_test::Folder folder;
   Roster(folder);
   auto write = RunCli({"--dir", folder.str(), "--seed", "5", "party", "write"});
   ASSERT_EQ(write.exit_code, 0) << write.err;
@@ -85,7 +61,7 @@ TEST(PartyCli, WriteThenShowAsTheArenaReadsIt) {
 }
 
 TEST(PartyCli, SameSeedSameFileOtherSeedOtherFile) {
-  Folder folder;
+  cli_test::Folder folder;
   Roster(folder);
   ASSERT_EQ(RunCli({"--dir", folder.str(), "--seed", "9", "party", "write"}).exit_code, 0);
   std::string first = folder.Read("GAIA.PFD");
@@ -96,7 +72,7 @@ TEST(PartyCli, SameSeedSameFileOtherSeedOtherFile) {
 }
 
 TEST(PartyCli, DamagedFileFailsWithChecksumMismatch) {
-  Folder folder;
+  cli_test::Folder folder;
   Roster(folder);
   ASSERT_EQ(RunCli({"--dir", folder.str(), "party", "write"}).exit_code, 0);
   std::string bytes = folder.Read("GAIA.PFD");
@@ -113,7 +89,7 @@ TEST(PartyCli, DamagedFileFailsWithChecksumMismatch) {
 }
 
 TEST(PartyCli, TrailerGivesTheAttachment) {
-  Folder folder;
+  cli_test::Folder folder;
   torvo::GameState s = Roster(folder);
   std::string bytes = torvo::PartyFileBytes(s);
   bytes += '\x01';
@@ -131,7 +107,7 @@ TEST(PartyCli, TrailerGivesTheAttachment) {
 }
 
 TEST(PartyCli, WriteNeedsARosterFileWithAFileName) {
-  Folder folder;
+  cli_test::Folder folder;
   auto none = RunCli({"--dir", folder.str(), "party", "write"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(none.err.find("no roster file"), std::string::npos);

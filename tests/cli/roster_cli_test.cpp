@@ -11,23 +11,10 @@ using cli_test::RunCli;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() : path_(std::filesystem::temp_directory_path() / ("torvo-cli-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 TEST(RosterCli, DefaultsWithoutARosterFile) {
-  TempDir dir;
+  cli_test::Folder dir;
   auto run = RunCli({"--dir", dir.str(), "roster", "show", "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   auto j = nlohmann::json::parse(run.out);
@@ -42,7 +29,7 @@ TEST(RosterCli, DefaultsWithoutARosterFile) {
 }
 
 TEST(RosterCli, ReadsTheRosterFileAsTheGameDoes) {
-  TempDir dir;
+  cli_test::Folder dir;
   torvo::GameState s;
   s.program_dir = dir.str() + "/";
   torvo::InitGameState(s);
