@@ -169,6 +169,9 @@ struct ImportCase {
   torvo::AbilitySet ability;  // slot 0's abilities on success (class code untouched: 0)
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
+
 class ImportRosterCsvCases : public testing::TestWithParam<ImportCase> {};
 
 TEST_P(ImportRosterCsvCases, AcceptsOrRefusesTheFirstRecord) {
