@@ -230,6 +230,23 @@ class ArenaTest : public QObject {
     QVERIFY(arena.box.shown.back().text.contains("PT_NEWS.TXT"));
   }
 
+  void MusicSwitchesOfTheArena() {
+    Arena arena;
+    arena.folder.Write("RIVAL.MID", QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0", 14));
+    arena.form->show();  // the arena music; the list is read again, so the theme tune is found
+    QCOMPARE(arena.state.party_theme_found, 1);
+    arena.FastForwardWhenRunning();
+    arena.find<QPushButton>("BitBtn2")->click();  // the theme tune for the match, then arena music
+    arena.find<QPushButton>("BitBtn1")->click();  // back to the chosen title
+    QCOMPARE(arena.music.pieces, (std::vector<int>{8, 10, 8, 0}));
+
+    Arena silent;
+    silent.state.bgm_index = -1;
+    silent.form->show();
+    silent.find<QPushButton>("BitBtn1")->click();
+    QVERIFY(silent.music.pieces.empty());
+  }
+
   void PairingPictureAtDefinedPixels() {
     Arena arena;
     const QImage& board = arena.form->board();
