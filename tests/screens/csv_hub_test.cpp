@@ -17,21 +17,18 @@ namespace {
 
 // When the dialog is shown modally, chooses the file (or cancels with an empty name) and closes it.
 void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
-  auto attempt = std::make_shared<std::function<void()>>();
-  *attempt = [=] {
-    if (QApplication::activeModalWidget() != dialog) {
-      QTimer::singleShot(10, *attempt);
-      return;
-    }
-    if (start_dir) *start_dir = dialog->directory().absolutePath();
-    if (file.isEmpty()) {
-      dialog->reject();
-      return;
-    }
-    dialog->selectFile(file);
-    QMetaObject::invokeMethod(dialog, "accept");
-  };
-  QTimer::singleShot(0, *attempt);
+  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+                         [=] {
+                           if (start_dir) *start_dir = dialog->directory().absolutePath();
+                           if (file.isEmpty()) {
+                             dialog->reject();
+                             return;
+                           }
+                           dialog->selectFile(file);
+                           // Closed as accepted directly: the dialog's own accept() left it open
+                           // when it ran a few milliseconds after the dialog appeared.
+                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                         });
 }
 
 }  // namespace

@@ -62,10 +62,14 @@ bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
 }
 
 void WhenReady(std::function<bool()> ready, std::function<void()> action) {
+  // The first look comes as soon as the event loop runs, later ones every 5 ms.
   auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setInterval(5);
+  timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
-    if (!ready()) return;
+    if (!ready()) {
+      timer->setInterval(0);
+      return;
+    }
     timer->stop();
     timer->deleteLater();
     action();
