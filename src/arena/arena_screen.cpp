@@ -103,19 +103,7 @@ void TFormFigt::RebuildChoice() {
 }
 
 void TFormFigt::ShowFirstPairing() {
-  const torvo::WarriorSlot& en = state_.slots[torvo::kOpponentFirst];
-  const torvo::WarriorSlot& my = state_.slots[state_.lineup[0]];
-  torvo::VersusPanel panel;
-  panel.en_order = panel.my_order = Sjis(QStringLiteral(u"先鋒"));
-  panel.en_class = std::string(torvo::ClassName(en.ability.class_code));
-  panel.my_class = std::string(torvo::ClassName(my.ability.class_code));
-  panel.en_name = std::string(torvo::FieldText(en.name));
-  panel.my_name = std::string(torvo::FieldText(my.name));
-  panel.en_vit = torvo::GaugePercent(en.ability.hp);
-  panel.en_mag = torvo::GaugePercent(en.ability.mp);
-  panel.my_vit = torvo::GaugePercent(my.ability.hp);
-  panel.my_mag = torvo::GaugePercent(my.ability.mp);
-  ShowVersus(panel);
+  ShowVersus(torvo::PairingPanel(state_, 0, 0, false));
   ui_->Label_en_pname->setText(FromField(state_.opponent_party_name));
   ui_->Label_my_pname->setText(FromField(state_.own_party_name));
 }
@@ -286,7 +274,7 @@ void TFormFigt::BitBtn1Click() { reject(); }
 
 void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
   ui_->Label_memo->setText(heading);
-  std::optional<std::string> text = torvo::ReadGameFile(state_, file_name);
+  std::optional<std::string> text = torvo::ReadGameTextFile(state_, file_name);
   if (!text) {
     box_.Show(Sjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
               "", torvo::BoxIcon::kStop);
@@ -298,7 +286,6 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     memo_lines_.emplace_back(line);
     lines << FromSjis(line);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);

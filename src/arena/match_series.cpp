@@ -14,30 +14,35 @@ namespace torvo {
 
 namespace {
 
-constexpr const char* kPositionNames[5] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
-
 class SilentBox : public Box {
  public:
   void Show(std::string_view, std::string_view, BoxIcon) override {}
   bool Ask(std::string_view, std::string_view) override { return false; }
 };
 
-VersusPanel PanelFor(const GameState& state, int e, int m) {
+}  // namespace
+
+VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded) {
   const WarriorSlot& opp = state.slots[kOpponentFirst + e];
   const WarriorSlot& own = state.slots[state.lineup[m]];
+  auto pad = [padded](std::string_view text, std::size_t width) {
+    return padded ? PadRight(text, width) : std::string(text);
+  };
   VersusPanel p;
-  p.en_order = kPositionNames[e];
-  p.my_order = kPositionNames[m];
-  p.en_class = PadRight(ClassName(opp.ability.class_code), 8);
-  p.my_class = PadRight(ClassName(own.ability.class_code), 8);
-  p.en_name = PadRight(FieldText(opp.name), 16);
-  p.my_name = PadRight(FieldText(own.name), 16);
+  p.en_order = PositionName(e);
+  p.my_order = PositionName(m);
+  p.en_class = pad(ClassName(opp.ability.class_code), 8);
+  p.my_class = pad(ClassName(own.ability.class_code), 8);
+  p.en_name = pad(FieldText(opp.name), 16);
+  p.my_name = pad(FieldText(own.name), 16);
   p.en_vit = GaugePercent(opp.ability.hp);
   p.en_mag = GaugePercent(opp.ability.mp);
   p.my_vit = GaugePercent(own.ability.hp);
   p.my_mag = GaugePercent(own.ability.mp);
   return p;
 }
+
+namespace {
 
 // Step 6 of the match: the relay of bouts. sheet is null when no sheet is kept.
 void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, MatchOutcome& out) {
@@ -48,7 +53,7 @@ void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, Ma
     const int opp_slot = kOpponentFirst + e;
     LoadCombatant(state, own_slot, 0);
     LoadCombatant(state, opp_slot, 1);
-    if (text) view.ShowVersus(PanelFor(state, e, m));
+    if (text) view.ShowVersus(PairingPanel(state, e, m, true));
     view.DrawPairingLine(e, m, true);
     if (text) {
       view.AddLine("-------------------------------------------");

@@ -40,6 +40,10 @@ bool RestoreConditionMet(int attach_condition, bool own_team_won, int own_beaten
 bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten,
                        std::int32_t uptime_seconds);
 
+// The versus panel for opponent position e against own position m, from the stored abilities.
+// A match pads class names to 8 bytes and names to 16; the arena's first showing does not.
+VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded);
+
 // The whole match as the arena's start button runs it.
 MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock);
 

@@ -124,16 +124,6 @@ bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
   return WriteGameFile(state, kNewsFileName, WithCrLf(sheet.text));
 }
 
-std::string TextModeBytes(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out += bytes[i];
-  }
-  return out;
-}
-
 std::vector<std::string_view> SheetPieces(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t pos = 0;
@@ -192,9 +182,9 @@ bool SealNewsSheet(GameState& state, std::string_view file_name) {
 }
 
 bool CheckCertificate(GameState& state, std::string_view file_name) {
-  std::optional<std::string> bytes = ReadGameFile(state, file_name);
-  if (!bytes) return false;
-  std::string text = TextModeBytes(*bytes);
+  std::optional<std::string> read = ReadGameTextFile(state, file_name);
+  if (!read) return false;
+  const std::string& text = *read;
   std::vector<std::string_view> pieces = SheetPieces(text);
   SheetHashWords h;
   std::size_t found = pieces.size();

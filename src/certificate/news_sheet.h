@@ -54,8 +54,6 @@ bool FinishNewsSheet(GameState& state, NewsSheet& sheet);
 // Appends the certificate line to the closed sheet file; false (nothing appended) on failure.
 bool SealNewsSheet(GameState& state, std::string_view file_name);
 
-// The text as text mode reads it: CR LF becomes "\n".
-std::string TextModeBytes(std::string_view bytes);
 // The pieces a line reader with a 256-byte buffer yields: a line with its "\n", or 255 bytes.
 std::vector<std::string_view> SheetPieces(std::string_view text);
 

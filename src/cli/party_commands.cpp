@@ -52,7 +52,6 @@ void ShowParty(CliContext& ctx, const std::string& file, bool json) {
     std::cout << out.dump(2) << "\n";
     return;
   }
-  static const char* kPositions[] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
   std::cout << "party: " << Utf8(state.opponent_party_name) << "\n";
   if (state.attach_condition)
     std::cout << "attachment: " << Utf8(state.attach_file_name) << "  condition "
@@ -60,7 +59,7 @@ void ShowParty(CliContext& ctx, const std::string& file, bool json) {
   std::cout << "\n     name               at  df  hp  in  dx  mp  class      detail\n";
   for (int p = 0; p < torvo::kPartySize; ++p) {
     const torvo::WarriorSlot& s = state.slots[torvo::kOpponentFirst + p];
-    std::cout << kPositions[p] << " " << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
+    std::cout << Utf8(torvo::PositionName(p)) << " " << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
     for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
       std::cout << std::setw(4) << s.ability[a];
     std::cout << "  " << Utf8(torvo::PadRight(torvo::ClassName(s.ability.class_code), 8)) << "   "

@@ -48,7 +48,6 @@ void Simulate(CliContext& ctx, const SimulateOptions& o) {
     std::cout << out.dump(2) << "\n";
     return;
   }
-  static const char* kPositions[5] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
   std::cout << Utf8(state.own_party_name) << " vs " << Utf8(state.opponent_party_name) << " ("
             << o.opponent << "), " << s.matches << " matches\n"
             << "own wins: " << s.own_wins << "  losses: " << s.own_losses() << "\n"
@@ -57,7 +56,7 @@ void Simulate(CliContext& ctx, const SimulateOptions& o) {
             << std::setprecision(2) << "mean bouts per match: " << s.mean_bouts() << "\n"
             << "bouts won per match by position:";
   for (int p = 0; p < 5; ++p)
-    std::cout << "  " << kPositions[p] << " "
+    std::cout << "  " << Utf8(torvo::PositionName(p)) << " "
               << (s.matches ? static_cast<double>(s.own_bouts_won[p]) / s.matches : 0.0);
   std::cout << "\n";
 }

@@ -15,17 +15,6 @@ constexpr const char* kDefaultTitles[kTitlePieces] = {
 
 constexpr const char* kPlaybackCaption = "ＢＧＭの演奏";
 
-// Text-mode reading: CR LF is one line end.
-std::string TextModeBytes(std::string bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out.push_back(bytes[i]);
-  }
-  return out;
-}
-
 // One line as a 256-byte line buffer reads it: up to and including LF, at most 255 bytes, never
 // ending on half a double-byte character. False at the end of the text.
 bool ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
@@ -72,8 +61,7 @@ int CountMusicFiles(const GameState& state) {
 std::string DefaultTitle(int piece) { return kDefaultTitles[piece]; }
 
 std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index) {
-  std::optional<std::string> bytes = ReadGameFile(state, kTitleFileName);
-  std::string text = bytes ? TextModeBytes(std::move(*bytes)) : std::string();
+  std::string text = ReadGameTextFile(state, kTitleFileName).value_or(std::string());
   std::vector<std::string> titles;
   std::size_t pos = 0;
   for (int i = 0; i <= last_music_index && i < kTitlePieces; ++i) {

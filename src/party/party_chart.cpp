@@ -19,7 +19,6 @@ constexpr std::array<SpokeStyle, 6> kSpokes = {{
     {330, 0x00FF00, 2, "Ｍ"},
 }};
 
-constexpr std::array<const char*, 5> kPositions = {"先鋒", "次鋒", "中堅", "副将", "主将"};
 
 ChartPoint ColumnCentre(int i) { return {60 + 120 * i, 80}; }
 
@@ -57,7 +56,7 @@ std::array<PositionLabel, 5> PositionLabels() {
   std::array<PositionLabel, 5> labels;
   for (int i = 0; i < 5; ++i)
     labels[i] = {
-        kPositions[i], {27 + 120 * i, 4}, {24 + 120 * i, 1}, i == 4 ? 0x800000u : 0x000080u};
+        std::string(PositionName(i)), {27 + 120 * i, 4}, {24 + 120 * i, 1}, i == 4 ? 0x800000u : 0x000080u};
   return labels;
 }
 

@@ -81,6 +81,22 @@ std::optional<std::string> ReadGameFile(const GameState& state, std::string_view
   return bytes;
 }
 
+std::string TextModeBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_view name) {
+  std::optional<std::string> bytes = ReadGameFile(state, name);
+  if (!bytes) return std::nullopt;
+  return TextModeBytes(*bytes);
+}
+
 bool WriteFileWhole(const std::string& path, std::string_view bytes) {
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());

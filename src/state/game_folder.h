@@ -39,6 +39,11 @@ FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const ch
 // Reads a whole game file; nullopt when it cannot be opened.
 std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name);
 
+// The text as text mode reads it: CR LF becomes "\n".
+std::string TextModeBytes(std::string_view bytes);
+// A whole game file read as text (CR LF as one line end); nullopt when it cannot be opened.
+std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_view name);
+
 // Replaces a game file whole or not at all: a temporary file in the game folder, flushed to disk,
 // then renamed over the old one. False when any step fails; the old file is then untouched.
 bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes);

@@ -14,6 +14,7 @@ constexpr const char* kDefaultMagicNames[5] = {"火炎放射", "凍結崩壊", "
 constexpr const char* kDefaultAttackNames[5] = {"はっ！", "はっっ！！", "ヤッ！", "ヤッッ！！",
                                                 "打撃攻撃！"};
 constexpr const char* kUnregisteredParty = "未登録パーティー";
+constexpr const char* kPositionNames[kPartySize] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
 
 }  // namespace
 
@@ -50,6 +51,8 @@ void ResetOpponentSlots(GameState& state) {
   for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) SetDefaultSlot(state.slots[i]);
   SetField(state.opponent_party_name, kUnregisteredParty);
 }
+
+std::string_view PositionName(int position) { return kPositionNames[position]; }
 
 std::int32_t ClassCodeOf(const AbilitySet& a) {
   std::int32_t code = 0;

@@ -125,6 +125,9 @@ void StoreCombatant(GameState& state, int slot, int c);
 // LoadCombatant(slot, 0) then StoreCombatant(slot, 0): a stored class code never survives a load.
 void RederiveClass(GameState& state, int slot);
 
+// The bout-order position names "先鋒", "次鋒", "中堅", "副将", "主将" by index 0..4, CP932.
+std::string_view PositionName(int position);
+
 // The class rule itself: at > 40, df > 30, dx > 30, in + mp > 70 give bits 3, 2, 1, 0.
 std::int32_t ClassCodeOf(const AbilitySet& a);
 
