@@ -6,15 +6,16 @@
 #include "arena/combat_rules.h"
 #include "certificate/news_sheet.h"
 #include "registry/abilities.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
 // The two summons are always announced by these names, never by a slot's own spell names.
-constexpr const char* kDefaultSpellNames[3] = {"火炎放射", "凍結崩壊", "雷電爆破"};
-constexpr const char* kWarGodName = "闘神召喚";
-constexpr const char* kSpiritName = "精霊召喚";
+constexpr const char* kDefaultSpellNames[3] = {"火炎放射"_sj, "凍結崩壊"_sj, "雷電爆破"_sj};
+constexpr const char* kWarGodName = "闘神召喚"_sj;
+constexpr const char* kSpiritName = "精霊召喚"_sj;
 
 class Bout {
  public:
@@ -43,12 +44,12 @@ class Bout {
     PacingWait(state_, view_, kSpeedWaits[speed]);
   }
   void AddQuote(int side, const TextField<kLineSize>& line) {
-    if (text_) Add(std::string(Name(side)) + "「" + std::string(FieldText(line)) + "」");
+    if (text_) Add(std::string(Name(side)) + "「"_sj + std::string(FieldText(line)) + "」"_sj);
   }
   // "　残りＨＰ" + H while the target still stands; nothing after the final blow.
   std::string Remaining(int target) const {
     std::int32_t hp = state_.combatant_ability[target].hp;
-    return hp > 0 ? "　残りＨＰ" + FullWidthNumber(hp) : std::string();
+    return hp > 0 ? "　残りＨＰ"_sj + FullWidthNumber(hp) : std::string();
   }
 
   void Opening();
@@ -67,10 +68,10 @@ class Bout {
 
 void Bout::Opening() {
   Add("-------------------------------------------");
-  if (text_) Add("　　★" + std::string(Name(0)) + "　ｖｓ　" + std::string(Name(1)) + "★");
+  if (text_) Add("　　★"_sj + std::string(Name(0)) + "　ｖｓ　"_sj + std::string(Name(1)) + "★"_sj);
   for (int side = 0; side < 2; ++side)
     if (text_ && ShowsDetails(side))
-      Add(std::string(Name(side)) + "　" + std::string(FieldText(Slot(side).profile)));
+      Add(std::string(Name(side)) + "　"_sj + std::string(FieldText(Slot(side).profile)));
   Pause();
   Add("");
   for (int side = 0; side < 2; ++side) {
@@ -79,7 +80,7 @@ void Bout::Opening() {
     Pause();
   }
   if (view_.StepChoice() == 0) {
-    box_.Show("試合を開始します", "試合開始", BoxIcon::kInformation);
+    box_.Show("試合を開始します"_sj, "試合開始"_sj, BoxIcon::kInformation);
     view_.ProcessEvents();
   } else {
     view_.ProcessEvents();
@@ -88,7 +89,7 @@ void Bout::Opening() {
   state_.random.Seed(state_.seeds);
   Add("");
   Add("");
-  Add("　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝");
+  Add("　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj);
   Pause();
   state_.combatant_boost = {};
   timer_ = {1000, 1000};
@@ -103,17 +104,17 @@ void Bout::Strike(int s) {
   std::string first(Name(s));
   if (ShowsOwnNames(s)) {
     int cry = std::min(n / 4, 3);
-    first += "の攻撃　「" + std::string(FieldText(Slot(s).attack_names[cry])) + "」";
+    first += "の攻撃　「"_sj + std::string(FieldText(Slot(s).attack_names[cry])) + "」"_sj;
   } else {
-    first += "の攻撃！";
+    first += "の攻撃！"_sj;
   }
   Add(first);
   if (n == 0) {
-    Add(s == 0 ? "しかし、かわされてしまった！" : "しかし、うまくかわした！");
+    Add(s == 0 ? "しかし、かわされてしまった！"_sj : "しかし、うまくかわした！"_sj);
   } else if (s == 0) {
-    Add(FullWidthNumber(n) + "のダメージを与えた！" + Remaining(t) + "！");
+    Add(FullWidthNumber(n) + "のダメージを与えた！"_sj + Remaining(t) + "！"_sj);
   } else {
-    Add(FullWidthNumber(n) + "のダメージを与えられた！" + Remaining(t) + "！！");
+    Add(FullWidthNumber(n) + "のダメージを与えられた！"_sj + Remaining(t) + "！！"_sj);
   }
 }
 
@@ -129,11 +130,11 @@ void Bout::Spell(int s) {
   std::string spell = ShowsOwnNames(s) ? std::string(FieldText(Slot(s).magic_names[index]))
                                        : std::string(kDefaultSpellNames[index]);
   if (s == 0) {
-    Add(std::string(Name(s)) + "は" + spell + "の呪文を唱えた");
-    Add(FullWidthNumber(n) + "のダメージ！" + Remaining(t) + "！");
+    Add(std::string(Name(s)) + "は"_sj + spell + "の呪文を唱えた"_sj);
+    Add(FullWidthNumber(n) + "のダメージ！"_sj + Remaining(t) + "！"_sj);
   } else {
-    Add(std::string(Name(s)) + "は" + spell + "の呪文を唱えてきた！");
-    Add(FullWidthNumber(n) + "のダメージを与えられた！" + Remaining(t) + "！");
+    Add(std::string(Name(s)) + "は"_sj + spell + "の呪文を唱えてきた！"_sj);
+    Add(FullWidthNumber(n) + "のダメージを与えられた！"_sj + Remaining(t) + "！"_sj);
   }
 }
 
@@ -142,18 +143,18 @@ void Bout::Summon(int s, int tactic) {
     std::string name(Name(s));
     if (tactic == kSummonWarGod) {
       if (s == 0) {
-        Add(name + "は" + kWarGodName + "の呪文を唱えた");
-        Add(name + "の全身に闘神の力がみなぎる！！");
+        Add(name + "は"_sj + kWarGodName + "の呪文を唱えた"_sj);
+        Add(name + "の全身に闘神の力がみなぎる！！"_sj);
       } else {
-        Add(name + "が" + kWarGodName + "の呪文を唱えてきた");
-        Add(name + "の体からは凄い闘気が放たれている！！");
+        Add(name + "が"_sj + kWarGodName + "の呪文を唱えてきた"_sj);
+        Add(name + "の体からは凄い闘気が放たれている！！"_sj);
       }
     } else if (s == 0) {
-      Add(name + "は" + kSpiritName + "の呪文を唱えた！");
-      Add(name + "のカウンター攻撃が開始される！！");
+      Add(name + "は"_sj + kSpiritName + "の呪文を唱えた！"_sj);
+      Add(name + "のカウンター攻撃が開始される！！"_sj);
     } else {
-      Add(name + "に" + kSpiritName + "の呪文を唱えられた！");
-      Add(name + "はカウンター攻撃が可能になった！！");
+      Add(name + "に"_sj + kSpiritName + "の呪文を唱えられた！"_sj);
+      Add(name + "はカウンター攻撃が可能になった！！"_sj);
     }
   }
   if (tactic == kSummonWarGod) {
@@ -192,9 +193,9 @@ int Bout::Closing() {
   Add("");
   if (text_) {
     if (own_won)
-      Add(std::string(Name(0)) + "は" + std::string(Name(1)) + "に勝利した！！");
+      Add(std::string(Name(0)) + "は"_sj + std::string(Name(1)) + "に勝利した！！"_sj);
     else
-      Add(std::string(Name(0)) + "は負けてしまった");
+      Add(std::string(Name(0)) + "は負けてしまった"_sj);
   }
   Add("");
   Pause();

@@ -9,6 +9,7 @@
 #include "certificate/news_sheet.h"
 #include "registry/abilities.h"
 #include "state/game_folder.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -57,7 +58,7 @@ void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, Ma
     view.DrawPairingLine(e, m, true);
     if (text) {
       view.AddLine("-------------------------------------------");
-      view.AddLine("【第" + std::to_string(n + 1) + "試合】");
+      view.AddLine("【第"_sj + std::to_string(n + 1) + "試合】"_sj);
     }
     result = RunBout(state, view, box);
     view.DrawPairingLine(e, m, false);
@@ -74,7 +75,7 @@ void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, Ma
       ++m;
     }
     if (view.StepChoice() == 0) {
-      box.Show("次へ進みます", "１試合終了", BoxIcon::kInformation);
+      box.Show("次へ進みます"_sj, "１試合終了"_sj, BoxIcon::kInformation);
     } else {
       view.ProcessEvents();
       PacingWait(state, view, 3);
@@ -136,7 +137,7 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
   state.fast_forward = 0;
   state.bout_speed = state.arena_speed;
   state.bout_detail = state.arena_detail;
-  view.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です");
+  view.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です"_sj);
 
   NewsSheet sheet;
   out.sheet_written = BeginNewsSheet(state, clock, sheet);
@@ -147,19 +148,19 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
   const std::string opp_name(FieldText(state.opponent_party_name));
   WriteVerdict(sheet, own_won ? own_name : opp_name, out.hp_total);
   if (own_won) {
-    view.AddLine("見事に" + own_name + "は勝利をおさめました！");
+    view.AddLine("見事に"_sj + own_name + "は勝利をおさめました！"_sj);
     view.AddLine("");
-    view.AddLine(opp_name + "の健闘を讃えつつ、");
-    view.AddLine(own_name + "は競技場を後にしました");
+    view.AddLine(opp_name + "の健闘を讃えつつ、"_sj);
+    view.AddLine(own_name + "は競技場を後にしました"_sj);
   } else {
-    view.AddLine("残念ながらこの試合を制したのは" + opp_name + "でした");
-    view.AddLine(own_name + "には、さらなる成長が期待されます");
+    view.AddLine("残念ながらこの試合を制したのは"_sj + opp_name + "でした"_sj);
+    view.AddLine(own_name + "には、さらなる成長が期待されます"_sj);
   }
 
   out.log_written = WriteGameFile(state, kMatchLogFileName, MemoFile(view.MemoLines()));
   if (!out.log_written)
-    box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？",
-             "試合の記録", BoxIcon::kStop);
+    box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj,
+             "試合の記録"_sj, BoxIcon::kStop);
 
   if (out.sheet_written) {
     out.sheet_written = FinishNewsSheet(state, sheet) && SealNewsSheet(state, kNewsFileName);
@@ -168,9 +169,9 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
   if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten) &&
       RestoreAttachment(state)) {
     out.restored = true;
-    box.Show("勝利おめでとうございます！\n添付ファイル [" +
-                 std::string(FieldText(state.attach_file_name)) + "] が復元されました",
-             "添付ファイルの復元", BoxIcon::kInformation);
+    box.Show("勝利おめでとうございます！\n添付ファイル ["_sj +
+                 std::string(FieldText(state.attach_file_name)) + "] が復元されました"_sj,
+             "添付ファイルの復元"_sj, BoxIcon::kInformation);
     ReloadOpponents(state);
     view.RefreshOpponents();
   }
@@ -181,7 +182,7 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
   }
 
   view.AddLine("");
-  view.AddLine("＊試合終了です＊");
+  view.AddLine("＊試合終了です＊"_sj);
   if (state.bgm_index >= 0 && state.party_theme_found == 1) view.PlayMusic(kArenaPiece);
   state.fast_forward = 0;
   view.SetMatchRunning(false);

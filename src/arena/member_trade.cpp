@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -25,14 +26,14 @@ void CopyOpponentsToRoster(GameState& state) {
 
 bool OfferTrade(GameState& state, Box& box) {
   const std::string party(FieldText(state.opponent_party_name));
-  std::string question = party + "のメンバーは仲間になりたそうにしています\n現在登録されている";
+  std::string question = party + "のメンバーは仲間になりたそうにしています\n現在登録されている"_sj;
   for (int j = 0; j < kRosterSlots; ++j)
-    if (!InLineup(state, j)) question += "、" + std::string(FieldText(state.slots[j].name));
-  question += "と別れ、仲間に加えますか？\n";
-  if (!box.Ask(question, "トレードの要請")) return false;
+    if (!InLineup(state, j)) question += "、"_sj + std::string(FieldText(state.slots[j].name));
+  question += "と別れ、仲間に加えますか？\n"_sj;
+  if (!box.Ask(question, "トレードの要請"_sj)) return false;
   CopyOpponentsToRoster(state);
-  box.Show(party + "のメンバーが仲間になりました\n正式登録するには『戦士登録』で登録して下さい",
-           "トレード終了", BoxIcon::kInformation);
+  box.Show(party + "のメンバーが仲間になりました\n正式登録するには『戦士登録』で登録して下さい"_sj,
+           "トレード終了"_sj, BoxIcon::kInformation);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "music/background_music.h"
 #include "state/game_folder.h"
 #include "state/party_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -23,11 +24,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 std::string_view AttachmentTag(int attach_condition) {
   switch (attach_condition) {
     case 1:
-      return "《添付－易》";
+      return "《添付－易》"_sj;
     case 2:
-      return "《添付－難》";
+      return "《添付－難》"_sj;
     case 3:
-      return "《添付－超》";
+      return "《添付－超》"_sj;
     default:
       return "";
   }

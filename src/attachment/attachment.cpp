@@ -6,12 +6,13 @@
 #include "state/byte_stream.h"
 #include "state/game_folder.h"
 #include "state/party_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
-constexpr const char* kCaption = "添付ファイルの作成";
+constexpr const char* kCaption = "添付ファイルの作成"_sj;
 
 // Files a restore must never replace, besides the container being read.
 constexpr const char* kProtectedNames[] = {"FDATA.DAT",    "PT_NEWS.TXT",  "ALL_LOG.TXT",
@@ -48,12 +49,12 @@ bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view a
 int CreateAttachment(GameState& state, Box& box, std::string_view attachment_name, int condition) {
   const std::string name = CutToBytes(attachment_name, kAttachNameSize - 2);
   if (name.empty()) {
-    box.Show("添付ファイル名が不適切です\nファイル名を確認してください", kCaption, BoxIcon::kStop);
+    box.Show("添付ファイル名が不適切です\nファイル名を確認してください"_sj, kCaption, BoxIcon::kStop);
     return -1;
   }
   std::optional<std::string> data = ReadGameFile(state, name);
   if (!data) {
-    box.Show("添付するファイルが見つかりません\nファイル名を確認してください", kCaption,
+    box.Show("添付するファイルが見つかりません\nファイル名を確認してください"_sj, kCaption,
              BoxIcon::kStop);
     return -1;
   }
@@ -67,13 +68,13 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
   for (char c : *data)
     bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
   if (!WriteGameFile(state, container, bytes)) {
-    box.Show("添付ファイルが書けません\n書き込み禁止していませんか？", kCaption, BoxIcon::kStop);
+    box.Show("添付ファイルが書けません\n書き込み禁止していませんか？"_sj, kCaption, BoxIcon::kStop);
     return -1;
   }
   // A party file that cannot be rewritten keeps its old form; the closing message still follows.
   AppendAttachmentTrailer(state, condition, name);
-  box.Show("指定ファイルから [" + container + "] を作成し、\nパーティファイル[" + party +
-               "] に添付ファイル指定を付けました",
+  box.Show("指定ファイルから ["_sj + container + "] を作成し、\nパーティファイル["_sj + party +
+               "] に添付ファイル指定を付けました"_sj,
            kCaption, BoxIcon::kInformation);
   return 0;
 }

@@ -4,13 +4,14 @@
 
 #include "registry/abilities.h"
 #include "state/game_folder.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
-constexpr const char* kWeekdays[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                      "木曜日", "金曜日", "土曜日"};
+constexpr const char* kWeekdays[7] = {"日曜日"_sj, "月曜日"_sj, "火曜日"_sj, "水曜日"_sj,
+                                      "木曜日"_sj, "金曜日"_sj, "土曜日"_sj};
 
 std::string WithCrLf(std::string_view text) {
   std::string out;
@@ -27,9 +28,9 @@ void AddName(std::string& out, const TextField<kNameSize>& name) { out += FieldT
 }  // namespace
 
 std::string FullWidthNumber(std::int32_t value) {
-  if (value == 0) return "０";
+  if (value == 0) return "０"_sj;
   std::string out;
-  if (value < 0) out = "－";
+  if (value < 0) out = "－"_sj;
   // Widened so that the most negative value keeps all its digits.
   std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(value));
   std::string digits;
@@ -66,25 +67,25 @@ std::array<std::int32_t, 4> RegistrationNumbers(const GameState& state) {
 bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
   sheet = NewsSheet{};
   std::string& t = sheet.text;
-  t += "■■■■■■■■■■■■■■■■■■■■■\n";
-  t += "■　　　　　　　　　　　　　　　　　　　■\n";
-  t += "■　＝＝パケットトルヴォーＮＥＷＳ＝＝　■\n";
-  t += "■          zorazired News center 　　　■\n";
-  t += "■　　　　　　　　　　　　　　　　　　　■\n";
-  t += "■■■■■■■■■■■■■■■■■■■■■\n\n";
+  t += "■■■■■■■■■■■■■■■■■■■■■\n"_sj;
+  t += "■　　　　　　　　　　　　　　　　　　　■\n"_sj;
+  t += "■　＝＝パケットトルヴォーＮＥＷＳ＝＝　■\n"_sj;
+  t += "■          zorazired News center 　　　■\n"_sj;
+  t += "■　　　　　　　　　　　　　　　　　　　■\n"_sj;
+  t += "■■■■■■■■■■■■■■■■■■■■■\n\n"_sj;
 
   // Always the Japanese names and markers, whatever the machine's locale; the hour stays 0..23.
   CalendarTime now = clock.Now();
-  t += std::to_string(now.year) + "年" + std::to_string(now.month) + "月" +
-       std::to_string(now.day) + "日（" + kWeekdays[((now.weekday % 7) + 7) % 7] + "）\n";
-  t += std::string(now.hour < 12 ? "午前" : "午後") + std::to_string(now.hour) + "時" +
-       std::to_string(now.minute) + "分に開催された試合の結果です。\n\n";
+  t += std::to_string(now.year) + "年"_sj + std::to_string(now.month) + "月"_sj +
+       std::to_string(now.day) + "日（"_sj + kWeekdays[((now.weekday % 7) + 7) % 7] + "）\n"_sj;
+  t += std::string(now.hour < 12 ? "午前"_sj : "午後"_sj) + std::to_string(now.hour) + "時"_sj +
+       std::to_string(now.minute) + "分に開催された試合の結果です。\n\n"_sj;
 
   std::array<std::int32_t, 4> reg = RegistrationNumbers(state);
-  t += PadRight(FieldText(state.own_party_name), 16) + "　登録番号：" + FullWidthNumber(reg[0]) +
-       "の" + FullWidthNumber(reg[1]) + "\n";
-  t += PadRight(FieldText(state.opponent_party_name), 16) + "　登録番号：" +
-       FullWidthNumber(reg[2]) + "の" + FullWidthNumber(reg[3]) + "\n\n";
+  t += PadRight(FieldText(state.own_party_name), 16) + "　登録番号："_sj + FullWidthNumber(reg[0]) +
+       "の"_sj + FullWidthNumber(reg[1]) + "\n";
+  t += PadRight(FieldText(state.opponent_party_name), 16) + "　登録番号："_sj +
+       FullWidthNumber(reg[2]) + "の"_sj + FullWidthNumber(reg[3]) + "\n\n";
 
   if (!WriteGameFile(state, kNewsFileName, WithCrLf(t))) {
     sheet = NewsSheet{};
@@ -100,26 +101,26 @@ void WriteBoutEntry(const GameState& state, NewsSheet& sheet, std::int32_t bout,
   const WarriorSlot& own = state.slots[own_slot];
   const WarriorSlot& opp = state.slots[opponent_slot];
   std::string& t = sheet.text;
-  t += "第" + FullWidthNumber(bout) + "試合\n";
-  t += "　";
+  t += "第"_sj + FullWidthNumber(bout) + "試合\n"_sj;
+  t += "　"_sj;
   AddName(t, own.name);
-  t += "（" + std::string(ClassName(own.ability.class_code)) + "）　ｖｓ　";
+  t += "（"_sj + std::string(ClassName(own.ability.class_code)) + "）　ｖｓ　"_sj;
   AddName(t, opp.name);
-  t += "（" + std::string(ClassName(opp.ability.class_code)) + "）\n";
-  t += "　勝者：";
+  t += "（"_sj + std::string(ClassName(opp.ability.class_code)) + "）\n"_sj;
+  t += "　勝者："_sj;
   AddName(t, state.slots[winner_slot].name);
-  t += "\n　残りＨＰ：" + FullWidthNumber(winner_hp) + "\n\n";
+  t += "\n　残りＨＰ："_sj + FullWidthNumber(winner_hp) + "\n\n";
 }
 
 void WriteVerdict(NewsSheet& sheet, std::string_view winning_party, std::int32_t hp_total) {
   if (!sheet.open) return;
-  sheet.text += "勝利チームは" + std::string(winning_party) + "でした\n";
-  sheet.text += "残りＨＰの合計＝" + FullWidthNumber(hp_total) + "\n\n";
+  sheet.text += "勝利チームは"_sj + std::string(winning_party) + "でした\n"_sj;
+  sheet.text += "残りＨＰの合計＝"_sj + FullWidthNumber(hp_total) + "\n\n";
 }
 
 bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
   if (!sheet.open) return false;
-  sheet.text += "パケットトルヴォー記録認定委員会\n";
+  sheet.text += "パケットトルヴォー記録認定委員会\n"_sj;
   sheet.open = false;
   return WriteGameFile(state, kNewsFileName, WithCrLf(sheet.text));
 }
@@ -172,12 +173,12 @@ bool SealNewsSheet(GameState& state, std::string_view file_name) {
   std::optional<std::string> bytes = ReadGameFile(state, file_name);
   if (!bytes) return false;
   SeedFromHash(state, SheetHash(TextModeBytes(*bytes)));
-  std::string line = "認定番号第";
+  std::string line = "認定番号第"_sj;
   for (int k = 0; k < 10; ++k) {
     line += static_cast<char>(0x82);
     line += static_cast<char>(0x4F + state.random.Next(10));
   }
-  line += "号";
+  line += "号"_sj;
   return WriteGameFile(state, file_name, *bytes + line);
 }
 

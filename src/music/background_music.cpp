@@ -4,16 +4,17 @@
 
 #include "state/game_folder.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
 constexpr const char* kDefaultTitles[kTitlePieces] = {
-    "１番目のＢＧＭ　", "２番目のＢＧＭ　", "３番目のＢＧＭ　", "４番目のＢＧＭ　",
-    "５番目のＢＧＭ　", "６番目のＢＧＭ　", "７番目のＢＧＭ　", "８番目のＢＧＭ　"};
+    "１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj,
+    "５番目のＢＧＭ　"_sj, "６番目のＢＧＭ　"_sj, "７番目のＢＧＭ　"_sj, "８番目のＢＧＭ　"_sj};
 
-constexpr const char* kPlaybackCaption = "ＢＧＭの演奏";
+constexpr const char* kPlaybackCaption = "ＢＧＭの演奏"_sj;
 
 // One line as a 256-byte line buffer reads it: up to and including LF, at most 255 bytes, never
 // ending on half a double-byte character. False at the end of the text.
@@ -38,7 +39,7 @@ bool ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
   return true;
 }
 
-std::string FileNameText(const std::string& name) { return "曲ファイル「" + name + "」"; }
+std::string FileNameText(const std::string& name) { return "曲ファイル「"_sj + name + "」"_sj; }
 
 }  // namespace
 
@@ -120,16 +121,16 @@ void BackgroundMusic::StartUp() {
   if (result != OpenResult::kOpened) {
     switch (result) {
       case OpenResult::kNoDevice:
-        silence_reason_ = "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。";
+        silence_reason_ = "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"_sj;
         break;
       case OpenResult::kNoSoundFont:
         silence_reason_ =
-            "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、ＢＧＭなしで遊びます。\n"
-            "fluid-soundfont-gm を入れると音楽が鳴ります。";
+            "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、ＢＧＭなしで遊びます。\n"_sj
+            "fluid-soundfont-gm を入れると音楽が鳴ります。"_sj;
         break;
       default:
         silence_reason_ = FileNameText(state_.music_files[state_.bgm_index]) +
-                          "を演奏できないので、ＢＧＭなしで遊びます。";
+                          "を演奏できないので、ＢＧＭなしで遊びます。"_sj;
         break;
     }
     titles_.clear();
@@ -169,14 +170,14 @@ void BackgroundMusic::ReportFailure(int n, OpenResult result) {
   std::string text;
   switch (result) {
     case OpenResult::kNoDevice:
-      text = "音を出せる装置が見つからないので、" + FileNameText(name) + "を演奏できません。";
+      text = "音を出せる装置が見つからないので、"_sj + FileNameText(name) + "を演奏できません。"_sj;
       break;
     case OpenResult::kNoSoundFont:
-      text = "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、" + FileNameText(name) +
-             "を演奏できません。";
+      text = "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、"_sj + FileNameText(name) +
+             "を演奏できません。"_sj;
       break;
     default:
-      text = FileNameText(name) + "を演奏できません。\nファイルがないか、壊れています。";
+      text = FileNameText(name) + "を演奏できません。\nファイルがないか、壊れています。"_sj;
       break;
   }
   box_.Show(text, kPlaybackCaption, BoxIcon::kStop);

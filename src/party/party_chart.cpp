@@ -1,6 +1,7 @@
 #include "party/party_chart.h"
 
 #include <cmath>
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -11,12 +12,12 @@ namespace {
 constexpr double kChartPi = 3.14159;
 
 constexpr std::array<SpokeStyle, 6> kSpokes = {{
-    {30, 0x0000FF, 2, "Ｓ"},
-    {90, 0xFFFF00, 3, "Ｄ"},
-    {150, 0xFF0000, 2, "Ｈ"},
-    {210, 0x00FFFF, 2, "Ｉ"},
-    {270, 0xFF00FF, 3, "Ｘ"},
-    {330, 0x00FF00, 2, "Ｍ"},
+    {30, 0x0000FF, 2, "Ｓ"_sj},
+    {90, 0xFFFF00, 3, "Ｄ"_sj},
+    {150, 0xFF0000, 2, "Ｈ"_sj},
+    {210, 0x00FFFF, 2, "Ｉ"_sj},
+    {270, 0xFF00FF, 3, "Ｘ"_sj},
+    {330, 0x00FF00, 2, "Ｍ"_sj},
 }};
 
 

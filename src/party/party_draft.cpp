@@ -4,10 +4,11 @@
 
 #include "state/party_file.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
-const char* const kPartyFileFailedMessage = "パーティファイルが書けません";
+const char* const kPartyFileFailedMessage = "パーティファイルが書けません"_sj;
 
 PartyDraft DraftOf(const GameState& state) {
   PartyDraft draft;
@@ -20,7 +21,7 @@ bool AddMember(PartyDraft& draft, int r, Box& box) {
   if (draft.count >= kPartySize || r < 0 || r >= kRosterSlots) return false;
   auto end = draft.members.begin() + draft.count;
   if (std::find(draft.members.begin(), end, r) != end) {
-    box.Show("その人は登録済みです", "", BoxIcon::kNone);
+    box.Show("その人は登録済みです"_sj, "", BoxIcon::kNone);
     return false;
   }
   draft.members[draft.count++] = r;
@@ -50,7 +51,7 @@ std::string FileStemOf(std::string_view party_file_name) {
 int DecideParty(GameState& state, const PartyDraft& draft, std::string_view party_name,
                 std::string_view file_name, Box& box) {
   if (draft.count != kPartySize) {
-    box.Show("メンバーが５人揃っていません\n揃えてから決定を押してください", "", BoxIcon::kNone);
+    box.Show("メンバーが５人揃っていません\n揃えてから決定を押してください"_sj, "", BoxIcon::kNone);
     return -1;
   }
   state.lineup = draft.members;
@@ -58,7 +59,7 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
   std::string stem = FileStemOf(CutToBytes(file_name, kFileStemLimit));
   SetField(state.party_file_name, stem);
   if (stem.empty()) {
-    box.Show("ファイル名が不適切です\nファイル名を確認してください", "", BoxIcon::kNone);
+    box.Show("ファイル名が不適切です\nファイル名を確認してください"_sj, "", BoxIcon::kNone);
     return -1;
   }
   SetField(state.party_file_name, stem + ".PFD");
@@ -70,7 +71,7 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
   }
   // A roster file that could not be written has already been reported.
   if (roster != 0) return -1;
-  box.Show("パーティー登録を完了しました", "", BoxIcon::kNone);
+  box.Show("パーティー登録を完了しました"_sj, "", BoxIcon::kNone);
   return 0;
 }
 

@@ -1,15 +1,16 @@
 #include "registry/abilities.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
 constexpr std::array<const char*, 16> kClassNames = {
-    "戦士",   "幻術師",   "風使い", "黒魔導師", "超兄貴", "僧侶",     "盗賊", "仙人",
-    "狂戦士", "くのいち", "武闘家", "忍者",     "騎士",   "魔導騎士", "侍",   "聖者"};
+    "戦士"_sj,   "幻術師"_sj,   "風使い"_sj, "黒魔導師"_sj, "超兄貴"_sj, "僧侶"_sj,     "盗賊"_sj, "仙人"_sj,
+    "狂戦士"_sj, "くのいち"_sj, "武闘家"_sj, "忍者"_sj,     "騎士"_sj,   "魔導騎士"_sj, "侍"_sj,   "聖者"_sj};
 
-constexpr std::array<const char*, 6> kAbilityLabels = {"攻撃力", "防御力", "体力",
-                                                       "知力",   "素早さ", "魔法力"};
+constexpr std::array<const char*, 6> kAbilityLabels = {"攻撃力"_sj, "防御力"_sj, "体力"_sj,
+                                                       "知力"_sj,   "素早さ"_sj, "魔法力"_sj};
 
 }  // namespace
 
@@ -18,7 +19,7 @@ std::string_view ClassName(std::int32_t class_code) { return kClassNames[class_c
 std::string_view AbilityLabel(int index) { return kAbilityLabels[index]; }
 
 std::string ClassLabel(std::int32_t class_code) {
-  return std::string("この能力のクラスは『") + std::string(ClassName(class_code)) + "』になります";
+  return std::string("この能力のクラスは『"_sj) + std::string(ClassName(class_code)) + "』になります"_sj;
 }
 
 void RaiseAbility(GameState& state, int k) {

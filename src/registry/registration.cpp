@@ -4,12 +4,13 @@
 
 #include "registry/abilities.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 const char* const kUnusableCharacterMessage =
-    "この文字は使えません\n絵文字など、ゲームの文字で表せない文字は入力できません";
-const char* const kUnusableCharacterCaption = "文字の入力";
+    "この文字は使えません\n絵文字など、ゲームの文字で表せない文字は入力できません"_sj;
+const char* const kUnusableCharacterCaption = "文字の入力"_sj;
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string TidyText(std::string_view typed, std::string_view stored, std::size_
 
 std::string WarriorLine(GameState& state, int slot) {
   std::int32_t code = LoadCombatant(state, slot, 0);
-  return PadRight(FieldText(state.slots[slot].name), 16) + "　" + std::string(ClassName(code));
+  return PadRight(FieldText(state.slots[slot].name), 16) + "　"_sj + std::string(ClassName(code));
 }
 
 WarriorEdits EditsOf(const WarriorSlot& slot) {
@@ -112,7 +113,7 @@ void StoreWarrior(GameState& state, int a, const WarriorEdits& edits) {
 
 void CancelRegistration(GameState& state, Box& box) {
   InitGameState(state);
-  if (LoadRoster(state) < 0) box.Show("戦士の登録を初期化します", "", BoxIcon::kNone);
+  if (LoadRoster(state) < 0) box.Show("戦士の登録を初期化します"_sj, "", BoxIcon::kNone);
 }
 
 }  // namespace torvo

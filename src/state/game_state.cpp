@@ -1,4 +1,5 @@
 #include "state/game_state.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -9,12 +10,12 @@ constexpr std::int32_t AbilitySet::*kMembers[] = {&AbilitySet::at, &AbilitySet::
                                                   &AbilitySet::dx, &AbilitySet::mp,
                                                   &AbilitySet::class_code};
 
-constexpr const char* kDefaultMagicNames[5] = {"火炎放射", "凍結崩壊", "雷電爆破", "闘神召喚",
-                                               "精霊召喚"};
-constexpr const char* kDefaultAttackNames[5] = {"はっ！", "はっっ！！", "ヤッ！", "ヤッッ！！",
-                                                "打撃攻撃！"};
-constexpr const char* kUnregisteredParty = "未登録パーティー";
-constexpr const char* kPositionNames[kPartySize] = {"先鋒", "次鋒", "中堅", "副将", "主将"};
+constexpr const char* kDefaultMagicNames[5] = {"火炎放射"_sj, "凍結崩壊"_sj, "雷電爆破"_sj, "闘神召喚"_sj,
+                                               "精霊召喚"_sj};
+constexpr const char* kDefaultAttackNames[5] = {"はっ！"_sj, "はっっ！！"_sj, "ヤッ！"_sj, "ヤッッ！！"_sj,
+                                                "打撃攻撃！"_sj};
+constexpr const char* kUnregisteredParty = "未登録パーティー"_sj;
+constexpr const char* kPositionNames[kPartySize] = {"先鋒"_sj, "次鋒"_sj, "中堅"_sj, "副将"_sj, "主将"_sj};
 
 }  // namespace
 
@@ -22,13 +23,13 @@ std::int32_t& AbilitySet::operator[](int index) { return this->*kMembers[index];
 std::int32_t AbilitySet::operator[](int index) const { return this->*kMembers[index]; }
 
 void SetDefaultSlot(WarriorSlot& slot) {
-  SetField(slot.name, "未登録・・・・・");
+  SetField(slot.name, "未登録・・・・・"_sj);
   slot.ability = AbilitySet{40, 30, 40, 30, 30, 30, 0};
   slot.use_detail = 1;
-  SetField(slot.profile, "・プロフィール未登録・謎の人物・");
-  SetField(slot.start_line, "開始時のセリフ・未登録・・・・・");
-  SetField(slot.win_line, "勝ったときのセリフ・未登録・・・");
-  SetField(slot.lose_line, "負けたときのセリフ・未登録・・・");
+  SetField(slot.profile, "・プロフィール未登録・謎の人物・"_sj);
+  SetField(slot.start_line, "開始時のセリフ・未登録・・・・・"_sj);
+  SetField(slot.win_line, "勝ったときのセリフ・未登録・・・"_sj);
+  SetField(slot.lose_line, "負けたときのセリフ・未登録・・・"_sj);
   for (int i = 0; i < 5; ++i) {
     SetField(slot.magic_names[i], kDefaultMagicNames[i]);
     SetField(slot.attack_names[i], kDefaultAttackNames[i]);

@@ -5,12 +5,13 @@
 #include "state/game_folder.h"
 #include "state/roster_file.h"
 #include "state/start_up.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
-const char* const kImportCaption = "ＣＳＶファイルの呼び出し";
+const char* const kImportCaption = "ＣＳＶファイルの呼び出し"_sj;
 
 // A text field's bytes are gathered up to this many; a longer field cannot fit any limit.
 constexpr std::size_t kCsvBufferBytes = 256;
@@ -121,7 +122,7 @@ int ExportRosterCsv(const GameState& state, const std::string& path, Box& box) {
   ok = ok && std::fflush(f.get()) == 0;
   if (f && std::fclose(f.release()) != 0) ok = false;
   if (!ok) {
-    box.Show("ＣＳＶ人物ファイルが書けません", "ＣＳＶファイルの追加保存", BoxIcon::kStop);
+    box.Show("ＣＳＶ人物ファイルが書けません"_sj, "ＣＳＶファイルの追加保存"_sj, BoxIcon::kStop);
     return -1;
   }
   return 0;
@@ -182,17 +183,17 @@ std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file) {
 int ImportRosterCsv(GameState& state, const std::string& path, Box& box) {
   FilePtr f(std::fopen(path.c_str(), "rb"));
   if (!f) {
-    box.Show("ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい", kImportCaption,
+    box.Show("ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい"_sj, kImportCaption,
              BoxIcon::kStop);
     return -1;
   }
   if (ReadCsvRoster(state, f.get())) {
-    box.Show("ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい", kImportCaption,
+    box.Show("ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj, kImportCaption,
              BoxIcon::kStop);
     return -1;
   }
   f.reset();
-  box.Show("戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい",
+  box.Show("戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj,
            kImportCaption, BoxIcon::kInformation);
   return 0;
 }

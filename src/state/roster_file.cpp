@@ -2,6 +2,7 @@
 
 #include "state/byte_stream.h"
 #include "state/game_folder.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -86,7 +87,7 @@ int LoadRoster(GameState& state) {
 
 int SaveRoster(GameState& state, Box& box) {
   if (!WriteGameFile(state, kRosterFileName, RosterBytes(state))) {
-    box.Show("人物ファイルが書けません", "", BoxIcon::kNone);
+    box.Show("人物ファイルが書けません"_sj, "", BoxIcon::kNone);
     return -1;
   }
   return 0;

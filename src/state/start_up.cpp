@@ -1,10 +1,11 @@
 #include "state/start_up.h"
 
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
-const char* const kRosterResetMessage = "人材バンクを初期化します";
+const char* const kRosterResetMessage = "人材バンクを初期化します"_sj;
 
 void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);

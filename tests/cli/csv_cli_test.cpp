@@ -9,6 +9,9 @@
 #include "cli/cli_runner.h"
 #include "state/roster_csv.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using cli_test::RunCli;
 
@@ -18,7 +21,7 @@ torvo::GameState SavedRoster(const cli_test::Folder& folder) {
   torvo::GameState s;
   s.program_dir = folder.str() + "/";
   torvo::InitGameState(s);
-  torvo::SetField(s.slots[2].name, "魔女 ベラ");
+  torvo::SetField(s.slots[2].name, "魔女 ベラ"_sj);
   s.slots[2].ability = {20, 20, 30, 60, 20, 50, 0};
   folder.Write("FDATA.DAT", torvo::RosterBytes(s));
   return s;
@@ -34,7 +37,7 @@ TEST(CsvCli, ExportAppendsTheRosterFilesWarriors) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
   EXPECT_EQ(folder.Read("team.csv"), torvo::RosterCsvBlock(s) + torvo::RosterCsvBlock(s));
-  EXPECT_NE(folder.Read("team.csv").find("\"魔女 ベラ\",\"20\",\"20\",\"30\",\"60\""),
+  EXPECT_NE(folder.Read("team.csv").find("\"魔女 ベラ\",\"20\",\"20\",\"30\",\"60\""_sj),
             std::string::npos);
 
   auto bad = RunCli({"--dir", folder.str(), "csv", "export", folder.str() + "/no/such/dir.csv"});

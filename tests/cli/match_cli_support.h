@@ -12,6 +12,7 @@
 #include "state/box.h"
 #include "state/game_state.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
 
 namespace fight_cli {
 
@@ -58,7 +59,8 @@ class GameDir {
     torvo::GameState s;
     torvo::InitGameState(s);
     s.slots[0].ability = {160, 160, 1000, 0, 160, 0, 0};
-    torvo::SetField(s.own_party_name, "王者の隊");
+    using torvo::operator""_sj;
+    torvo::SetField(s.own_party_name, "王者の隊"_sj);
     Write(torvo::kRosterFileName, torvo::RosterBytes(s));
   }
 

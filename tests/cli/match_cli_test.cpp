@@ -11,6 +11,9 @@
 #include "cli/cli_runner.h"
 #include "cli/match_cli_support.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using cli_test::RunCli;
 using fight_cli::GameDir;
@@ -23,7 +26,7 @@ std::string WithoutClockLines(const std::string& sheet) {
   std::istringstream in(sheet);
   std::string line, out;
   for (int n = 1; std::getline(in, line); ++n)
-    if (n != 7 && n != 8 && line.rfind("認定番号", 0) != 0) out += line + "\n";
+    if (n != 7 && n != 8 && line.rfind("認定番号"_sj, 0) != 0) out += line + "\n";
   return out;
 }
 
@@ -47,7 +50,7 @@ TEST(MatchCli, SameSeedSameCommentaryLogAndSheet) {
   EXPECT_NE(out[0].find(U8(u8"ゴブリン　洞窟の番人\n")), std::string::npos);
   EXPECT_NE(out[0].find(U8(u8"\n＊試合終了です＊\n")), std::string::npos);
   // The log is the commentary up to the closing texts, in CP932 with CR LF.
-  EXPECT_EQ(log[0].rfind("《Ｔｏｒｖｏ！》　本戦試合開始です\r\n", 0), 0u);
+  EXPECT_EQ(log[0].rfind("《Ｔｏｒｖｏ！》　本戦試合開始です\r\n"_sj, 0), 0u);
   EXPECT_EQ(std::count(log[0].begin(), log[0].end(), '\n') + 2,
             std::count(out[0].begin(), out[0].end(), '\n'));
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "cli/cli_runner.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -21,7 +24,7 @@ TEST(MusicList, PrintsTheTitlesTheMusicScreenLists) {
   for (const char* name : {"TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M5.MID"}) {
     folder.Write(name, kMidi);
   }
-  folder.Write("BGM_TITL.CFG", "朝の広場\r\n");
+  folder.Write("BGM_TITL.CFG", "朝の広場\r\n"_sj);
   cli_test::Run run = RunCli({"--dir", folder.str(), "music", "list", "--json"});
   ASSERT_EQ(run.exit_code, 0);
   nlohmann::json j = nlohmann::json::parse(run.out);

@@ -10,6 +10,9 @@
 #include "cli/cli_runner.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using cli_test::RunCli;
 
@@ -20,11 +23,11 @@ torvo::GameState Roster(const cli_test::Folder& folder) {
   torvo::GameState s;
   s.program_dir = folder.str() + "/";
   torvo::InitGameState(s);
-  torvo::SetField(s.slots[3].name, "ガイア");
+  torvo::SetField(s.slots[3].name, "ガイア"_sj);
   s.slots[3].ability = {45, 29, 39, 29, 29, 29, 0};
   s.slots[1].use_detail = 0;
   s.lineup = {3, 1, 2, 0, 4};
-  torvo::SetField(s.own_party_name, "大地の牙");
+  torvo::SetField(s.own_party_name, "大地の牙"_sj);
   torvo::SetField(s.party_file_name, "GAIA.PFD");
   folder.Write("FDATA.DAT", torvo::RosterBytes(s));
   return s;

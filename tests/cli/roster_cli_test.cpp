@@ -6,6 +6,9 @@
 
 #include "cli/cli_runner.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using cli_test::RunCli;
 
@@ -33,7 +36,7 @@ TEST(RosterCli, ReadsTheRosterFileAsTheGameDoes) {
   torvo::GameState s;
   s.program_dir = dir.str() + "/";
   torvo::InitGameState(s);
-  torvo::SetField(s.slots[3].name, "ガイア");
+  torvo::SetField(s.slots[3].name, "ガイア"_sj);
   s.slots[3].ability = {45, 29, 39, 29, 29, 29, 0};
   s.lineup = {3, 1, 2, 0, 4};
   s.bgm_index = -1;

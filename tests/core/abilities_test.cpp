@@ -1,6 +1,9 @@
 #include "registry/abilities.h"
 
 #include <gtest/gtest.h>
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 
@@ -36,11 +39,11 @@ TEST(Abilities, PointMoves) {
 }
 
 TEST(Abilities, NamesLabelsAndGauge) {
-  EXPECT_EQ(ClassName(0), "戦士");
-  EXPECT_EQ(ClassName(9), "くのいち");
-  EXPECT_EQ(ClassName(15), "聖者");
-  EXPECT_EQ(AbilityLabel(4), "素早さ");
-  EXPECT_EQ(ClassLabel(0), "この能力のクラスは『戦士』になります");
+  EXPECT_EQ(ClassName(0), "戦士"_sj);
+  EXPECT_EQ(ClassName(9), "くのいち"_sj);
+  EXPECT_EQ(ClassName(15), "聖者"_sj);
+  EXPECT_EQ(AbilityLabel(4), "素早さ"_sj);
+  EXPECT_EQ(ClassLabel(0), "この能力のクラスは『戦士』になります"_sj);
   EXPECT_EQ(GaugePercent(160), 100);
   EXPECT_EQ(GaugePercent(40), 25);
   EXPECT_EQ(GaugePercent(7), 4);

@@ -6,6 +6,9 @@
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "state/party_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -15,7 +18,7 @@ using torvo_test::TempFolder;
 
 GameState Sender(const TempFolder& folder) {
   GameState s = torvo_test::StateIn(folder, 21);
-  torvo::SetField(s.own_party_name, "送り手隊");
+  torvo::SetField(s.own_party_name, "送り手隊"_sj);
   torvo::SetField(s.party_file_name, "PARTY.PFD");
   return s;
 }
@@ -29,9 +32,9 @@ TEST(Attachment, ContainerTrailerAndMessage) {
   ASSERT_EQ(torvo::CreateAttachment(s, box, "PIC.BMP", 2), 0);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "指定ファイルから [PARTY.Q7S] を作成し、\nパーティファイル[PARTY.PFD] "
-            "に添付ファイル指定を付けました");
-  EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成");
+            "指定ファイルから [PARTY.Q7S] を作成し、\nパーティファイル[PARTY.PFD] "_sj
+            "に添付ファイル指定を付けました"_sj);
+  EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
 
   // The container: two seed words, then each byte plus a draw from that seed.
@@ -95,8 +98,8 @@ TEST(Attachment, CreationRefusals) {
   const struct {
     const char* name;
     const char* text;
-  } rows[] = {{"", "添付ファイル名が不適切です\nファイル名を確認してください"},
-              {"MISSING.TXT", "添付するファイルが見つかりません\nファイル名を確認してください"}};
+  } rows[] = {{"", "添付ファイル名が不適切です\nファイル名を確認してください"_sj},
+              {"MISSING.TXT", "添付するファイルが見つかりません\nファイル名を確認してください"_sj}};
   for (const auto& r : rows) {
     RecordingBox box;
     EXPECT_EQ(torvo::CreateAttachment(s, box, r.name, 1), -1);
@@ -109,7 +112,7 @@ TEST(Attachment, CreationRefusals) {
   std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
   RecordingBox box;
   EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
-  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？");
+  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
   EXPECT_FALSE(folder.Exists("PARTY.PFD"));
 }
 

@@ -7,6 +7,9 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -23,19 +26,19 @@ GameState Ready(std::array<int, 6> own, std::array<int, 6> opp, int detail = 1) 
   torvo_test::SetAbilities(s, 10, opp);
   torvo::WarriorSlot& a = s.slots[0];
   torvo::WarriorSlot& b = s.slots[10];
-  torvo::SetField(a.name, "アルス");
-  torvo::SetField(a.profile, "剣の達人");
-  torvo::SetField(a.start_line, "いくぞ");
-  torvo::SetField(a.win_line, "勝った");
-  torvo::SetField(a.lose_line, "無念");
-  torvo::SetField(a.magic_names[0], "ファイア");
-  torvo::SetField(a.magic_names[3], "ゴッド");
-  torvo::SetField(b.name, "ボルグ");
-  torvo::SetField(b.profile, "斧の戦士");
-  torvo::SetField(b.start_line, "かかってこい");
-  torvo::SetField(b.win_line, "ふはは");
-  torvo::SetField(b.lose_line, "ぐふっ");
-  torvo::SetField(b.magic_names[0], "メラ");
+  torvo::SetField(a.name, "アルス"_sj);
+  torvo::SetField(a.profile, "剣の達人"_sj);
+  torvo::SetField(a.start_line, "いくぞ"_sj);
+  torvo::SetField(a.win_line, "勝った"_sj);
+  torvo::SetField(a.lose_line, "無念"_sj);
+  torvo::SetField(a.magic_names[0], "ファイア"_sj);
+  torvo::SetField(a.magic_names[3], "ゴッド"_sj);
+  torvo::SetField(b.name, "ボルグ"_sj);
+  torvo::SetField(b.profile, "斧の戦士"_sj);
+  torvo::SetField(b.start_line, "かかってこい"_sj);
+  torvo::SetField(b.win_line, "ふはは"_sj);
+  torvo::SetField(b.lose_line, "ぐふっ"_sj);
+  torvo::SetField(b.magic_names[0], "メラ"_sj);
   s.bout_detail = detail;
   s.bout_speed = 3;
   torvo::LoadCombatant(s, 0, 0);
@@ -45,7 +48,7 @@ GameState Ready(std::array<int, 6> own, std::array<int, 6> opp, int detail = 1) 
 
 // The lines after "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝", at most count of them.
 Lines AfterStart(const Lines& lines, std::size_t count) {
-  auto it = std::find(lines.begin(), lines.end(), "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝");
+  auto it = std::find(lines.begin(), lines.end(), "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj);
   if (it == lines.end()) return {};
   ++it;
   return Lines(it, it + std::min<std::size_t>(count, lines.end() - it));
@@ -53,27 +56,27 @@ Lines AfterStart(const Lines& lines, std::size_t count) {
 
 TEST(BoutEngine, OpeningAndClosingByDetailLevel) {
   const Lines opening_full = {"-------------------------------------------",
-                              "　　★アルス　ｖｓ　ボルグ★",
-                              "アルス　剣の達人",
-                              "ボルグ　斧の戦士",
+                              "　　★アルス　ｖｓ　ボルグ★"_sj,
+                              "アルス　剣の達人"_sj,
+                              "ボルグ　斧の戦士"_sj,
                               "",
-                              "アルス「いくぞ」",
-                              "ボルグ「かかってこい」",
+                              "アルス「いくぞ」"_sj,
+                              "ボルグ「かかってこい」"_sj,
                               "",
                               "",
-                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"};
+                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj};
   const Lines opening_bare = {"-------------------------------------------",
-                              "　　★アルス　ｖｓ　ボルグ★",
+                              "　　★アルス　ｖｓ　ボルグ★"_sj,
                               "",
                               "",
                               "",
-                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"};
+                              "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj};
   const Lines won_full = {
-      "", "アルスはボルグに勝利した！！", "", "アルス「勝った」", "ボルグ「ぐふっ」", ""};
-  const Lines won_bare = {"", "アルスはボルグに勝利した！！", "", ""};
-  const Lines lost_full = {"", "アルスは負けてしまった", "", "ボルグ「ふはは」", "アルス「無念」",
+      "", "アルスはボルグに勝利した！！"_sj, "", "アルス「勝った」"_sj, "ボルグ「ぐふっ」"_sj, ""};
+  const Lines won_bare = {"", "アルスはボルグに勝利した！！"_sj, "", ""};
+  const Lines lost_full = {"", "アルスは負けてしまった"_sj, "", "ボルグ「ふはは」"_sj, "アルス「無念」"_sj,
                            ""};
-  const Lines lost_bare = {"", "アルスは負けてしまった", "", ""};
+  const Lines lost_bare = {"", "アルスは負けてしまった"_sj, "", ""};
   struct Case {
     int detail;
     bool own_starts_dead;
@@ -103,17 +106,17 @@ TEST(BoutEngine, SideWithoutDetailsHasNoProfileOrLines) {
   RecordingBox box;
   torvo::RunBout(s, view, box);
   const Lines expected = {"-------------------------------------------",
-                          "　　★アルス　ｖｓ　ボルグ★",
-                          "アルス　剣の達人",
+                          "　　★アルス　ｖｓ　ボルグ★"_sj,
+                          "アルス　剣の達人"_sj,
                           "",
-                          "アルス「いくぞ」",
+                          "アルス「いくぞ」"_sj,
                           "",
                           "",
-                          "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝",
+                          "　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj,
                           "",
-                          "アルスはボルグに勝利した！！",
+                          "アルスはボルグに勝利した！！"_sj,
                           "",
-                          "アルス「勝った」",
+                          "アルス「勝った」"_sj,
                           ""};
   EXPECT_EQ(view.lines, expected);
 }
@@ -130,9 +133,9 @@ TEST(BoutEngine, StrikesBothDueOnOneTickAndTheFinalBlow) {
   struct Case {
     int detail;
     std::string own_cry, opp_cry;
-  } cases[] = {{1, "アルスの攻撃　「はっ！」", "ボルグの攻撃　「はっ！」"},
-               {2, "アルスの攻撃！", "ボルグの攻撃！"},
-               {0, "アルスの攻撃！", "ボルグの攻撃！"}};
+  } cases[] = {{1, "アルスの攻撃　「はっ！」"_sj, "ボルグの攻撃　「はっ！」"_sj},
+               {2, "アルスの攻撃！"_sj, "ボルグの攻撃！"_sj},
+               {0, "アルスの攻撃！"_sj, "ボルグの攻撃！"_sj}};
   for (const Case& c : cases) {
     GameState s = Ready({0, 100, 4, 0, 30, 0}, {0, 100, 4, 0, 30, 0}, c.detail);
     RecordingMatchView view;
@@ -140,15 +143,15 @@ TEST(BoutEngine, StrikesBothDueOnOneTickAndTheFinalBlow) {
     EXPECT_EQ(torvo::RunBout(s, view, box), 0);
     const Lines expected = {"",
                             c.own_cry,
-                            "２のダメージを与えた！　残りＨＰ２！",
+                            "２のダメージを与えた！　残りＨＰ２！"_sj,
                             "",
                             c.opp_cry,
-                            "２のダメージを与えられた！　残りＨＰ２！！",
+                            "２のダメージを与えられた！　残りＨＰ２！！"_sj,
                             "",
                             c.own_cry,
-                            "２のダメージを与えた！！",
+                            "２のダメージを与えた！！"_sj,
                             "",
-                            "アルスはボルグに勝利した！！"};
+                            "アルスはボルグに勝利した！！"_sj};
     EXPECT_EQ(AfterStart(view.lines, expected.size()), expected) << "detail " << c.detail;
     EXPECT_EQ(s.combatant_ability[0].hp, 2);
     EXPECT_EQ(s.combatant_ability[1].hp, 0);
@@ -164,8 +167,8 @@ TEST(BoutEngine, OpponentFinalStrike) {
   RecordingMatchView view;
   RecordingBox box;
   EXPECT_EQ(torvo::RunBout(s, view, box), 1);
-  const Lines expected = {"", "ボルグの攻撃！", "２のダメージを与えられた！！！", "",
-                          "アルスは負けてしまった"};
+  const Lines expected = {"", "ボルグの攻撃！"_sj, "２のダメージを与えられた！！！"_sj, "",
+                          "アルスは負けてしまった"_sj};
   EXPECT_EQ(AfterStart(view.lines, expected.size()), expected);
 }
 
@@ -175,7 +178,7 @@ TEST(BoutEngine, StrongStrikeCriesTheFourthName) {
   RecordingMatchView view;
   RecordingBox box;
   torvo::RunBout(s, view, box);
-  EXPECT_EQ(AfterStart(view.lines, 2), (Lines{"", "アルスの攻撃　「ヤッッ！！」"}));
+  EXPECT_EQ(AfterStart(view.lines, 2), (Lines{"", "アルスの攻撃　「ヤッッ！！」"_sj}));
 }
 
 // Spells of 3 points against intelligence 1000 beat strikes of 2 against defence 1000.
@@ -185,9 +188,9 @@ TEST(BoutEngine, SpellLinesOwnNamesAndDefaults) {
     int opp_hp;
     Lines expected;
   } cases[] = {
-      {1, 3, {"", "アルスはファイアの呪文を唱えた", "３のダメージ！！"}},
-      {2, 3, {"", "アルスは火炎放射の呪文を唱えた", "３のダメージ！！"}},
-      {0, 100, {"", "アルスは火炎放射の呪文を唱えた", "３のダメージ！　残りＨＰ９７！"}},
+      {1, 3, {"", "アルスはファイアの呪文を唱えた"_sj, "３のダメージ！！"_sj}},
+      {2, 3, {"", "アルスは火炎放射の呪文を唱えた"_sj, "３のダメージ！！"_sj}},
+      {0, 100, {"", "アルスは火炎放射の呪文を唱えた"_sj, "３のダメージ！　残りＨＰ９７！"_sj}},
   };
   for (const Case& c : cases) {
     GameState s = Ready({0, 1000, 100, 0, 30, 3}, {0, 1000, c.opp_hp, 1000, 30, 0}, c.detail);
@@ -204,10 +207,10 @@ TEST(BoutEngine, OpponentSpellLines) {
     int own_hp;
     Lines expected;
   } cases[] = {
-      {1, 3, {"", "ボルグはメラの呪文を唱えてきた！", "３のダメージを与えられた！！"}},
+      {1, 3, {"", "ボルグはメラの呪文を唱えてきた！"_sj, "３のダメージを与えられた！！"_sj}},
       {0,
        50,
-       {"", "ボルグは火炎放射の呪文を唱えてきた！", "３のダメージを与えられた！　残りＨＰ４７！"}},
+       {"", "ボルグは火炎放射の呪文を唱えてきた！"_sj, "３のダメージを与えられた！　残りＨＰ４７！"_sj}},
   };
   for (const Case& c : cases) {
     // The own warrior has agility 0 and acts only on tick 51; the opponent acts on tick 21.
@@ -226,16 +229,16 @@ TEST(BoutEngine, SummonsAlwaysUseTheirOwnNames) {
   } cases[] = {
       {{0, 0, 40, 30, 50, 15},
        {0, 0, 40, 1000, 50, 0},
-       {"", "アルスは闘神召喚の呪文を唱えた", "アルスの全身に闘神の力がみなぎる！！"}},
+       {"", "アルスは闘神召喚の呪文を唱えた"_sj, "アルスの全身に闘神の力がみなぎる！！"_sj}},
       {{0, 0, 40, 1000, 0, 0},
        {0, 0, 40, 30, 50, 15},
-       {"", "ボルグが闘神召喚の呪文を唱えてきた", "ボルグの体からは凄い闘気が放たれている！！"}},
+       {"", "ボルグが闘神召喚の呪文を唱えてきた"_sj, "ボルグの体からは凄い闘気が放たれている！！"_sj}},
       {{0, 0, 40, 35, 1000, 10},
        {0, 0, 40, 1000, 900, 0},
-       {"", "アルスは精霊召喚の呪文を唱えた！", "アルスのカウンター攻撃が開始される！！"}},
+       {"", "アルスは精霊召喚の呪文を唱えた！"_sj, "アルスのカウンター攻撃が開始される！！"_sj}},
       {{0, 0, 40, 1000, 900, 0},
        {0, 0, 40, 35, 1000, 10},
-       {"", "ボルグに精霊召喚の呪文を唱えられた！", "ボルグはカウンター攻撃が可能になった！！"}},
+       {"", "ボルグに精霊召喚の呪文を唱えられた！"_sj, "ボルグはカウンター攻撃が可能になった！！"_sj}},
   };
   for (const Case& c : cases) {
     GameState s = Ready(c.own, c.opp, 1);
@@ -267,8 +270,8 @@ TEST(BoutEngine, PreBoutNoticeOrThreeSecondPause) {
     torvo::RunBout(s, view, box);
     if (step == 0) {
       ASSERT_EQ(box.shown.size(), 1u);
-      EXPECT_EQ(box.shown[0].text, "試合を開始します");
-      EXPECT_EQ(box.shown[0].caption, "試合開始");
+      EXPECT_EQ(box.shown[0].text, "試合を開始します"_sj);
+      EXPECT_EQ(box.shown[0].caption, "試合開始"_sj);
       EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
       EXPECT_EQ(view.slices, 0);  // "大変速い": every other pause is 0 seconds
     } else {

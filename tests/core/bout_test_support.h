@@ -9,6 +9,7 @@
 #include "state/clock.h"
 #include "state/game_state.h"
 #include "state/party_file.h"
+#include "state/sjis_literal.h"
 
 namespace torvo_test {
 
@@ -75,7 +76,8 @@ inline void WriteParty(const std::string& folder_dir, const std::string& file,
   torvo::InitGameState(sender);
   for (int p = 0; p < 5; ++p) {
     SetAbilities(sender, p, members[members.size() == 1 ? 0 : p]);
-    torvo::SetField(sender.slots[p].name, party_name.substr(0, 6) + "・" + std::to_string(p));
+    using torvo::operator""_sj;
+    torvo::SetField(sender.slots[p].name, party_name.substr(0, 6) + "・"_sj + std::to_string(p));
   }
   torvo::SetField(sender.own_party_name, party_name);
   torvo::SetField(sender.party_file_name, file);

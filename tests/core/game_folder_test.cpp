@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "core/test_support.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 using torvo_test::StateIn;
@@ -32,10 +35,10 @@ TEST(GameFolder, NamesAreFoundWithoutRegardToCase) {
 TEST(GameFolder, JapaneseNamesAreUtf8OnDisk) {
   TempFolder folder;
   GameState s = StateIn(folder);
-  ASSERT_TRUE(WriteGameFile(s, "勇者.PFD", "data"));
+  ASSERT_TRUE(WriteGameFile(s, "勇者.PFD"_sj, "data"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / u8"勇者.PFD"));
-  EXPECT_EQ(ReadGameFile(s, "勇者.PFD"), "data");
-  EXPECT_EQ(ListGameFiles(s, ".PFD"), std::vector<std::string>{"勇者.PFD"});
+  EXPECT_EQ(ReadGameFile(s, "勇者.PFD"_sj), "data");
+  EXPECT_EQ(ListGameFiles(s, ".PFD"), std::vector<std::string>{"勇者.PFD"_sj});
 }
 
 TEST(GameFolder, ListingTakesRegularVisibleFilesInNameOrder) {

@@ -3,25 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "registry/abilities.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 
 TEST(GameState, DefaultsOfEveryTableSlot) {
   GameState s;
-  SetField(s.slots[15].name, "訓練用");
+  SetField(s.slots[15].name, "訓練用"_sj);
   s.bgm_index = -1;
   s.trainee_index = 3;
   InitGameState(s);
   for (int i = 0; i < 15; ++i) {
     const WarriorSlot& w = s.slots[i];
-    EXPECT_EQ(FieldText(w.name), "未登録・・・・・");
+    EXPECT_EQ(FieldText(w.name), "未登録・・・・・"_sj);
     EXPECT_EQ(w.ability, (AbilitySet{40, 30, 40, 30, 30, 30, 0}));
     EXPECT_EQ(w.use_detail, 1);
-    EXPECT_EQ(FieldText(w.profile), "・プロフィール未登録・謎の人物・");
-    EXPECT_EQ(FieldText(w.magic_names[4]), "精霊召喚");
-    EXPECT_EQ(FieldText(w.attack_names[1]), "はっっ！！");
+    EXPECT_EQ(FieldText(w.profile), "・プロフィール未登録・謎の人物・"_sj);
+    EXPECT_EQ(FieldText(w.magic_names[4]), "精霊召喚"_sj);
+    EXPECT_EQ(FieldText(w.attack_names[1]), "はっっ！！"_sj);
   }
-  EXPECT_EQ(FieldText(s.slots[15].name), "訓練用");
+  EXPECT_EQ(FieldText(s.slots[15].name), "訓練用"_sj);
   EXPECT_EQ(s.bgm_index, -1);
   EXPECT_EQ(s.trainee_index, 3);
   EXPECT_EQ(FieldText(s.party_file_name), "");
@@ -33,15 +36,15 @@ TEST(GameState, DefaultsOfEveryTableSlot) {
 TEST(GameState, ResetOpponentSlotsTouchesOnlyTheOpponent) {
   GameState s;
   InitGameState(s);
-  for (int i : {0, 9, 10, 14, 15}) SetField(s.slots[i].name, "変更");
-  SetField(s.opponent_party_name, "相手");
+  for (int i : {0, 9, 10, 14, 15}) SetField(s.slots[i].name, "変更"_sj);
+  SetField(s.opponent_party_name, "相手"_sj);
   ResetOpponentSlots(s);
-  EXPECT_EQ(FieldText(s.slots[0].name), "変更");
-  EXPECT_EQ(FieldText(s.slots[9].name), "変更");
-  EXPECT_EQ(FieldText(s.slots[15].name), "変更");
-  EXPECT_EQ(FieldText(s.slots[10].name), "未登録・・・・・");
-  EXPECT_EQ(FieldText(s.slots[14].name), "未登録・・・・・");
-  EXPECT_EQ(FieldText(s.opponent_party_name), "未登録パーティー");
+  EXPECT_EQ(FieldText(s.slots[0].name), "変更"_sj);
+  EXPECT_EQ(FieldText(s.slots[9].name), "変更"_sj);
+  EXPECT_EQ(FieldText(s.slots[15].name), "変更"_sj);
+  EXPECT_EQ(FieldText(s.slots[10].name), "未登録・・・・・"_sj);
+  EXPECT_EQ(FieldText(s.slots[14].name), "未登録・・・・・"_sj);
+  EXPECT_EQ(FieldText(s.opponent_party_name), "未登録パーティー"_sj);
 }
 
 TEST(GameState, ClassRuleThresholds) {

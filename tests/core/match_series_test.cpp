@@ -10,6 +10,9 @@
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -28,10 +31,10 @@ constexpr std::array<int, 6> kWeakling = {0, 0, 5, 0, 0, 0};
 // The own party (slots 0..4 in line-up order) against RIVAL.PFD, loaded as the arena would.
 GameState MatchState(const TempFolder& folder, std::array<std::array<int, 6>, 5> own,
                      std::vector<std::array<int, 6>> opponents, std::uint32_t seed = 3) {
-  torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊", opponents);
+  torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj, opponents);
   GameState s = torvo_test::StateIn(folder, seed);
   for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(s, p, own[p]);
-  torvo::SetField(s.own_party_name, "ドラゴン隊");
+  torvo::SetField(s.own_party_name, "ドラゴン隊"_sj);
   s.arena_speed = 3;
   s.arena_detail = 1;
   s.bgm_index = -1;
@@ -59,11 +62,11 @@ TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
     EXPECT_EQ(view.pairing[0], (std::array<int, 3>{0, 0, 1}));
     EXPECT_EQ(view.pairing[1], (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(view.panels.size(), static_cast<std::size_t>(out.bouts));
-    EXPECT_EQ(view.lines.front(), "《Ｔｏｒｖｏ！》　本戦試合開始です");
+    EXPECT_EQ(view.lines.front(), "《Ｔｏｒｖｏ！》　本戦試合開始です"_sj);
     EXPECT_NE(std::find(view.lines.begin(), view.lines.end(),
-                        "【第" + std::to_string(out.bouts) + "試合】"),
+                        "【第"_sj + std::to_string(out.bouts) + "試合】"_sj),
               view.lines.end());
-    EXPECT_EQ(view.lines.back(), "＊試合終了です＊");
+    EXPECT_EQ(view.lines.back(), "＊試合終了です＊"_sj);
     // The log holds the memo up to the closing texts, CR LF each.
     std::string log;
     for (std::size_t i = 0; i + 2 < view.lines.size(); ++i) log += view.lines[i] + "\r\n";
@@ -77,17 +80,17 @@ TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
 TEST(MatchSeries, VersusPanelOfTheFirstBout) {
   TempFolder folder;
   GameState s = MatchState(folder, All(kDefault), {kDefault});
-  torvo::SetField(s.slots[0].name, "アルス");
+  torvo::SetField(s.slots[0].name, "アルス"_sj);
   RecordingMatchView view;
   RecordingBox box;
   FixedClock clock;
   torvo::RunMatch(s, view, box, clock);
   const torvo::VersusPanel& p = view.panels.at(0);
-  EXPECT_EQ(p.en_order, "先鋒");
-  EXPECT_EQ(p.my_order, "先鋒");
-  EXPECT_EQ(p.my_class, "戦士    ");
-  EXPECT_EQ(p.my_name, "アルス          ");
-  EXPECT_EQ(p.en_name, "ライバ・0       ");
+  EXPECT_EQ(p.en_order, "先鋒"_sj);
+  EXPECT_EQ(p.my_order, "先鋒"_sj);
+  EXPECT_EQ(p.my_class, "戦士    "_sj);
+  EXPECT_EQ(p.my_name, "アルス          "_sj);
+  EXPECT_EQ(p.en_name, "ライバ・0       "_sj);
   EXPECT_EQ(p.my_vit, 25);
   EXPECT_EQ(p.en_mag, 18);
 }
@@ -109,13 +112,13 @@ TEST(MatchSeries, FiveNilWinCountsTheUntouchedTeamMates) {
   EXPECT_EQ(out.hp_total, s.combatant_ability[0].hp + 4 * 40);
   EXPECT_GT(out.hp_total, 99999);
   std::string sheet = folder.Read("PT_NEWS.TXT");
-  EXPECT_NE(sheet.find("勝利チームはドラゴン隊でした\r\n残りＨＰの合計＝" +
+  EXPECT_NE(sheet.find("勝利チームはドラゴン隊でした\r\n残りＨＰの合計＝"_sj +
                        torvo::FullWidthNumber(out.hp_total) + "\r\n"),
             std::string::npos);
   const std::vector<std::string> closing(view.lines.end() - 6, view.lines.end() - 2);
-  EXPECT_EQ(closing, (std::vector<std::string>{"見事にドラゴン隊は勝利をおさめました！", "",
-                                               "ライバル隊の健闘を讃えつつ、",
-                                               "ドラゴン隊は競技場を後にしました"}));
+  EXPECT_EQ(closing, (std::vector<std::string>{"見事にドラゴン隊は勝利をおさめました！"_sj, "",
+                                               "ライバル隊の健闘を讃えつつ、"_sj,
+                                               "ドラゴン隊は競技場を後にしました"_sj}));
   for (const auto& cross : view.crosses) EXPECT_EQ(cross[1], 0);
 }
 
@@ -136,8 +139,8 @@ TEST(MatchSeries, OpponentWinHasNoRestoreAndNoTrade) {
   EXPECT_FALSE(out.trade_offered);
   EXPECT_TRUE(box.shown.empty());
   const std::vector<std::string> closing(view.lines.end() - 4, view.lines.end() - 2);
-  EXPECT_EQ(closing, (std::vector<std::string>{"残念ながらこの試合を制したのはライバル隊でした",
-                                               "ドラゴン隊には、さらなる成長が期待されます"}));
+  EXPECT_EQ(closing, (std::vector<std::string>{"残念ながらこの試合を制したのはライバル隊でした"_sj,
+                                               "ドラゴン隊には、さらなる成長が期待されます"_sj}));
   for (const auto& cross : view.crosses) EXPECT_EQ(cross[1], 1);
 }
 
@@ -173,9 +176,9 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   sender_folder.Write("PRIZE.TXT", prize);
   {
     GameState sender = torvo_test::StateIn(sender_folder, 77);
-    torvo::SetField(sender.own_party_name, "ライバル隊");
+    torvo::SetField(sender.own_party_name, "ライバル隊"_sj);
     torvo::SetField(sender.party_file_name, "RIVAL.PFD");
-    torvo::SetField(sender.slots[0].name, "ライバ・０");
+    torvo::SetField(sender.slots[0].name, "ライバ・０"_sj);
     RecordingBox box;
     ASSERT_EQ(torvo::CreateAttachment(sender, box, "PRIZE.TXT", 3), 0);
   }
@@ -188,7 +191,7 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   s.arena_speed = 3;
   torvo::ReloadOpponents(s);
   ASSERT_EQ(s.attach_condition, 3);
-  EXPECT_EQ(s.opponents.entries[0].label, "ライバル隊《添付－超》");
+  EXPECT_EQ(s.opponents.entries[0].label, "ライバル隊《添付－超》"_sj);
   s.start_seconds = 10;
   RecordingMatchView view;
   RecordingBox box;
@@ -202,13 +205,13 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   EXPECT_EQ(view.refreshes, 1);
   ASSERT_EQ(box.shown.size(), 3u);
   EXPECT_EQ(box.shown[0].text,
-            "勝利おめでとうございます！\n添付ファイル [PRIZE.TXT] が復元されました");
-  EXPECT_EQ(box.shown[0].caption, "添付ファイルの復元");
+            "勝利おめでとうございます！\n添付ファイル [PRIZE.TXT] が復元されました"_sj);
+  EXPECT_EQ(box.shown[0].caption, "添付ファイルの復元"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
-  EXPECT_EQ(box.shown[1].caption, "トレードの要請");
-  EXPECT_EQ(box.shown[2].caption, "トレード終了");
+  EXPECT_EQ(box.shown[1].caption, "トレードの要請"_sj);
+  EXPECT_EQ(box.shown[2].caption, "トレード終了"_sj);
   EXPECT_TRUE(out.trade_offered);
-  EXPECT_EQ(torvo::FieldText(s.slots[5].name), "ライバ・０");
+  EXPECT_EQ(torvo::FieldText(s.slots[5].name), "ライバ・０"_sj);
 }
 
 TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
@@ -221,9 +224,9 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
   MatchOutcome out = torvo::RunMatch(s, view, box, clock);
   ASSERT_EQ(box.shown.size(), 2u * out.bouts);
   for (int b = 0; b < out.bouts; ++b) {
-    EXPECT_EQ(box.shown[2 * b].text, "試合を開始します");
-    EXPECT_EQ(box.shown[2 * b + 1].text, "次へ進みます");
-    EXPECT_EQ(box.shown[2 * b + 1].caption, "１試合終了");
+    EXPECT_EQ(box.shown[2 * b].text, "試合を開始します"_sj);
+    EXPECT_EQ(box.shown[2 * b + 1].text, "次へ進みます"_sj);
+    EXPECT_EQ(box.shown[2 * b + 1].caption, "１試合終了"_sj);
     EXPECT_EQ(box.shown[2 * b + 1].icon, torvo::BoxIcon::kInformation);
   }
   EXPECT_EQ(view.slices, 0);

@@ -5,6 +5,9 @@
 #include "core/test_support.h"
 #include "music/background_music.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST_P(MusicListTest, StartUpListsTitlesSelectsAndPlays) {
 
 const std::string kLong300 = std::string(300, 'a');
 // 254 ASCII bytes and a double-byte character that would end at byte 256.
-const std::string kStraddle = std::string(254, 'b') + "曲";
+const std::string kStraddle = std::string(254, 'b') + "曲"_sj;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MusicListTest,
@@ -70,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FourthMissingEndsTheList",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi}, {Piece(5), kMidi}},
                  0,
-                 {"１番目のＢＧＭ　", "２番目のＢＧＭ　", "３番目のＢＧＭ　"},
+                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj, "３番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{"OneByteSecondFile",
                  {{Piece(1), kMidi}, {Piece(2), "M"}, {Piece(3), kMidi}},
                  1,
-                 {"１番目のＢＧＭ　"},
+                 {"１番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{"SecondFileNotMT",
                  {{Piece(1), kMidi}, {Piece(2), "RIFF....WAVE"}},
                  0,
-                 {"１番目のＢＧＭ　"},
+                 {"１番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{
@@ -92,28 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
              {Piece(3), kMidi},
              {Piece(4), kMidi},
              {Piece(5), kMidi},
-             {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"}},
+             {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"_sj}},
             4,
-            {"朝の広場", "決戦前夜", "３番目のＢＧＭ　", "４番目のＢＧＭ　", "５番目のＢＧＭ　"},
+            {"朝の広場"_sj, "決戦前夜"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj, "５番目のＢＧＭ　"_sj},
             4,
             {"close", "open TORVO_M5.MID", "rewind", "play"}},
         ListCase{"RememberedSixWithFourTitles",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi}, {Piece(4), kMidi}},
                  6,
-                 {"１番目のＢＧＭ　", "２番目のＢＧＭ　", "３番目のＢＧＭ　", "４番目のＢＧＭ　"},
+                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{"RememberedNoMusic",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}},
                  -1,
-                 {"１番目のＢＧＭ　", "２番目のＢＧＭ　"},
+                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{"NoFirstFile", {{Piece(2), kMidi}}, 3, {}, -1, {}},
         ListCase{"LinesWithLfAndMoreLinesThanFiles",
-                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {"BGM_TITL.CFG", "一\n二\n三\n"}},
+                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {"BGM_TITL.CFG", "一\n二\n三\n"_sj}},
                  1,
-                 {"一", "二"},
+                 {"一"_sj, "二"_sj},
                  1,
                  {"close", "open TORVO_M2.MID", "rewind", "play"}},
         ListCase{"LongLineIsCutAndItsRestIsTheNextTitle",
@@ -128,13 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"CutNeverSplitsACharacter",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}, {"BGM_TITL.CFG", kStraddle + "\r\n"}},
                  0,
-                 {std::string(254, 'b'), "曲"},
+                 {std::string(254, 'b'), "曲"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
         ListCase{"EmptyLineGivesAnEmptyTitle",
-                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {"BGM_TITL.CFG", "\r\n二"}},
+                 {{Piece(1), kMidi}, {Piece(2), kMidi}, {"BGM_TITL.CFG", "\r\n二"_sj}},
                  0,
-                 {"", "二"},
+                 {"", "二"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
@@ -147,9 +150,9 @@ struct FailedStartCase {
 TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
   for (const FailedStartCase& c :
        {FailedStartCase{OpenResult::kNoDevice,
-                        "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"},
+                        "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"_sj},
         FailedStartCase{OpenResult::kUnplayable,
-                        "曲ファイル「TORVO_M2.MID」を演奏できないので、ＢＧＭなしで遊びます。"}}) {
+                        "曲ファイル「TORVO_M2.MID」を演奏できないので、ＢＧＭなしで遊びます。"_sj}}) {
     TempFolder folder;
     folder.Write(Piece(1), kMidi);
     folder.Write(Piece(2), kMidi);
@@ -193,7 +196,7 @@ TEST(DetectPartyTheme, FindsTheTuneNamedAfterThePartyFile) {
       {"ABC.PFD", {{"ABC.MID", "RIFF"}}, 0, "ABC.MID", ""},
       {"ABC.PFD", {}, 0, "ABC.MID", ""},
       {"A.B.PFD", {{"A.MID", kMidi}}, 1, "A.MID", "A.MID"},
-      {"勇者.PFD", {{"勇者.MID", kMidi}}, 1, "勇者.MID", "勇者.MID"},
+      {"勇者.PFD"_sj, {{"勇者.MID"_sj, kMidi}}, 1, "勇者.MID"_sj, "勇者.MID"_sj},
   };
   for (const ThemeCase& c : cases) {
     SCOPED_TRACE(c.party_file);
@@ -329,8 +332,8 @@ TEST_F(MusicSwitchTest, APieceThatCannotBeOpenedIsReportedOnceAndTheMusicStaysOf
   EXPECT_EQ(player.calls, (Calls{"stop", "close", "open TORVO_F1.MID"}));
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "曲ファイル「TORVO_F1.MID」を演奏できません。\nファイルがないか、壊れています。");
-  EXPECT_EQ(box.shown[0].caption, "ＢＧＭの演奏");
+            "曲ファイル「TORVO_F1.MID」を演奏できません。\nファイルがないか、壊れています。"_sj);
+  EXPECT_EQ(box.shown[0].caption, "ＢＧＭの演奏"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
   EXPECT_FALSE(music.music_playing());
   player.Deliver();

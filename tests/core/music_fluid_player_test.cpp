@@ -13,6 +13,9 @@
 #include "core/test_support.h"
 #include "music/background_music.h"
 #include "music/fluid_player.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -139,7 +142,7 @@ TEST_F(FluidPlayerTest, TheMusicControlLoopsAndSwitchesOnTheRealPlayer) {
   EXPECT_EQ(ui.Run(1, 2000ms), 1) << "the stopped play's notification starts the new piece";
   music.NoMusic();
   EXPECT_EQ(ui.Run(1, 1000ms), 1);
-  EXPECT_EQ(ui.Run(1, 1000ms), 0) << "no music after \"ＢＧＭは不要\"";
+  EXPECT_EQ(ui.Run(1, 1000ms), 0) << "no music after \"ＢＧＭは不要\""_sj;
   EXPECT_TRUE(box.shown.size() <= 1u);  // at most the roster-save report of a read-only folder
 }
 

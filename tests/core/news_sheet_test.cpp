@@ -7,6 +7,9 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -17,21 +20,21 @@ TEST(NewsSheet, FullWidthNumbers) {
   const struct {
     std::int32_t value;
     const char* text;
-  } rows[] = {{0, "０"},
-              {7, "７"},
-              {1234, "１２３４"},
-              {-5, "－５"},
-              {100000, "１０００００"},
-              {327675, "３２７６７５"},
-              {INT_MAX, "２１４７４８３６４７"},
-              {INT_MIN, "－２１４７４８３６４８"}};
+  } rows[] = {{0, "０"_sj},
+              {7, "７"_sj},
+              {1234, "１２３４"_sj},
+              {-5, "－５"_sj},
+              {100000, "１０００００"_sj},
+              {327675, "３２７６７５"_sj},
+              {INT_MAX, "２１４７４８３６４７"_sj},
+              {INT_MIN, "－２１４７４８３６４８"_sj}};
   for (const auto& r : rows) EXPECT_EQ(torvo::FullWidthNumber(r.value), r.text) << r.value;
 }
 
 GameState SheetState(const TempFolder& folder) {
   GameState s = torvo_test::StateIn(folder);
-  torvo::SetField(s.own_party_name, "ドラゴン隊");
-  torvo::SetField(s.opponent_party_name, "１２３４５６７８");  // exactly 16 bytes
+  torvo::SetField(s.own_party_name, "ドラゴン隊"_sj);
+  torvo::SetField(s.opponent_party_name, "１２３４５６７８"_sj);  // exactly 16 bytes
   return s;
 }
 
@@ -46,16 +49,16 @@ TEST(NewsSheet, HeaderLinesByteForByte) {
   EXPECT_EQ(reg[0], 3350);
   EXPECT_EQ(reg[2], 3350);
   const std::string expected =
-      "■■■■■■■■■■■■■■■■■■■■■\r\n"
-      "■　　　　　　　　　　　　　　　　　　　■\r\n"
-      "■　＝＝パケットトルヴォーＮＥＷＳ＝＝　■\r\n"
-      "■          zorazired News center 　　　■\r\n"
-      "■　　　　　　　　　　　　　　　　　　　■\r\n"
-      "■■■■■■■■■■■■■■■■■■■■■\r\n\r\n"
-      "2024年3月10日（日曜日）\r\n"
-      "午後15時5分に開催された試合の結果です。\r\n\r\n"
-      "ドラゴン隊      　登録番号：３３５０の" +
-      torvo::FullWidthNumber(reg[1]) + "\r\n" + "１２３４５６７８　登録番号：３３５０の" +
+      "■■■■■■■■■■■■■■■■■■■■■\r\n"_sj
+      "■　　　　　　　　　　　　　　　　　　　■\r\n"_sj
+      "■　＝＝パケットトルヴォーＮＥＷＳ＝＝　■\r\n"_sj
+      "■          zorazired News center 　　　■\r\n"_sj
+      "■　　　　　　　　　　　　　　　　　　　■\r\n"_sj
+      "■■■■■■■■■■■■■■■■■■■■■\r\n\r\n"_sj
+      "2024年3月10日（日曜日）\r\n"_sj
+      "午後15時5分に開催された試合の結果です。\r\n\r\n"_sj
+      "ドラゴン隊      　登録番号：３３５０の"_sj +
+      torvo::FullWidthNumber(reg[1]) + "\r\n" + "１２３４５６７８　登録番号：３３５０の"_sj +
       torvo::FullWidthNumber(reg[3]) + "\r\n\r\n";
   EXPECT_EQ(folder.Read("PT_NEWS.TXT"), expected);
 }
@@ -65,10 +68,10 @@ TEST(NewsSheet, DateAndTimeAreAlwaysJapanese) {
     int weekday, hour, minute;
     const char* date_end;
     const char* time_start;
-  } rows[] = {{1, 0, 0, "（月曜日）", "午前0時0分"},
-              {6, 11, 59, "（土曜日）", "午前11時59分"},
-              {3, 12, 1, "（水曜日）", "午後12時1分"},
-              {0, 23, 30, "（日曜日）", "午後23時30分"}};
+  } rows[] = {{1, 0, 0, "（月曜日）"_sj, "午前0時0分"_sj},
+              {6, 11, 59, "（土曜日）"_sj, "午前11時59分"_sj},
+              {3, 12, 1, "（水曜日）"_sj, "午後12時1分"_sj},
+              {0, 23, 30, "（日曜日）"_sj, "午後23時30分"_sj}};
   for (const auto& r : rows) {
     TempFolder folder;
     GameState s = SheetState(folder);
@@ -79,7 +82,7 @@ TEST(NewsSheet, DateAndTimeAreAlwaysJapanese) {
     torvo::NewsSheet sheet;
     ASSERT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
     std::string text = folder.Read("PT_NEWS.TXT");
-    EXPECT_NE(text.find(std::string(r.date_end) + "\r\n" + r.time_start + "に開催された"),
+    EXPECT_NE(text.find(std::string(r.date_end) + "\r\n" + r.time_start + "に開催された"_sj),
               std::string::npos)
         << r.hour;
   }
@@ -114,7 +117,7 @@ std::string SealedSheet(TempFolder& folder) {
   torvo::NewsSheet sheet;
   EXPECT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
   torvo::WriteBoutEntry(s, sheet, 1, 0, 10, 0, 17);
-  torvo::WriteVerdict(sheet, "ドラゴン隊", 123456);
+  torvo::WriteVerdict(sheet, "ドラゴン隊"_sj, 123456);
   EXPECT_TRUE(torvo::FinishNewsSheet(s, sheet));
   EXPECT_TRUE(torvo::SealNewsSheet(s, "PT_NEWS.TXT"));
   return folder.Read("PT_NEWS.TXT");
@@ -124,18 +127,18 @@ TEST(NewsSheet, BoutEntryVerdictAndCertificateLine) {
   TempFolder folder;
   std::string text = SealedSheet(folder);
   const std::string body =
-      "第１試合\r\n"
-      "　未登録・・・・・（戦士）　ｖｓ　未登録・・・・・（戦士）\r\n"
-      "　勝者：未登録・・・・・\r\n"
-      "　残りＨＰ：１７\r\n\r\n"
-      "勝利チームはドラゴン隊でした\r\n"
-      "残りＨＰの合計＝１２３４５６\r\n\r\n"
-      "パケットトルヴォー記録認定委員会\r\n";
+      "第１試合\r\n"_sj
+      "　未登録・・・・・（戦士）　ｖｓ　未登録・・・・・（戦士）\r\n"_sj
+      "　勝者：未登録・・・・・\r\n"_sj
+      "　残りＨＰ：１７\r\n\r\n"_sj
+      "勝利チームはドラゴン隊でした\r\n"_sj
+      "残りＨＰの合計＝１２３４５６\r\n\r\n"_sj
+      "パケットトルヴォー記録認定委員会\r\n"_sj;
   ASSERT_GE(text.size(), 32u);
   std::string certificate = text.substr(text.size() - 32);
   EXPECT_EQ(text.substr(text.size() - 32 - body.size(), body.size()), body);
-  EXPECT_EQ(certificate.substr(0, 10), "認定番号第");
-  EXPECT_EQ(certificate.substr(30), "号");
+  EXPECT_EQ(certificate.substr(0, 10), "認定番号第"_sj);
+  EXPECT_EQ(certificate.substr(30), "号"_sj);
   for (int k = 0; k < 10; ++k) {
     EXPECT_EQ(static_cast<unsigned char>(certificate[10 + 2 * k]), 0x82);
     EXPECT_LE(static_cast<unsigned char>(certificate[11 + 2 * k]), 0x58);
@@ -148,7 +151,7 @@ TEST(NewsSheet, BoutEntryVerdictAndCertificateLine) {
 TEST(Certificate, GenuineAndDamagedSheets) {
   TempFolder folder;
   const std::string sealed = SealedSheet(folder);
-  const std::size_t verdict = sealed.find("１２３４５６");
+  const std::size_t verdict = sealed.find("１２３４５６"_sj);
   ASSERT_NE(verdict, std::string::npos);
   std::string changed = sealed;
   changed[verdict + 1] = static_cast<char>(0x51);  // １ becomes ２
@@ -157,7 +160,7 @@ TEST(Certificate, GenuineAndDamagedSheets) {
     if (c != '\r') crlf_to_lf += c;
   const std::string line = sealed.substr(sealed.size() - 32);
   std::string false_line_above = sealed;
-  false_line_above.insert(sealed.find("パケットトルヴォー記録"), line + "\r\n");
+  false_line_above.insert(sealed.find("パケットトルヴォー記録"_sj), line + "\r\n");
   std::string wrong_digit = sealed;
   wrong_digit[sealed.size() - 3] =
       static_cast<char>(((wrong_digit[sealed.size() - 3] - 0x4F + 1) % 10) + 0x4F);
@@ -169,8 +172,8 @@ TEST(Certificate, GenuineAndDamagedSheets) {
   } rows[] = {{"sealed", sealed, true},
               {"LF only", crlf_to_lf, true},
               {"one byte changed", changed, false},
-              {"line end after 号", sealed + "\r\n", false},
-              {"text after 号", sealed + "x", false},
+              {"line end after 号"_sj, sealed + "\r\n", false},
+              {"text after 号"_sj, sealed + "x", false},
               {"false certificate line above", false_line_above, false},
               {"wrong last digit", wrong_digit, false},
               {"certificate line only", line, false},

@@ -7,6 +7,9 @@
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "music/background_music.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -17,10 +20,10 @@ constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
 
 TEST(OpponentList, GoodFilesInNameOrderWithTags) {
   TempFolder folder;
-  torvo_test::WriteParty(folder.dir(), "B.PFD", "ベータ隊", {kDefault});
-  torvo_test::WriteParty(folder.dir(), "c.pfd", "ガンマ隊", {kDefault});
-  torvo_test::WriteParty(folder.dir(), "A.PFD", "アルファ隊", {kDefault});
-  torvo_test::WriteParty(folder.dir(), ".H.PFD", "隠れ隊", {kDefault});
+  torvo_test::WriteParty(folder.dir(), "B.PFD", "ベータ隊"_sj, {kDefault});
+  torvo_test::WriteParty(folder.dir(), "c.pfd", "ガンマ隊"_sj, {kDefault});
+  torvo_test::WriteParty(folder.dir(), "A.PFD", "アルファ隊"_sj, {kDefault});
+  torvo_test::WriteParty(folder.dir(), ".H.PFD", "隠れ隊"_sj, {kDefault});
   std::string damaged = folder.Read("B.PFD");
   damaged[30] = static_cast<char>(damaged[30] + 1);
   folder.Write("AB.PFD", damaged);
@@ -29,7 +32,7 @@ TEST(OpponentList, GoodFilesInNameOrderWithTags) {
   // A trailer of condition 2 on C2.PFD.
   {
     GameState sender = torvo_test::StateIn(folder, 8);
-    torvo::SetField(sender.own_party_name, "難関隊");
+    torvo::SetField(sender.own_party_name, "難関隊"_sj);
     torvo::SetField(sender.party_file_name, "C2.PFD");
     ASSERT_TRUE(torvo::AppendAttachmentTrailer(sender, 2, "X.TXT"));
   }
@@ -37,21 +40,21 @@ TEST(OpponentList, GoodFilesInNameOrderWithTags) {
   GameState s = torvo_test::StateIn(folder);
   torvo::SearchOpponents(s);
   ASSERT_EQ(s.opponents.count, 4);
-  const std::pair<std::string, std::string> expected[] = {{"A.PFD", "アルファ隊"},
-                                                          {"B.PFD", "ベータ隊"},
-                                                          {"C2.PFD", "難関隊《添付－難》"},
-                                                          {"c.pfd", "ガンマ隊"}};
+  const std::pair<std::string, std::string> expected[] = {{"A.PFD", "アルファ隊"_sj},
+                                                          {"B.PFD", "ベータ隊"_sj},
+                                                          {"C2.PFD", "難関隊《添付－難》"_sj},
+                                                          {"c.pfd", "ガンマ隊"_sj}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(s.opponents.entries[i].file_name, expected[i].first);
     EXPECT_EQ(s.opponents.entries[i].label, expected[i].second);
   }
   // The slots hold the last file read; loading an entry reads it.
-  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ガンマ隊");
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ガンマ隊"_sj);
   torvo::LoadOpponent(s, 1);
-  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊");
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊"_sj);
   EXPECT_EQ(torvo::FieldText(s.last_party_file), "B.PFD");
   torvo::LoadOpponent(s, -1);
-  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊");
+  EXPECT_EQ(torvo::FieldText(s.opponent_party_name), "ベータ隊"_sj);
   EXPECT_EQ(torvo::FindOpponent(s, "C.PFD"), 3);
   EXPECT_EQ(torvo::FindOpponent(s, "Z.PFD"), -1);
 }
@@ -61,7 +64,7 @@ TEST(OpponentList, AtMostThirtyEntries) {
   for (int i = 0; i < 31; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%02d.PFD", i);
-    torvo_test::WriteParty(folder.dir(), name, "隊", {kDefault}, 100 + i);
+    torvo_test::WriteParty(folder.dir(), name, "隊"_sj, {kDefault}, 100 + i);
   }
   GameState s = torvo_test::StateIn(folder);
   torvo::SearchOpponents(s);

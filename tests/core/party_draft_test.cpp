@@ -10,6 +10,9 @@
 #include "state/game_folder.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using torvo_test::RecordingBox;
 using torvo_test::StateIn;
@@ -30,7 +33,7 @@ TEST(PartyDraft, AddRemoveMoveToEnd) {
   torvo::PartyDraft d = Draft({0, 1, 2, 3});
   EXPECT_FALSE(torvo::AddMember(d, 2, box));
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "その人は登録済みです");
+  EXPECT_EQ(box.shown[0].text, "その人は登録済みです"_sj);
   EXPECT_EQ(d, Draft({0, 1, 2, 3}));
   EXPECT_TRUE(torvo::AddMember(d, 9, box));
   EXPECT_FALSE(torvo::AddMember(d, 5, box));  // full: nothing, not even a message
@@ -57,8 +60,8 @@ TEST(DecideParty, FileNameIsCutAtTheDotOrAfterEightBytes) {
       {"Team", "Team.PFD", 0},
       {"my.party", "my.PFD", 0},
       {"ABCDEFGHIJ", "ABCDEFGH.PFD", 0},
-      {"ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ.PFD", 0},
-      {"あいうえお", "あいうえ.PFD", 0},
+      {"ｱｲｳｴｵｶｷｸｹ"_sj, "ｱｲｳｴｵｶｷｸ.PFD"_sj, 0},
+      {"あいうえお"_sj, "あいうえ.PFD"_sj, 0},
       {".hidden", "", -1},
       {"", "", -1},
   };
@@ -71,8 +74,8 @@ TEST(DecideParty, FileNameIsCutAtTheDotOrAfterEightBytes) {
     EXPECT_EQ(torvo::FieldText(state.party_file_name), c.stored);
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, c.result == 0
-                                     ? "パーティー登録を完了しました"
-                                     : "ファイル名が不適切です\nファイル名を確認してください");
+                                     ? "パーティー登録を完了しました"_sj
+                                     : "ファイル名が不適切です\nファイル名を確認してください"_sj);
     if (c.result == 0) {
       EXPECT_TRUE(torvo::ReadGameFile(state, c.stored).has_value());
     }
@@ -87,9 +90,9 @@ TEST(DecideParty, FourMembersChangeNothing) {
   RecordingBox box;
   EXPECT_EQ(torvo::DecideParty(state, Draft({4, 3, 2, 1}), "new", "NEW", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "メンバーが５人揃っていません\n揃えてから決定を押してください");
+  EXPECT_EQ(box.shown[0].text, "メンバーが５人揃っていません\n揃えてから決定を押してください"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kNone);
-  EXPECT_EQ(torvo::FieldText(state.own_party_name), "未登録パーティー");
+  EXPECT_EQ(torvo::FieldText(state.own_party_name), "未登録パーティー"_sj);
   EXPECT_EQ(torvo::FieldText(state.party_file_name), "OLD.PFD");
   EXPECT_EQ(state.lineup, (std::array<std::int32_t, 5>{0, 1, 2, 3, 4}));
 }
@@ -99,11 +102,11 @@ TEST(DecideParty, WritesTheOwnPartyReadableAsAnOpponent) {
   torvo::GameState state = StateIn(folder);
   torvo::SetField(state.slots[7].name, "seven");
   RecordingBox box;
-  ASSERT_EQ(torvo::DecideParty(state, Draft({7, 0, 1, 2, 3}), "一二三四五六七八九", "P", box), 0);
-  EXPECT_EQ(torvo::FieldText(state.own_party_name), "一二三四五六七八");
+  ASSERT_EQ(torvo::DecideParty(state, Draft({7, 0, 1, 2, 3}), "一二三四五六七八九"_sj, "P", box), 0);
+  EXPECT_EQ(torvo::FieldText(state.own_party_name), "一二三四五六七八"_sj);
   ASSERT_EQ(torvo::ReadPartyFile(state, "P.PFD"), 0);
   EXPECT_EQ(torvo::FieldText(state.slots[10].name), "seven");
-  EXPECT_EQ(torvo::FieldText(state.opponent_party_name), "一二三四五六七八");
+  EXPECT_EQ(torvo::FieldText(state.opponent_party_name), "一二三四五六七八"_sj);
   torvo::GameState stored = StateIn(folder);
   ASSERT_EQ(torvo::LoadRoster(stored), 1);
   EXPECT_EQ(stored.lineup, (std::array<std::int32_t, 5>{7, 0, 1, 2, 3}));
@@ -117,12 +120,12 @@ TEST(DecideParty, UnwritablePartyFileGivesAStopMessageNotCompletion) {
   RecordingBox box;
   EXPECT_EQ(torvo::DecideParty(state, Draft({0, 1, 2, 3, 4}), "x", "P", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "パーティファイルが書けません");
+  EXPECT_EQ(box.shown[0].text, "パーティファイルが書けません"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
   // A file name that could only mean another folder is refused the same way.
   box.shown.clear();
   EXPECT_EQ(torvo::DecideParty(state, Draft({0, 1, 2, 3, 4}), "x", "a/P", box), -1);
-  EXPECT_EQ(box.shown.back().text, "パーティファイルが書けません");
+  EXPECT_EQ(box.shown.back().text, "パーティファイルが書けません"_sj);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "a"));
 }
 
@@ -147,7 +150,7 @@ TEST(ChartPointAt, OffsetsAreTruncatedWithTheGamesPi) {
 TEST(PartyCharts, ColumnsLettersPolygonAndName) {
   TempFolder folder;
   torvo::GameState state = StateIn(folder);
-  torvo::SetField(state.slots[6].name, "勇者");
+  torvo::SetField(state.slots[6].name, "勇者"_sj);
   state.slots[6].ability = torvo::AbilitySet{100, 20, 20, 20, 20, 20, 8};
   auto charts = torvo::PartyCharts(state, Draft({0, 6}));
   ASSERT_EQ(charts.size(), 2u);
@@ -162,7 +165,7 @@ TEST(PartyCharts, ColumnsLettersPolygonAndName) {
   EXPECT_EQ(torvo::SpokeStyles()[4].rgb, 0xFF00FFu);
   EXPECT_EQ(torvo::SpokeStyles()[1].pen_width, 3);
   auto labels = torvo::PositionLabels();
-  EXPECT_EQ(labels[4].text, "主将");
+  EXPECT_EQ(labels[4].text, "主将"_sj);
   EXPECT_EQ(labels[4].rgb, 0x800000u);
   EXPECT_EQ(labels[3].text_at, (torvo::ChartPoint{384, 1}));
   EXPECT_EQ(labels[3].shadow_at, (torvo::ChartPoint{387, 4}));

@@ -6,6 +6,9 @@
 #include "core/test_support.h"
 #include "state/byte_stream.h"
 #include "state/game_folder.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 using torvo_test::StateIn;
@@ -17,7 +20,7 @@ namespace {
 GameState PartyState(const TempFolder& folder, std::uint32_t seed = 7) {
   GameState s = StateIn(folder, seed);
   s.lineup = {4, 0, 7, 2, 9};
-  const char* names[] = {"アルス", "ベルク", "カイン", "ディオ", "エリス"};
+  const char* names[] = {"アルス"_sj, "ベルク"_sj, "カイン"_sj, "ディオ"_sj, "エリス"_sj};
   for (int p = 0; p < 5; ++p) {
     WarriorSlot& w = s.slots[s.lineup[p]];
     SetField(w.name, names[p]);
@@ -26,7 +29,7 @@ GameState PartyState(const TempFolder& folder, std::uint32_t seed = 7) {
     SetField(w.attack_names[0], "ABCDEFGHIJKL");
     SetField(w.attack_names[1], "MNOPQRSTUVWX");
   }
-  SetField(s.own_party_name, "テストパーティー");
+  SetField(s.own_party_name, "テストパーティー"_sj);
   SetField(s.party_file_name, "TEST.PFD");
   return s;
 }
@@ -133,7 +136,7 @@ TEST(PartyFile, TwoWritesDifferAndReadBackAlike) {
         EXPECT_EQ(FieldText(got.profile), FieldText(want.profile));
       }
     }
-    EXPECT_EQ(FieldText(r.opponent_party_name), "テストパーティー");
+    EXPECT_EQ(FieldText(r.opponent_party_name), "テストパーティー"_sj);
     EXPECT_EQ(FieldText(r.last_party_file), "TEST.PFD");
   }
 }
@@ -143,9 +146,9 @@ TEST(PartyFile, MemberWithoutDetailsKeepsTheSlotsPreviousTexts) {
   GameState s = PartyState(folder);
   ASSERT_EQ(WritePartyFile(s), 0);
   GameState r = StateIn(folder);
-  SetField(r.slots[11].profile, "前のプロフィール");
+  SetField(r.slots[11].profile, "前のプロフィール"_sj);
   ASSERT_EQ(ReadPartyFile(r, "TEST.PFD"), 0);
-  EXPECT_EQ(FieldText(r.slots[11].profile), "前のプロフィール");
+  EXPECT_EQ(FieldText(r.slots[11].profile), "前のプロフィール"_sj);
   EXPECT_EQ(r.slots[11].use_detail, 0);
 }
 
@@ -158,11 +161,11 @@ TEST(PartyFile, EveryChangedSummedByteFailsAndResetsTheOpponent) {
     std::string damaged = file;
     damaged[pos] = static_cast<char>(damaged[pos] + 1);
     GameState r = StateIn(folder);
-    SetField(r.slots[10].name, "残っていた名前");
-    SetField(r.opponent_party_name, "前の相手");
+    SetField(r.slots[10].name, "残っていた名前"_sj);
+    SetField(r.opponent_party_name, "前の相手"_sj);
     EXPECT_EQ(ParsePartyFile(r, "TEST.PFD", damaged), -1) << pos;
-    EXPECT_EQ(FieldText(r.slots[10].name), "未登録・・・・・");
-    EXPECT_EQ(FieldText(r.opponent_party_name), "未登録パーティー");
+    EXPECT_EQ(FieldText(r.slots[10].name), "未登録・・・・・"_sj);
+    EXPECT_EQ(FieldText(r.opponent_party_name), "未登録パーティー"_sj);
     EXPECT_EQ(FieldText(r.last_party_file), "");
   }
 }

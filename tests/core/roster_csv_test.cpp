@@ -9,6 +9,9 @@
 
 #include "core/test_support.h"
 #include "state/roster_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using torvo_test::RecordingBox;
 using torvo_test::StateIn;
@@ -32,10 +35,10 @@ struct MemoryFile {
 };
 
 const char* const kDefaultRecord =
-    "\"未登録・・・・・\",\"40\",\"30\",\"40\",\"30\",\"30\",\"30\","
-    "\"・プロフィール未登録・謎の人物・\",\"開始時のセリフ・未登録・・・・・\","
-    "\"勝ったときのセリフ・未登録・・・\",\"負けたときのセリフ・未登録・・・\","
-    "\"はっ！\",\"はっっ！！\",\"ヤッ！\",\"ヤッッ！！\",\"火炎放射\",\"凍結崩壊\",\"雷電爆破\","
+    "\"未登録・・・・・\",\"40\",\"30\",\"40\",\"30\",\"30\",\"30\","_sj
+    "\"・プロフィール未登録・謎の人物・\",\"開始時のセリフ・未登録・・・・・\","_sj
+    "\"勝ったときのセリフ・未登録・・・\",\"負けたときのセリフ・未登録・・・\","_sj
+    "\"はっ！\",\"はっっ！！\",\"ヤッ！\",\"ヤッッ！！\",\"火炎放射\",\"凍結崩壊\",\"雷電爆破\","_sj
     "\"1\"\r\n";
 
 std::string Block(const std::string& first_record) {
@@ -64,8 +67,8 @@ TEST(ReadCsvText, FieldsEndAtCommaOutsideQuotesOrAtLineFeed) {
       {"\"\",x", 16, -1, "", "x"},
       {",x", 16, -1, "", "x"},
       {"abc", 16, -1, "", ""},  // the end of file before the field ends
-      {"一二三四五六七八,x", 16, 0, "一二三四五六七八", "x"},
-      {"一二三四五六七八a,x", 16, -1, "", "x"},
+      {"一二三四五六七八,x"_sj, 16, 0, "一二三四五六七八"_sj, "x"},
+      {"一二三四五六七八a,x"_sj, 16, -1, "", "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -137,7 +140,7 @@ TEST(ExportRosterCsv, AppendsOneBlockOfTenCrLfLines) {
   torvo::GameState fresh = StateIn(folder);
   torvo::SetField(fresh.slots[0].name, "someone");
   ASSERT_EQ(torvo::ImportRosterCsv(fresh, path, box), 0);
-  EXPECT_EQ(torvo::FieldText(fresh.slots[0].name), "未登録・・・・・");
+  EXPECT_EQ(torvo::FieldText(fresh.slots[0].name), "未登録・・・・・"_sj);
   EXPECT_EQ(fresh.slots[0].use_detail, 1);
 }
 
@@ -147,8 +150,8 @@ TEST(ExportRosterCsv, UnwritableFileIsReported) {
   RecordingBox box;
   EXPECT_EQ(torvo::ExportRosterCsv(state, folder.dir() + "missing/roster.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書けません");
-  EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの追加保存");
+  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書けません"_sj);
+  EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの追加保存"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 
@@ -182,19 +185,19 @@ TEST_P(ImportRosterCsvCases, AcceptsOrRefusesTheFirstRecord) {
   RecordingBox box;
   int result = torvo::ImportRosterCsv(state, folder.dir() + "in.csv", box);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの呼び出し");
+  EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの呼び出し"_sj);
   if (c.accepted) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(
         box.shown[0].text,
-        "戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい");
+        "戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj);
     EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kInformation);
     EXPECT_EQ(torvo::FieldText(state.slots[0].name), c.name);
     EXPECT_EQ(state.slots[0].ability, c.ability);
   } else {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(box.shown[0].text,
-              "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい");
+              "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj);
     EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
   }
 }
@@ -210,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "a b,c",
                    {40, 30, 40, 30, 30, 30, 0}},
         ImportCase{"unquoted text loses its spaces",
-                   Record(" 勇 者 ", kFlat),
+                   Record(" 勇 者 "_sj, kFlat),
                    true,
-                   "勇者",
+                   "勇者"_sj,
                    {40, 30, 40, 30, 30, 30, 0}},
         ImportCase{"even quotes inside a text vanish",
                    Record("\"ab\"\"cd\"", kFlat),
@@ -230,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"sum of 201", Record("x", "40,30,40,30,30,31"), false, "", {}},
         ImportCase{"an ability of 200", Record("x", "200,0,0,0,0,0"), false, "", {}},
         ImportCase{"16-byte name",
-                   Record("一二三四五六七八", kFlat),
+                   Record("一二三四五六七八"_sj, kFlat),
                    true,
-                   "一二三四五六七八",
+                   "一二三四五六七八"_sj,
                    {40, 30, 40, 30, 30, 30, 0}},
-        ImportCase{"17-byte name", Record("一二三四五六七八a", kFlat), false, "", {}},
+        ImportCase{"17-byte name", Record("一二三四五六七八a"_sj, kFlat), false, "", {}},
         ImportCase{"LF-only line",
                    Record("lf", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,m2,m3,1", "\n"),
                    true,
@@ -282,7 +285,7 @@ TEST(ImportRosterCsv, NineRecordsFailAndTheHubRestoresTheRosterFile) {
   EXPECT_EQ(torvo::RunCsvImport(state, folder.dir() + "nine.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい");
+            "ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj);
   EXPECT_EQ(torvo::RosterBytes(state), roster_file);
   EXPECT_EQ(state.slots[0].ability, (torvo::AbilitySet{100, 20, 20, 20, 20, 20, 8}));
 }
@@ -296,9 +299,9 @@ TEST(ImportRosterCsv, FailureWithoutRosterFileResetsTheRoster) {
   RecordingBox box;
   EXPECT_EQ(torvo::RunCsvImport(state, folder.dir() + "bad.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.shown[1].text, "人材バンクを初期化します");
+  EXPECT_EQ(box.shown[1].text, "人材バンクを初期化します"_sj);
   EXPECT_EQ(box.shown[1].icon, torvo::BoxIcon::kNone);
-  EXPECT_EQ(torvo::FieldText(state.slots[0].name), "未登録・・・・・");
+  EXPECT_EQ(torvo::FieldText(state.slots[0].name), "未登録・・・・・"_sj);
   EXPECT_EQ(state.slots[0].ability, (torvo::AbilitySet{40, 30, 40, 30, 30, 30, 0}));
   EXPECT_EQ(state.slots[15].ability.at, 77);
   EXPECT_EQ(torvo::FieldText(state.own_party_name), "keep");
@@ -310,7 +313,7 @@ TEST(ImportRosterCsv, MissingFileIsReported) {
   RecordingBox box;
   EXPECT_EQ(torvo::ImportRosterCsv(state, folder.dir() + "none.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい");
+  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 
@@ -355,14 +358,14 @@ TEST(ImportRosterCsv, SpreadsheetFileRoundTrip) {
   torvo::GameState state = StateIn(folder);
   RecordingBox box;
   ASSERT_EQ(torvo::ImportRosterCsv(state, TORVO_TEST_DATA "/csv_spreadsheet.csv", box), 0);
-  EXPECT_EQ(torvo::FieldText(state.slots[0].name), "剣士アルド");
-  EXPECT_EQ(torvo::FieldText(state.slots[1].name), "魔女 ベラ");
-  EXPECT_EQ(torvo::FieldText(state.slots[1].profile), "森の奥に住む魔女,齢三百");
-  EXPECT_EQ(torvo::FieldText(state.slots[1].attack_names[3]), "魔杖 乱打");
-  EXPECT_EQ(torvo::FieldText(state.slots[0].start_line), "いざ、参る！");
+  EXPECT_EQ(torvo::FieldText(state.slots[0].name), "剣士アルド"_sj);
+  EXPECT_EQ(torvo::FieldText(state.slots[1].name), "魔女 ベラ"_sj);
+  EXPECT_EQ(torvo::FieldText(state.slots[1].profile), "森の奥に住む魔女,齢三百"_sj);
+  EXPECT_EQ(torvo::FieldText(state.slots[1].attack_names[3]), "魔杖 乱打"_sj);
+  EXPECT_EQ(torvo::FieldText(state.slots[0].start_line), "いざ、参る！"_sj);
   EXPECT_EQ(state.slots[2].use_detail, 0);
   EXPECT_EQ(state.slots[9].ability, (torvo::AbilitySet{10, 40, 40, 50, 10, 50, 0}));
-  EXPECT_EQ(torvo::FieldText(state.slots[9].magic_names[2]), "聖火");
+  EXPECT_EQ(torvo::FieldText(state.slots[9].magic_names[2]), "聖火"_sj);
 
   // Exported again and read back, the roster is the same.
   ASSERT_EQ(torvo::ExportRosterCsv(state, folder.dir() + "again.csv", box), 0);

@@ -7,6 +7,9 @@
 
 #include "core/test_support.h"
 #include "state/byte_stream.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 using torvo_test::RecordingBox;
@@ -21,12 +24,12 @@ int Short(const std::string& b, std::size_t at) {
 
 GameState Sample(const TempFolder& folder) {
   GameState s = StateIn(folder);
-  SetField(s.slots[2].name, "十六バイトの名前");  // exactly 16 bytes
+  SetField(s.slots[2].name, "十六バイトの名前"_sj);  // exactly 16 bytes
   s.slots[2].ability = {50, 50, 50, 50, 0, 0, 0};
   s.slots[2].use_detail = 0;
-  SetField(s.slots[2].profile, "プロフ");
-  SetField(s.slots[9].attack_names[4], "最後の技");
-  SetField(s.own_party_name, "ツインタワーズ");
+  SetField(s.slots[2].profile, "プロフ"_sj);
+  SetField(s.slots[9].attack_names[4], "最後の技"_sj);
+  SetField(s.own_party_name, "ツインタワーズ"_sj);
   s.lineup = {9, 8, 7, 6, 5};
   s.coach_index = 3;
   s.arena_speed = 2;
@@ -50,7 +53,7 @@ TEST(RosterFile, LayoutByteByByte) {
   // First section: slot 2 at 2 * 28.
   EXPECT_EQ(Short(b, 56), 50);
   EXPECT_EQ(Short(b, 56 + 8), 0);
-  EXPECT_EQ(b.substr(56 + 12, 16), "十六バイトの名前");
+  EXPECT_EQ(b.substr(56 + 12, 16), "十六バイトの名前"_sj);
   EXPECT_EQ(Short(b, 280), 2);
   // Second section: slot 2 at 282 + 2 * 258.
   std::size_t s2 = 282 + 2 * 258;
@@ -78,9 +81,9 @@ TEST(RosterFile, RoundTripDerivesTheClassAgain) {
   GameState r = StateIn(folder);
   r.slots[2].ability.class_code = 9;
   ASSERT_EQ(LoadRoster(r), 1);
-  EXPECT_EQ(FieldText(r.slots[2].name), "十六バイトの名前");
+  EXPECT_EQ(FieldText(r.slots[2].name), "十六バイトの名前"_sj);
   EXPECT_EQ(r.slots[2].ability, (AbilitySet{50, 50, 50, 50, 0, 0, 12}));
-  EXPECT_EQ(FieldText(r.slots[9].attack_names[4]), "最後の技");
+  EXPECT_EQ(FieldText(r.slots[9].attack_names[4]), "最後の技"_sj);
   EXPECT_EQ(r.lineup, s.lineup);
   EXPECT_EQ(r.bgm_index, -1);
   EXPECT_EQ(FieldText(r.party_file_name), "TWIN.PFD");
@@ -116,9 +119,9 @@ TEST(RosterFile, ShortAndOtherVersionFiles) {
     folder.Write("FDATA.DAT", c.bytes);
     GameState r = StateIn(folder);
     ASSERT_EQ(LoadRoster(r), c.result);
-    EXPECT_EQ(FieldText(r.slots[2].name), "十六バイトの名前");
+    EXPECT_EQ(FieldText(r.slots[2].name), "十六バイトの名前"_sj);
     EXPECT_EQ(r.slots[2].ability.class_code, 12);
-    EXPECT_EQ(FieldText(r.own_party_name), c.second_section ? "ツインタワーズ" : "未登録パーティー");
+    EXPECT_EQ(FieldText(r.own_party_name), c.second_section ? "ツインタワーズ"_sj : "未登録パーティー"_sj);
     EXPECT_EQ(r.slots[2].use_detail, c.second_section ? 0 : 1);
     if (c.second_section) {
       EXPECT_EQ(FieldText(r.party_file_name), "PARTY.PFD");
@@ -156,9 +159,9 @@ TEST(RosterFile, ClampsAndDamagedIndices) {
 TEST(RosterFile, MissingFileChangesNothing) {
   TempFolder folder;
   GameState s = StateIn(folder);
-  SetField(s.slots[0].name, "そのまま");
+  SetField(s.slots[0].name, "そのまま"_sj);
   EXPECT_EQ(LoadRoster(s), -1);
-  EXPECT_EQ(FieldText(s.slots[0].name), "そのまま");
+  EXPECT_EQ(FieldText(s.slots[0].name), "そのまま"_sj);
 }
 
 TEST(RosterFile, FailedReplaceSaysSoAndLeavesNothingBehind) {
@@ -170,7 +173,7 @@ TEST(RosterFile, FailedReplaceSaysSoAndLeavesNothingBehind) {
   RecordingBox box;
   EXPECT_EQ(SaveRoster(s, box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません");
+  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません"_sj);
   EXPECT_EQ(box.shown[0].caption, "");
   EXPECT_EQ(folder.Read("FDATA.DAT/keep"), "old");
   int entries = 0;
@@ -185,5 +188,5 @@ TEST(RosterFile, SaveIntoAMissingFolderSaysSo) {
   RecordingBox box;
   EXPECT_EQ(SaveRoster(s, box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません");
+  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません"_sj);
 }

@@ -1,6 +1,9 @@
 #include "state/sjis.h"
 
 #include <gtest/gtest.h>
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
 
 using namespace torvo;
 
@@ -11,11 +14,11 @@ TEST(Sjis, CutsNeverSplitADoubleByteCharacter) {
     const char* want;
   } cases[] = {
       {"ABCDEFGHIJ", 8, "ABCDEFGH"},
-      {"あいうえおかきくけ", 16, "あいうえおかきく"},  // nine full-width characters, cut to eight
-      {"Aあいうえおかきく", 16, "Aあいうえおかき"},    // the straddling character is dropped whole
-      {"ソ表ソ表", 3, "ソ"},                             // trail bytes 0x5C are not mistaken for ASCII
-      {"ｱｲｳｴｵ", 3, "ｱｲｳ"},                               // half-width katakana take one byte
-      {"短い", 16, "短い"},
+      {"あいうえおかきくけ"_sj, 16, "あいうえおかきく"_sj},  // nine full-width characters, cut to eight
+      {"Aあいうえおかきく"_sj, 16, "Aあいうえおかき"_sj},    // the straddling character is dropped whole
+      {"ソ表ソ表"_sj, 3, "ソ"_sj},                             // trail bytes 0x5C are not mistaken for ASCII
+      {"ｱｲｳｴｵ"_sj, 3, "ｱｲｳ"_sj},                               // half-width katakana take one byte
+      {"短い"_sj, 16, "短い"_sj},
       {"", 4, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CutToBytes(c.text, c.limit), c.want) << c.text;
@@ -24,8 +27,8 @@ TEST(Sjis, CutsNeverSplitADoubleByteCharacter) {
 TEST(Sjis, StoreTextTerminatesAndZeroFills) {
   TextField<10> f;
   f.fill('Z');
-  SetField(f, "あいうえおか");  // 12 bytes into a 10-byte field: 4 characters fit before the NUL
-  EXPECT_EQ(FieldText(f), "あいうえ");
+  SetField(f, "あいうえおか"_sj);  // 12 bytes into a 10-byte field: 4 characters fit before the NUL
+  EXPECT_EQ(FieldText(f), "あいうえ"_sj);
   for (std::size_t i = 8; i < f.size(); ++i) EXPECT_EQ(f[i], '\0');
 }
 
@@ -36,13 +39,13 @@ TEST(Sjis, TerminateDropsADanglingLeadByte) {
 }
 
 TEST(Sjis, PaddingCountsBytes) {
-  EXPECT_EQ(PadRight("戦士", 8), "戦士    ");
+  EXPECT_EQ(PadRight("戦士"_sj, 8), "戦士    "_sj);
   EXPECT_EQ(PadLeft("AB", 4), "  AB");
-  EXPECT_EQ(PadRight("長い長い長い長い長", 16), "長い長い長い長い長");
+  EXPECT_EQ(PadRight("長い長い長い長い長"_sj, 16), "長い長い長い長い長"_sj);
 }
 
 TEST(Sjis, Utf8RoundTripAndRefusal) {
-  const char* sjis = "未登録①髙～＼ｿ";
+  const char* sjis = "未登録①髙～＼ｿ"_sj;
   std::string utf8 = SjisToUtf8(sjis);
   EXPECT_EQ(utf8, std::string(u8"未登録①髙～＼ｿ"));
   EXPECT_EQ(Utf8ToSjis(utf8), std::string(sjis));
