@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <variant>
 
-#include "app/fonts_qt.h"
-#include "app/qt_box.h"
-#include "app/text_qt.h"
+#include "ui/fonts_qt.h"
+#include "ui/qt_box.h"
+#include "ui/text_qt.h"
 #include "arena/arena_screen.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "music/fluid_player.h"
+#include "audio/fluid_player.h"
 
 namespace {
 

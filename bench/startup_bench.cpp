@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/fonts_qt.h"
+#include "ui/fonts_qt.h"
 #include "app/game_app.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"

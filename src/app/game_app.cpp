@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app/fonts_qt.h"
-#include "music/music_qt.h"
+#include "ui/fonts_qt.h"
+#include "ui/gui_poster_qt.h"
 #include "state/game_folder.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/hub_screen.h"
-#include "app/qt_box.h"
+#include "ui/qt_box.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
-#include "music/fluid_player.h"
+#include "audio/fluid_player.h"
 #include "party/party_screen.h"
 #include "registry/registry_screen.h"
 #include "state/clock.h"

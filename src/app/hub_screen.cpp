@@ -6,8 +6,8 @@
 #include <QLayout>
 #include <QPixmap>
 
-#include "app/help_browser_qt.h"
-#include "app/qt_box.h"
+#include "ui/help_browser_qt.h"
+#include "ui/qt_box.h"
 #include "state/roster_csv.h"
 #include "state/start_up.h"
 #include "ui_hub_screen.h"

@@ -7,12 +7,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "arena/match_series.h"
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
-#include "registry/abilities.h"
 #include "state/game_folder.h"
 #include "state/roster_file.h"
 #include "ui_arena_screen.h"

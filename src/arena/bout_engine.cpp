@@ -4,8 +4,8 @@
 #include <string>
 
 #include "arena/combat_rules.h"
-#include "certificate/news_sheet.h"
-#include "registry/abilities.h"
+#include "state/sjis.h"
+#include "state/classes.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

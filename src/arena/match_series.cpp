@@ -7,7 +7,7 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
-#include "registry/abilities.h"
+#include "state/classes.h"
 #include "state/game_folder.h"
 #include "state/sjis_literal.h"
 

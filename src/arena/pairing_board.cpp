@@ -1,6 +1,6 @@
 #include "arena/pairing_board.h"
 
-#include "registry/abilities.h"
+#include "state/classes.h"
 
 namespace torvo {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "registry/abilities.h"
+#include "state/classes.h"
 #include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
@@ -26,21 +26,6 @@ std::string WithCrLf(std::string_view text) {
 void AddName(std::string& out, const TextField<kNameSize>& name) { out += FieldText(name); }
 
 }  // namespace
-
-std::string FullWidthNumber(std::int32_t value) {
-  if (value == 0) return "０"_sj;
-  std::string out;
-  if (value < 0) out = "－"_sj;
-  // Widened so that the most negative value keeps all its digits.
-  std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(value));
-  std::string digits;
-  while (magnitude > 0) {
-    digits.insert(0, 1, static_cast<char>(0x4F + magnitude % 10));
-    digits.insert(0, 1, static_cast<char>(0x82));
-    magnitude /= 10;
-  }
-  return out + digits;
-}
 
 void WriteFullWidthNumber(NewsSheet& sheet, std::int32_t value) {
   if (sheet.open) sheet.text += FullWidthNumber(value);

@@ -27,9 +27,6 @@ inline constexpr const char* kNewsFileName = "PT_NEWS.TXT";
 inline constexpr std::uint32_t kSealOffset = 0x2B;
 inline constexpr std::size_t kCertificateLineBytes = 32;
 
-// The value in full-width digits ("０".."９"), "－" before a negative one; every 32-bit value
-// whole.
-std::string FullWidthNumber(std::int32_t value);
 
 // The sheet of the match in progress: kept in memory and written whole to PT_NEWS.TXT at its
 // beginning and at its end, so a sheet on disk is never half written.

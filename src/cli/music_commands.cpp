@@ -8,7 +8,7 @@
 
 #include "cli/cli_context.h"
 #include "music/background_music.h"
-#include "music/fluid_player.h"
+#include "audio/fluid_player.h"
 #include "state/roster_file.h"
 
 namespace {

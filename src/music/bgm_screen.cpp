@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 
-#include "app/qt_box.h"
-#include "app/text_qt.h"
+#include "ui/qt_box.h"
+#include "ui/text_qt.h"
 #include "ui_bgm_screen.h"
 
 TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidget* parent)

@@ -20,6 +20,10 @@ enum class OpenResult {
   kNoSoundFont,  // no General MIDI sound set is installed
 };
 
+// Runs a task on the user-interface thread later; a player's own threads call it to deliver the
+// end-of-play notification.
+using PostToUi = std::function<void(std::function<void()>)>;
+
 class MusicPlayer {
  public:
   using Notify = std::function<void()>;

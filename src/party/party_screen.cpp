@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "party/party_chart.h"
 #include "registry/registration.h"
-#include "registry/text_edit_qt.h"
+#include "ui/text_edit_qt.h"
 #include "ui_party_screen.h"
 
 namespace {

@@ -5,16 +5,10 @@ namespace torvo {
 
 namespace {
 
-constexpr std::array<const char*, 16> kClassNames = {
-    "戦士"_sj,   "幻術師"_sj,   "風使い"_sj, "黒魔導師"_sj, "超兄貴"_sj, "僧侶"_sj,     "盗賊"_sj, "仙人"_sj,
-    "狂戦士"_sj, "くのいち"_sj, "武闘家"_sj, "忍者"_sj,     "騎士"_sj,   "魔導騎士"_sj, "侍"_sj,   "聖者"_sj};
-
 constexpr std::array<const char*, 6> kAbilityLabels = {"攻撃力"_sj, "防御力"_sj, "体力"_sj,
                                                        "知力"_sj,   "素早さ"_sj, "魔法力"_sj};
 
 }  // namespace
-
-std::string_view ClassName(std::int32_t class_code) { return kClassNames[class_code & 15]; }
 
 std::string_view AbilityLabel(int index) { return kAbilityLabels[index]; }
 

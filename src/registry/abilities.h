@@ -1,4 +1,4 @@
-// Abilities, class names and the point moves that keep the sum of six abilities unchanged.
+// Abilities and the point moves that keep the sum of six abilities unchanged.
 #pragma once
 
 #include <array>
@@ -6,20 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "state/classes.h"
 #include "state/game_state.h"
 
 namespace torvo {
 
 inline constexpr std::int32_t kAbilityMax = 160;
 
-// Class names by class code 0..15, CP932.
-std::string_view ClassName(std::int32_t class_code);
 // Ability labels by index 0..5 ("攻撃力" .. "魔法力"), CP932.
 std::string_view AbilityLabel(int index);
 // "この能力のクラスは『" + class name + "』になります".
 std::string ClassLabel(std::int32_t class_code);
-// Gauge progress in percent: value * 5 / 8, so that 160 fills a gauge.
-constexpr std::int32_t GaugePercent(std::int32_t value) { return value * 5 / 8; }
 
 // One press of "≫" on ability k of combatant_ability[0]: takes one point from each other ability
 // that has one, lower indices first, until k reaches 160; then derives the class again.

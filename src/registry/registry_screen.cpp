@@ -4,10 +4,10 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "registry/abilities.h"
 #include "registry/registration.h"
-#include "registry/text_edit_qt.h"
+#include "ui/text_edit_qt.h"
 #include "state/roster_file.h"
 #include "ui_registry_screen.h"
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -42,6 +45,21 @@ std::string PadLeft(std::string_view text, std::size_t width) {
   if (text.size() < width) out.assign(width - text.size(), ' ');
   out.append(text);
   return out;
+}
+
+std::string FullWidthNumber(std::int32_t value) {
+  if (value == 0) return "０"_sj;
+  std::string out;
+  if (value < 0) out = "－"_sj;
+  // Widened so that the most negative value keeps all its digits.
+  std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(value));
+  std::string digits;
+  while (magnitude > 0) {
+    digits.insert(0, 1, static_cast<char>(0x4F + magnitude % 10));
+    digits.insert(0, 1, static_cast<char>(0x82));
+    magnitude /= 10;
+  }
+  return out + digits;
 }
 
 std::size_t CharacterCount(std::string_view text) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ void TerminateField(TextField<N>& field) {
 // Pads with ASCII spaces on the right (left) to at least width bytes; longer text is kept whole.
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
+
+// The value in full-width digits ("０".."９"), "－" before a negative one; every 32-bit value
+// whole.
+std::string FullWidthNumber(std::int32_t value);
 
 // Byte length of the text's characters: a lead byte and its trail count as one character.
 std::size_t CharacterCount(std::string_view text);

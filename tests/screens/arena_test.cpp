@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "arena/arena_screen.h"
 #include "certificate/news_sheet.h"
 #include "screens/screen_test_support.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/hub_screen.h"
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "screens/screen_test_support.h"
 #include "state/roster_file.h"
 

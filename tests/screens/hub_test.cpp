@@ -12,7 +12,7 @@
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "app/version_screen.h"
 #include "screens/screen_test_support.h"
 #include "state/roster_file.h"

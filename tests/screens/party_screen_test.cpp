@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "party/party_chart.h"
 #include "screens/screen_test_support.h"
 #include "state/party_file.h"

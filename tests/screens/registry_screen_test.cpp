@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "screens/screen_test_support.h"
 #include "state/roster_file.h"
 

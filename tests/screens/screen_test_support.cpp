@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/fonts_qt.h"
-#include "app/text_qt.h"
+#include "ui/fonts_qt.h"
+#include "ui/text_qt.h"
 #include "state/party_file.h"
 
 namespace screen_test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fonts_qt.h"
+#include "ui/fonts_qt.h"
 #include "state/box.h"
 #include "state/clock.h"
 

@@ -1,4 +1,4 @@
-#include "app/fonts_qt.h"
+#include "ui/fonts_qt.h"
 
 #include <fontconfig/fontconfig.h>
 

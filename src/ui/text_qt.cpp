@@ -1,4 +1,4 @@
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 
 QString FromSjis(std::string_view sjis) { return QString::fromStdString(torvo::SjisToUtf8(sjis)); }
 

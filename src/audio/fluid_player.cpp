@@ -1,4 +1,4 @@
-#include "music/fluid_player.h"
+#include "audio/fluid_player.h"
 
 #include <fluidsynth.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/help_browser_qt.h"
+#include "ui/help_browser_qt.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/qt_box.h"
+#include "ui/qt_box.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "registry/text_edit_qt.h"
+#include "ui/text_edit_qt.h"
 
 #include <QFocusEvent>
 #include <algorithm>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 #include "registry/registration.h"
 
 GameTextEdit::GameTextEdit(QLineEdit* edit, torvo::Box& box, std::function<void()> on_leave)

@@ -1,9 +1,9 @@
-#include "app/qt_box.h"
+#include "ui/qt_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/text_qt.h"
+#include "ui/text_qt.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/test_support.h"
 #include "music/background_music.h"
-#include "music/fluid_player.h"
+#include "audio/fluid_player.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

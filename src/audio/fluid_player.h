@@ -22,9 +22,6 @@ inline constexpr int kSampleRate = 44100;
 // The first General MIDI sound set found at the standard places, nullopt when none is installed.
 std::optional<std::string> FindSoundFont();
 
-// Runs a task on the user-interface thread later. Called from the rendering thread.
-using PostToUi = std::function<void(std::function<void()>)>;
-
 enum class AudioOutput {
   kSoundDevice,  // PulseAudio, ALSA or OSS, whichever opens first
   kOffline,      // no sound: a thread of the player's own renders and drops the samples

@@ -1,4 +1,4 @@
-#include "music/music_qt.h"
+#include "ui/gui_poster_qt.h"
 
 #include <QMetaObject>
 

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Checks that every include of the game's sources points down its layers, and prints the graph.
+
+Layers, bottom up:
+  core    src/<subsystem>/ except *_screen.*   rules and file formats: no Qt, no FluidSynth
+  audio   src/audio/                           the FluidSynth player: core and FluidSynth, no Qt
+  ui      src/ui/                              Qt adapters shared by screens: core and Qt
+  screen  src/<subsystem>/*_screen.*           one dialog each: core, ui and its own form
+  app     src/app/                             start-up and hub: may use everything
+  cli     src/cli/                             the terminal: core and audio, no Qt
+
+A node of the graph is a folder's part in one layer ("arena" for its rules, "arena[screen]" for
+its screen), so that a subsystem's screen may use the ui adapters that use its rules. The graph
+of those nodes must have no cycle.
+
+  check_layers.py SRC_DIR            check; exit 1 and a line per fault
+  check_layers.py SRC_DIR --graph    print the dependency graph (one "from -> to" line per edge)
+"""
+import pathlib
+import re
+import sys
+
+SUBSYSTEMS = {"state", "registry", "party", "arena", "certificate", "attachment", "training",
+              "music"}
+ALLOWED = {
+    "core": {"core"},
+    "audio": {"core", "audio"},
+    "ui": {"core", "ui"},
+    "screen": {"core", "ui"},
+    "app": {"core", "audio", "ui", "screen", "app"},
+    "cli": {"core", "audio", "cli"},
+}
+QT = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def layer_of(rel):
+    folder = rel.parts[0]
+    if folder in SUBSYSTEMS:
+        return "screen" if re.search(r"_screen\.(h|cpp)$", rel.name) else "core"
+    return {"audio": "audio", "ui": "ui", "app": "app", "cli": "cli"}.get(folder)
+
+
+def node_of(rel):
+    layer = layer_of(rel)
+    folder = rel.parts[0]
+    return folder if layer in ("core", "audio", "ui", "app", "cli") else f"{folder}[{layer}]"
+
+
+def main():
+    src = pathlib.Path(sys.argv[1])
+    faults, edges = [], set()
+    files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp", ".inc"))
+    for path in files:
+        rel = path.relative_to(src)
+        layer = layer_of(rel)
+        if layer is None:
+            continue
+        for kind, name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+            where = f"{rel}: #include {kind}{name}"
+            if kind == "<":
+                if QT.match(name) and layer in ("core", "audio", "cli"):
+                    faults.append(f"{where}: Qt in the {layer} layer")
+                if name.startswith("fluidsynth") and layer != "audio":
+                    faults.append(f"{where}: FluidSynth outside the audio layer")
+                continue
+            if name.startswith("ui_") or name.endswith(".moc"):
+                if layer not in ("screen", "app"):
+                    faults.append(f"{where}: a form outside the screens and the app")
+                continue
+            target = pathlib.Path(name)
+            if not (src / target).exists():
+                if "/" in name:
+                    faults.append(f"{where}: no such file under src/")
+                continue
+            to_layer = layer_of(target)
+            if to_layer == "screen" and layer == "screen" and target.stem == rel.stem:
+                continue  # a screen's own header
+            if to_layer not in ALLOWED[layer]:
+                faults.append(f"{where}: the {layer} layer may not use the {to_layer} layer")
+            a, b = node_of(rel), node_of(target)
+            if a != b:
+                edges.add((a, b))
+
+    graph = {}
+    for a, b in edges:
+        graph.setdefault(a, set()).add(b)
+    state, stack = {}, []
+
+    def visit(n):
+        state[n] = 1
+        stack.append(n)
+        for m in sorted(graph.get(n, ())):
+            if state.get(m) == 1:
+                faults.append("folder cycle: " + " -> ".join(stack[stack.index(m):] + [m]))
+            elif m not in state:
+                visit(m)
+        stack.pop()
+        state[n] = 2
+
+    for n in sorted(graph):
+        if n not in state:
+            visit(n)
+
+    if "--graph" in sys.argv[2:]:
+        for a, b in sorted(edges):
+            print(f"{a} -> {b}")
+    for f in faults:
+        print(f, file=sys.stderr)
+    if faults:
+        return 1
+    if "--graph" not in sys.argv[2:]:
+        print(f"layers: {len(files)} files, {len(edges)} edges, no upward include, no cycle")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
