@@ -46,12 +46,6 @@ class NoMusic : public torvo::MusicSwitch {
   void PlayMusic(int) override {}
 };
 
-class SilentBox : public torvo::Box {
- public:
-  void Show(std::string_view, std::string_view, torvo::BoxIcon) override {}
-  bool Ask(std::string_view, std::string_view) override { return false; }
-};
-
 void Prepare(const std::string& dir) {
   torvo::GameState s;
   s.program_dir = dir;
@@ -87,7 +81,7 @@ int main(int argc, char** argv) {
     state.seeds = torvo::SeedSource(100 + m);
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
-    SilentBox box;
+    torvo::SilentBox box;
     torvo::SystemClock clock;
     NoMusic music;
     TracingArena arena(state, box, clock, music);

@@ -49,7 +49,7 @@ torvo::GameState Prepared() {
 
 // Counts generator steps: every draw of a bout falls between an event round and the gauge update
 // of the action that follows, and add_word moves by the fixed addend at every step.
-class StepCounter : public torvo::NullMatchView {
+class StepCounter : public torvo::Pacing, public torvo::MatchBoard {
  public:
   explicit StepCounter(const torvo::GameState& state) : state_(state) {
     // The inverse of the odd addend modulo 65536, by Newton's iteration.
@@ -57,7 +57,14 @@ class StepCounter : public torvo::NullMatchView {
     for (int i = 0; i < 5; ++i) inv = (inv * (2 - a * inv)) & 0xFFFF;
     inverse_ = inv;
   }
+  int StepChoice() override { return 1; }
   void ProcessEvents() override { base_ = state_.random.add_word & 0xFFFF; }
+  void WaitSlice() override {}
+  void SetMatchRunning(bool) override {}
+  void ShowVersus(const torvo::VersusPanel&) override {}
+  void DrawPairingLine(int, int, bool) override {}
+  void DrawLoserCross(int, int) override {}
+  void RefreshOpponents() override {}
   void SetGauges(int, int, int, int) override {
     std::uint32_t now = state_.random.add_word & 0xFFFF;
     steps += ((now - base_) * inverse_) & 0xFFFF;
@@ -90,7 +97,7 @@ int main(int argc, char** argv) {
     StepCounter counter(*state);
     for (int i = 0; i < matches; ++i) {
       state->seeds = torvo::SeedSource(torvo::MatchSeed(base_seed, static_cast<std::uint32_t>(i)));
-      seedings += 2 * static_cast<std::uint64_t>(torvo::SimulateMatch(*state, counter).bouts);
+      seedings += 2 * static_cast<std::uint64_t>(torvo::SimulateMatch(*state, {nullptr, &counter, &counter, nullptr, nullptr}).bouts);
     }
     steps = counter.steps;
   }

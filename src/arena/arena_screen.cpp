@@ -71,7 +71,7 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
 
   FillOpponentChoice();
   if (ui_->ComboBox1->currentIndex() < 0) ReportNoPartyFile();
-  ClearMemo();
+  Clear();
   CheckItem(speed_group_, state_.arena_speed);
   CheckItem(detail_group_, state_.arena_detail);
   torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
@@ -172,7 +172,6 @@ void TFormFigt::ShowVersus(const torvo::VersusPanel& panel) {
 }
 
 void TFormFigt::AddLine(std::string_view line) {
-  memo_lines_.emplace_back(line);
   ui_->Memo1->appendPlainText(FromSjis(line));
   QScrollBar* bar = ui_->Memo1->verticalScrollBar();
   bar->setValue(bar->maximum());
@@ -208,14 +207,7 @@ void TFormFigt::SetMatchRunning(bool running) {
   repaint();
 }
 
-void TFormFigt::ClearMemo() {
-  memo_lines_.clear();
-  ui_->Memo1->clear();
-}
-
-std::vector<std::string> TFormFigt::MemoLines() const { return memo_lines_; }
-
-void TFormFigt::PlayMusic(int piece) { music_.PlayMusic(piece); }
+void TFormFigt::Clear() { ui_->Memo1->clear(); }
 
 void TFormFigt::RefreshOpponents() {
   RebuildChoice();
@@ -266,7 +258,13 @@ void TFormFigt::ComboBox1Change() {
 void TFormFigt::BitBtn2Click() {
   ui_->Label_memo->setText(QStringLiteral(u"試合の実況中継"));
   DrawMatchBoard();
-  torvo::RunMatch(state_, *this, box_, clock_);
+  torvo::MatchPorts ports;
+  ports.commentary = this;
+  ports.pacing = this;
+  ports.board = this;
+  ports.music = &music_;
+  ports.box = &box_;
+  torvo::RunMatch(state_, ports, clock_);
 }
 
 void TFormFigt::BitBtn1Click() { reject(); }
@@ -279,13 +277,11 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
               "", torvo::BoxIcon::kStop);
     return;
   }
-  memo_lines_.clear();
   QStringList lines;
   std::string_view rest = *text;
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
-    memo_lines_.emplace_back(line);
     lines << FromSjis(line);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }

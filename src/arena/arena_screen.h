@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/bout_view.h"
+#include "arena/match_ports.h"
 #include "music/play_music.h"
 #include "state/box.h"
 #include "state/clock.h"
@@ -19,7 +19,10 @@ namespace Ui {
 class TFormFigt;
 }
 
-class TFormFigt : public QDialog, public torvo::MatchView {
+class TFormFigt : public QDialog,
+                  public torvo::Commentary,
+                  public torvo::Pacing,
+                  public torvo::MatchBoard {
   Q_OBJECT
 
  public:
@@ -38,19 +41,19 @@ class TFormFigt : public QDialog, public torvo::MatchView {
   int gesture_step() const { return gesture_step_; }
   bool match_running() const { return running_; }
 
-  // MatchView.
+  // Commentary: Memo1.
+  void Clear() override;
   void AddLine(std::string_view line) override;
+  // Pacing: the "試合前に" group and the event loop.
   int StepChoice() override;
-  void SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) override;
   void ProcessEvents() override;
   void WaitSlice() override;
+  // MatchBoard: the versus panel, the pairing picture and the buttons.
+  void SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) override;
   void SetMatchRunning(bool running) override;
-  void ClearMemo() override;
-  std::vector<std::string> MemoLines() const override;
   void ShowVersus(const torvo::VersusPanel& panel) override;
   void DrawPairingLine(int opponent_row, int own_row, bool active) override;
   void DrawLoserCross(int row, int column) override;
-  void PlayMusic(int piece) override;
   void RefreshOpponents() override;
 
  public Q_SLOTS:
@@ -84,7 +87,6 @@ class TFormFigt : public QDialog, public torvo::MatchView {
   torvo::MusicSwitch& music_;
   QButtonGroup speed_group_, detail_group_, step_group_;
   QImage board_;
-  std::vector<std::string> memo_lines_;  // the memo's lines as CP932, for ALL_LOG.TXT
   int gesture_step_ = 0;
   bool running_ = false;
 };

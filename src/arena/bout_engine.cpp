@@ -19,8 +19,8 @@ constexpr const char* kSpiritName = "精霊召喚"_sj;
 
 class Bout {
  public:
-  Bout(GameState& state, BoutView& view, Box& box)
-      : state_(state), view_(view), box_(box), text_(view.WantsText()) {}
+  Bout(GameState& state, const BoutPorts& ports)
+      : state_(state), ports_(ports), text_(ports.commentary != nullptr) {}
 
   int Run();
 
@@ -37,11 +37,11 @@ class Bout {
   }
 
   void Add(std::string_view line) {
-    if (text_) view_.AddLine(line);
+    if (text_) ports_.commentary->AddLine(line);
   }
   void Pause() {
     int speed = std::clamp(state_.bout_speed, 0, static_cast<int>(kSpeedWaits.size()) - 1);
-    PacingWait(state_, view_, kSpeedWaits[speed]);
+    PacingWait(state_, ports_.pacing, kSpeedWaits[speed]);
   }
   void AddQuote(int side, const TextField<kLineSize>& line) {
     if (text_) Add(std::string(Name(side)) + "「"_sj + std::string(FieldText(line)) + "」"_sj);
@@ -60,8 +60,7 @@ class Bout {
   int Closing();
 
   GameState& state_;
-  BoutView& view_;
-  Box& box_;
+  const BoutPorts& ports_;
   const bool text_;
   std::array<std::int32_t, 2> timer_{1000, 1000};
 };
@@ -79,12 +78,15 @@ void Bout::Opening() {
     AddQuote(side, Slot(side).start_line);
     Pause();
   }
-  if (view_.StepChoice() == 0) {
-    box_.Show("試合を開始します"_sj, "試合開始"_sj, BoxIcon::kInformation);
-    view_.ProcessEvents();
+  if (ports_.pacing && ports_.pacing->StepChoice() == 0) {
+    if (ports_.box)
+      ports_.box->Show("試合を開始します"_sj,
+                       ports_.notice_caption ? ports_.notice_caption : "試合開始"_sj,
+                       BoxIcon::kInformation);
+    ports_.pacing->ProcessEvents();
   } else {
-    view_.ProcessEvents();
-    PacingWait(state_, view_, 3);
+    if (ports_.pacing) ports_.pacing->ProcessEvents();
+    PacingWait(state_, ports_.pacing, 3);
   }
   state_.random.Seed(state_.seeds);
   Add("");
@@ -181,12 +183,12 @@ void Bout::Act(int s) {
       Summon(s, tactic);
       break;
   }
-  UpdateBoutGauges(state_, view_);
+  UpdateBoutGauges(state_, ports_.gauges);
   Pause();
 }
 
 int Bout::Closing() {
-  UpdateBoutGauges(state_, view_);
+  UpdateBoutGauges(state_, ports_.gauges);
   const bool own_won = state_.combatant_ability[0].hp > 0;
   const int winner = own_won ? 0 : 1;
   const int loser = 1 - winner;
@@ -227,25 +229,27 @@ int Bout::Run() {
 
 }  // namespace
 
-void PacingWait(GameState& state, BoutView& view, int seconds) {
+void PacingWait(GameState& state, Pacing* pacing, int seconds) {
+  if (!pacing) return;
   if (state.fast_forward == 0) {
     for (int slice = 0; slice < seconds * 25; ++slice) {
-      view.ProcessEvents();
-      view.WaitSlice();
+      pacing->ProcessEvents();
+      pacing->WaitSlice();
       if (state.fast_forward == 1) break;
     }
   }
-  view.ProcessEvents();
+  pacing->ProcessEvents();
 }
 
-void UpdateBoutGauges(GameState& state, BoutView& view) {
+void UpdateBoutGauges(GameState& state, BoutGauges* gauges) {
   ClampCombatantValues(state);
+  if (!gauges) return;
   const AbilitySet& own = state.combatant_ability[0];
   const AbilitySet& opp = state.combatant_ability[1];
-  view.SetGauges(GaugePercent(opp.hp), GaugePercent(opp.mp), GaugePercent(own.hp),
+  gauges->SetGauges(GaugePercent(opp.hp), GaugePercent(opp.mp), GaugePercent(own.hp),
                  GaugePercent(own.mp));
 }
 
-int RunBout(GameState& state, BoutView& view, Box& box) { return Bout(state, view, box).Run(); }
+int RunBout(GameState& state, const BoutPorts& ports) { return Bout(state, ports).Run(); }
 
 }  // namespace torvo

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "arena/bout_view.h"
+#include "arena/match_ports.h"
 #include "state/box.h"
 #include "state/game_state.h"
 
@@ -19,14 +19,15 @@ namespace torvo {
 inline constexpr std::array<int, 4> kSpeedWaits = {4, 2, 1, 0};
 
 // Up to seconds * 25 slices of events and a 40 ms wait, none under fast_forward and cut short when
-// it is set meanwhile; the events run once more before it returns.
-void PacingWait(GameState& state, BoutView& view, int seconds);
+// it is set meanwhile; the events run once more before it returns. Without pacing: nothing.
+void PacingWait(GameState& state, Pacing* pacing, int seconds);
 
 // Clamps both sides' hp and mp at 0 and sets the gauges: opponent hp, mp, own hp, mp, each * 5 / 8.
-void UpdateBoutGauges(GameState& state, BoutView& view);
+void UpdateBoutGauges(GameState& state, BoutGauges* gauges);
 
 // Plays one bout; 0 when side 0 won, 1 when side 1 won. With the step choice "停止する" the box
-// shows "試合を開始します" before the first action.
-int RunBout(GameState& state, BoutView& view, Box& box);
+// shows "試合を開始します" (caption ports.notice_caption, "試合開始" by default) before the first
+// action.
+int RunBout(GameState& state, const BoutPorts& ports);
 
 }  // namespace torvo

@@ -1,6 +1,7 @@
 #include "arena/match_series.h"
 
 #include <string>
+#include <vector>
 
 #include "arena/bout_engine.h"
 #include "arena/member_trade.h"
@@ -15,10 +16,27 @@ namespace torvo {
 
 namespace {
 
-class SilentBox : public Box {
+// Keeps every line of the match for ALL_LOG.TXT and passes it on to the front end's commentary.
+class MatchMemo : public Commentary {
  public:
-  void Show(std::string_view, std::string_view, BoxIcon) override {}
-  bool Ask(std::string_view, std::string_view) override { return false; }
+  explicit MatchMemo(Commentary* shown) : shown_(shown) {}
+  void Clear() override {
+    lines_.clear();
+    if (shown_) shown_->Clear();
+  }
+  void AddLine(std::string_view line) override {
+    lines_.emplace_back(line);
+    if (shown_) shown_->AddLine(line);
+  }
+  std::string FileText() const {
+    std::string out;
+    for (const std::string& line : lines_) out += line + "\r\n";
+    return out;
+  }
+
+ private:
+  Commentary* shown_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace
@@ -45,43 +63,47 @@ VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded) {
 
 namespace {
 
-// Step 6 of the match: the relay of bouts. sheet is null when no sheet is kept.
-void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, MatchOutcome& out) {
-  const bool text = view.WantsText();
+// The relay of bouts. sheet is null when no sheet is kept.
+void PlayBouts(GameState& state, const MatchPorts& ports, NewsSheet* sheet, MatchOutcome& out) {
+  Commentary* text = ports.commentary;
+  MatchBoard* board = ports.board;
+  const BoutPorts bout{text, ports.pacing, board, ports.box, nullptr};
   int m = 0, e = 0, n = 0, result = 0;
   while (m < kPartySize && e < kPartySize) {
     const int own_slot = state.lineup[m];
     const int opp_slot = kOpponentFirst + e;
     LoadCombatant(state, own_slot, 0);
     LoadCombatant(state, opp_slot, 1);
-    if (text) view.ShowVersus(PairingPanel(state, e, m, true));
-    view.DrawPairingLine(e, m, true);
-    if (text) {
-      view.AddLine("-------------------------------------------");
-      view.AddLine("【第"_sj + std::to_string(n + 1) + "試合】"_sj);
+    if (board) {
+      board->ShowVersus(PairingPanel(state, e, m, true));
+      board->DrawPairingLine(e, m, true);
     }
-    result = RunBout(state, view, box);
-    view.DrawPairingLine(e, m, false);
+    if (text) {
+      text->AddLine("-------------------------------------------");
+      text->AddLine("【第"_sj + std::to_string(n + 1) + "試合】"_sj);
+    }
+    result = RunBout(state, bout);
+    if (board) board->DrawPairingLine(e, m, false);
     ++n;
     if (sheet)
       WriteBoutEntry(state, *sheet, n, own_slot, opp_slot, result == 0 ? own_slot : opp_slot,
                      state.combatant_ability[result].hp);
     if (result == 0) {
-      view.DrawLoserCross(e, 0);
+      if (board) board->DrawLoserCross(e, 0);
       ++out.own_bouts_won[m];
       ++e;
     } else {
-      view.DrawLoserCross(m, 1);
+      if (board) board->DrawLoserCross(m, 1);
       ++m;
     }
-    if (view.StepChoice() == 0) {
-      box.Show("次へ進みます"_sj, "１試合終了"_sj, BoxIcon::kInformation);
+    if (ports.pacing && ports.pacing->StepChoice() == 0) {
+      if (ports.box) ports.box->Show("次へ進みます"_sj, "１試合終了"_sj, BoxIcon::kInformation);
     } else {
-      view.ProcessEvents();
-      PacingWait(state, view, 3);
+      if (ports.pacing) ports.pacing->ProcessEvents();
+      PacingWait(state, ports.pacing, 3);
     }
     state.random.Seed(state.seeds);
-    if (text) view.AddLine("");
+    if (text) text->AddLine("");
   }
   out.winner = result;
   out.own_beaten = m;
@@ -97,12 +119,6 @@ void PlayBouts(GameState& state, MatchView& view, Box& box, NewsSheet* sheet, Ma
     for (int p = e + 1; p < kPartySize; ++p)
       out.hp_total += state.slots[kOpponentFirst + p].ability.hp;
   }
-}
-
-std::string MemoFile(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
 }
 
 }  // namespace
@@ -128,36 +144,41 @@ bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten
              static_cast<std::int64_t>(state.start_seconds) + kTradeAfterSeconds;
 }
 
-MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock) {
+MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
   MatchOutcome out;
-  view.SetMatchRunning(true);
-  if (state.bgm_index >= 0 && state.party_theme_found == 1) view.PlayMusic(kThemePiece);
-  view.ClearMemo();
-  view.ProcessEvents();
+  MatchMemo memo(ports.commentary);
+  MatchPorts shown = ports;
+  shown.commentary = &memo;
+  SilentBox silent;
+  Box& box = ports.box ? *ports.box : silent;
+  if (ports.board) ports.board->SetMatchRunning(true);
+  if (ports.music) MusicForMatchStart(state, *ports.music);
+  memo.Clear();
+  if (ports.pacing) ports.pacing->ProcessEvents();
   state.fast_forward = 0;
   state.bout_speed = state.arena_speed;
   state.bout_detail = state.arena_detail;
-  view.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です"_sj);
+  memo.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です"_sj);
 
   NewsSheet sheet;
   out.sheet_written = BeginNewsSheet(state, clock, sheet);
-  PlayBouts(state, view, box, &sheet, out);
+  PlayBouts(state, shown, &sheet, out);
 
   const bool own_won = out.winner == 0;
   const std::string own_name(FieldText(state.own_party_name));
   const std::string opp_name(FieldText(state.opponent_party_name));
   WriteVerdict(sheet, own_won ? own_name : opp_name, out.hp_total);
   if (own_won) {
-    view.AddLine("見事に"_sj + own_name + "は勝利をおさめました！"_sj);
-    view.AddLine("");
-    view.AddLine(opp_name + "の健闘を讃えつつ、"_sj);
-    view.AddLine(own_name + "は競技場を後にしました"_sj);
+    memo.AddLine("見事に"_sj + own_name + "は勝利をおさめました！"_sj);
+    memo.AddLine("");
+    memo.AddLine(opp_name + "の健闘を讃えつつ、"_sj);
+    memo.AddLine(own_name + "は競技場を後にしました"_sj);
   } else {
-    view.AddLine("残念ながらこの試合を制したのは"_sj + opp_name + "でした"_sj);
-    view.AddLine(own_name + "には、さらなる成長が期待されます"_sj);
+    memo.AddLine("残念ながらこの試合を制したのは"_sj + opp_name + "でした"_sj);
+    memo.AddLine(own_name + "には、さらなる成長が期待されます"_sj);
   }
 
-  out.log_written = WriteGameFile(state, kMatchLogFileName, MemoFile(view.MemoLines()));
+  out.log_written = WriteGameFile(state, kMatchLogFileName, memo.FileText());
   if (!out.log_written)
     box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj,
              "試合の記録"_sj, BoxIcon::kStop);
@@ -173,7 +194,7 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
                  std::string(FieldText(state.attach_file_name)) + "] が復元されました"_sj,
              "添付ファイルの復元"_sj, BoxIcon::kInformation);
     ReloadOpponents(state);
-    view.RefreshOpponents();
+    if (ports.board) ports.board->RefreshOpponents();
   }
 
   if (TradeConditionMet(state, own_won, out.own_beaten, UptimeSeconds(clock))) {
@@ -181,27 +202,21 @@ MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock)
     OfferTrade(state, box);
   }
 
-  view.AddLine("");
-  view.AddLine("＊試合終了です＊"_sj);
-  if (state.bgm_index >= 0 && state.party_theme_found == 1) view.PlayMusic(kArenaPiece);
+  memo.AddLine("");
+  memo.AddLine("＊試合終了です＊"_sj);
+  if (ports.music) MusicForMatchEnd(state, *ports.music);
   state.fast_forward = 0;
-  view.SetMatchRunning(false);
+  if (ports.board) ports.board->SetMatchRunning(false);
   return out;
 }
 
-MatchOutcome SimulateMatch(GameState& state) {
-  NullMatchView view;
-  return SimulateMatch(state, view);
-}
-
-MatchOutcome SimulateMatch(GameState& state, MatchView& view) {
-  SilentBox box;
+MatchOutcome SimulateMatch(GameState& state, const MatchPorts& ports) {
   MatchOutcome out;
   state.bout_speed = state.arena_speed;
   state.bout_detail = state.arena_detail;
   // Nobody watches: the pauses would only call empty event hooks.
   state.fast_forward = 1;
-  PlayBouts(state, view, box, nullptr, out);
+  PlayBouts(state, ports, nullptr, out);
   return out;
 }
 

@@ -9,8 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "arena/bout_view.h"
-#include "music/play_music.h"
+#include "arena/match_ports.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -44,13 +43,14 @@ bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten
 // A match pads class names to 8 bytes and names to 16; the arena's first showing does not.
 VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded);
 
-// The whole match as the arena's start button runs it.
-MatchOutcome RunMatch(GameState& state, MatchView& view, Box& box, Clock& clock);
+// The whole match as the arena's start button runs it. The match keeps every line itself for
+// ALL_LOG.TXT and passes each on to ports.commentary. Music switches by the match rule of
+// MusicForMatchStart and MusicForMatchEnd.
+MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock);
 
-// The same bouts with the same draws and results, but no text, no waits, no files, no restore and
-// no trade: what a match of this line-up against this party comes to.
-MatchOutcome SimulateMatch(GameState& state);
-// The same with a view of one's own, which should not want text (benchmarks count draws with it).
-MatchOutcome SimulateMatch(GameState& state, MatchView& view);
+// The same bouts with the same draws and results, but no files, no restore, no trade, no music
+// and no waits (fast_forward is set): what a match of this line-up against this party comes to.
+// Without ports nothing is shown and no text is built.
+MatchOutcome SimulateMatch(GameState& state, const MatchPorts& ports = {});
 
 }  // namespace torvo

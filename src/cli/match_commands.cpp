@@ -10,28 +10,10 @@
 
 namespace {
 
-// The arena as a terminal: commentary to stdout as it comes, no waits, nothing else shown.
-class TerminalMatchView : public torvo::MatchView {
+// The arena as a terminal: commentary to stdout as it comes; no waits, nothing else shown.
+class TerminalCommentary : public torvo::Commentary {
  public:
-  void AddLine(std::string_view line) override {
-    lines_.emplace_back(line);
-    std::cout << Utf8(line) << "\n";
-  }
-  int StepChoice() override { return 1; }  // "自動進行"
-  void SetGauges(int, int, int, int) override {}
-  void ProcessEvents() override {}
-  void WaitSlice() override {}
-  void SetMatchRunning(bool) override {}
-  void ClearMemo() override { lines_.clear(); }
-  std::vector<std::string> MemoLines() const override { return lines_; }
-  void ShowVersus(const torvo::VersusPanel&) override {}
-  void DrawPairingLine(int, int, bool) override {}
-  void DrawLoserCross(int, int) override {}
-  void PlayMusic(int) override {}
-  void RefreshOpponents() override {}
-
- private:
-  std::vector<std::string> lines_;
+  void AddLine(std::string_view line) override { std::cout << Utf8(line) << "\n"; }
 };
 
 }  // namespace
@@ -60,8 +42,11 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   state.start_seconds = torvo::UptimeSeconds(clock);
   state.arena_speed = 3;  // "大変速い"
   if (detail) state.arena_detail = *detail;
-  TerminalMatchView view;
-  torvo::MatchOutcome out = torvo::RunMatch(state, view, ctx.box, clock);
+  TerminalCommentary commentary;
+  torvo::MatchPorts ports;
+  ports.commentary = &commentary;
+  ports.box = &ctx.box;
+  torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock);
   std::cout.flush();
   if (!out.sheet_written) std::cerr << "torvo-cli: PT_NEWS.TXT could not be written\n";
 }

@@ -17,4 +17,11 @@ class Box {
   virtual bool Ask(std::string_view text, std::string_view caption) = 0;
 };
 
+// Shows nothing and answers every question No: for runs nobody watches.
+class SilentBox : public Box {
+ public:
+  void Show(std::string_view, std::string_view, BoxIcon) override {}
+  bool Ask(std::string_view, std::string_view) override { return false; }
+};
+
 }  // namespace torvo

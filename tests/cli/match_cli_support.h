@@ -19,12 +19,6 @@ namespace fight_cli {
 // UTF-8 text of a u8 literal (plain literals here are CP932; u8 ones stay UTF-8).
 inline std::string U8(const char* text) { return text; }
 
-class SilentBox : public torvo::Box {
- public:
-  void Show(std::string_view, std::string_view, torvo::BoxIcon) override {}
-  bool Ask(std::string_view, std::string_view) override { return false; }
-};
-
 class GameDir {
  public:
   GameDir() {

@@ -89,7 +89,7 @@ TEST(MatchCli, QualifyingWinRestoresTheAttachment) {
     sender.seeds = torvo::SeedSource(5);
     torvo::InitGameState(sender);
     torvo::SetField(sender.party_file_name, "GIFT.PFD");
-    fight_cli::SilentBox box;
+    torvo::SilentBox box;
     ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
   }
   std::filesystem::remove(dir.path() / "GIFT.TXT");

@@ -91,7 +91,7 @@ TEST(BoutEngine, OpeningAndClosingByDetailLevel) {
                       : Ready({40, 30, 40, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, c.detail);
     RecordingMatchView view;
     RecordingBox box;
-    int winner = torvo::RunBout(s, view, box);
+    int winner = torvo::RunBout(s, view.Bout(&box));
     EXPECT_EQ(winner, c.own_starts_dead ? 1 : 0);
     Lines expected = c.opening;
     expected.insert(expected.end(), c.closing.begin(), c.closing.end());
@@ -104,7 +104,7 @@ TEST(BoutEngine, SideWithoutDetailsHasNoProfileOrLines) {
   s.slots[10].use_detail = 0;
   RecordingMatchView view;
   RecordingBox box;
-  torvo::RunBout(s, view, box);
+  torvo::RunBout(s, view.Bout(&box));
   const Lines expected = {"-------------------------------------------",
                           "　　★アルス　ｖｓ　ボルグ★"_sj,
                           "アルス　剣の達人"_sj,
@@ -125,7 +125,7 @@ TEST(BoutEngine, BothSidesStartingAtZeroGoToTheOpponent) {
   GameState s = Ready({40, 30, 0, 30, 30, 30}, {40, 30, 0, 30, 30, 30}, 0);
   RecordingMatchView view;
   RecordingBox box;
-  EXPECT_EQ(torvo::RunBout(s, view, box), 1);
+  EXPECT_EQ(torvo::RunBout(s, view.Bout(&box)), 1);
 }
 
 // Equal agility 30: both due on tick 21; each strike deals exactly 2 (base raised to 2, no dodge).
@@ -140,7 +140,7 @@ TEST(BoutEngine, StrikesBothDueOnOneTickAndTheFinalBlow) {
     GameState s = Ready({0, 100, 4, 0, 30, 0}, {0, 100, 4, 0, 30, 0}, c.detail);
     RecordingMatchView view;
     RecordingBox box;
-    EXPECT_EQ(torvo::RunBout(s, view, box), 0);
+    EXPECT_EQ(torvo::RunBout(s, view.Bout(&box)), 0);
     const Lines expected = {"",
                             c.own_cry,
                             "２のダメージを与えた！　残りＨＰ２！"_sj,
@@ -166,7 +166,7 @@ TEST(BoutEngine, OpponentFinalStrike) {
   GameState s = Ready({0, 100, 2, 0, 30, 0}, {0, 100, 4, 0, 40, 0}, 0);
   RecordingMatchView view;
   RecordingBox box;
-  EXPECT_EQ(torvo::RunBout(s, view, box), 1);
+  EXPECT_EQ(torvo::RunBout(s, view.Bout(&box)), 1);
   const Lines expected = {"", "ボルグの攻撃！"_sj, "２のダメージを与えられた！！！"_sj, "",
                           "アルスは負けてしまった"_sj};
   EXPECT_EQ(AfterStart(view.lines, expected.size()), expected);
@@ -177,7 +177,7 @@ TEST(BoutEngine, StrongStrikeCriesTheFourthName) {
   GameState s = Ready({33, 0, 40, 0, 30, 0}, {0, 0, 1000, 0, 30, 0}, 1);
   RecordingMatchView view;
   RecordingBox box;
-  torvo::RunBout(s, view, box);
+  torvo::RunBout(s, view.Bout(&box));
   EXPECT_EQ(AfterStart(view.lines, 2), (Lines{"", "アルスの攻撃　「ヤッッ！！」"_sj}));
 }
 
@@ -196,7 +196,7 @@ TEST(BoutEngine, SpellLinesOwnNamesAndDefaults) {
     GameState s = Ready({0, 1000, 100, 0, 30, 3}, {0, 1000, c.opp_hp, 1000, 30, 0}, c.detail);
     RecordingMatchView view;
     RecordingBox box;
-    torvo::RunBout(s, view, box);
+    torvo::RunBout(s, view.Bout(&box));
     EXPECT_EQ(AfterStart(view.lines, 3), c.expected) << "detail " << c.detail;
   }
 }
@@ -217,7 +217,7 @@ TEST(BoutEngine, OpponentSpellLines) {
     GameState s = Ready({0, 1000, c.own_hp, 1000, 0, 0}, {0, 1000, 100, 0, 30, 3}, c.detail);
     RecordingMatchView view;
     RecordingBox box;
-    torvo::RunBout(s, view, box);
+    torvo::RunBout(s, view.Bout(&box));
     EXPECT_EQ(AfterStart(view.lines, 3), c.expected) << "detail " << c.detail;
   }
 }
@@ -244,7 +244,7 @@ TEST(BoutEngine, SummonsAlwaysUseTheirOwnNames) {
     GameState s = Ready(c.own, c.opp, 1);
     RecordingMatchView view;
     RecordingBox box;
-    torvo::RunBout(s, view, box);
+    torvo::RunBout(s, view.Bout(&box));
     EXPECT_EQ(AfterStart(view.lines, 3), c.expected);
   }
 }
@@ -255,7 +255,7 @@ TEST(BoutEngine, BoostFlagsAreResetAtEveryBout) {
   s.combatant_boost[1] = {1, 0};
   RecordingMatchView view;
   RecordingBox box;
-  torvo::RunBout(s, view, box);
+  torvo::RunBout(s, view.Bout(&box));
   EXPECT_EQ(s.combatant_boost[0].war_god + s.combatant_boost[0].counter +
                 s.combatant_boost[1].war_god + s.combatant_boost[1].counter,
             0);
@@ -267,7 +267,7 @@ TEST(BoutEngine, PreBoutNoticeOrThreeSecondPause) {
     RecordingMatchView view;
     view.step = step;
     RecordingBox box;
-    torvo::RunBout(s, view, box);
+    torvo::RunBout(s, view.Bout(&box));
     if (step == 0) {
       ASSERT_EQ(box.shown.size(), 1u);
       EXPECT_EQ(box.shown[0].text, "試合を開始します"_sj);
@@ -284,7 +284,7 @@ TEST(BoutEngine, PreBoutNoticeOrThreeSecondPause) {
 TEST(BoutEngine, PacingWaitSlicesAndFastForward) {
   GameState s;
   RecordingMatchView view;
-  torvo::PacingWait(s, view, 2);
+  torvo::PacingWait(s, &view, 2);
   EXPECT_EQ(view.slices, 50);
   EXPECT_EQ(view.events, 51);
 
@@ -292,10 +292,10 @@ TEST(BoutEngine, PacingWaitSlicesAndFastForward) {
   pressed.on_events = [&] {
     if (pressed.events == 10) s.fast_forward = 1;
   };
-  torvo::PacingWait(s, pressed, 4);
+  torvo::PacingWait(s, &pressed, 4);
   EXPECT_EQ(pressed.slices, 10);
   EXPECT_EQ(pressed.events, 11);
-  torvo::PacingWait(s, pressed, 4);
+  torvo::PacingWait(s, &pressed, 4);
   EXPECT_EQ(pressed.slices, 10);
   EXPECT_EQ(pressed.events, 12);
 }
@@ -313,7 +313,7 @@ TEST(BoutEngine, FastForwardDuringABoutSkipsEveryLaterPause) {
     }
   };
   RecordingBox box;
-  torvo::RunBout(s, view, box);
+  torvo::RunBout(s, view.Bout(&box));
   EXPECT_EQ(slices_when_pressed, 29);
   EXPECT_EQ(view.slices, 30);  // the slice under way when it was pressed, then none
   EXPECT_GT(view.lines.size(), 20u);
@@ -327,8 +327,8 @@ TEST(BoutEngine, NoTextKeepsTheSameCourse) {
     RecordingMatchView talking, silent;
     silent.wants_text = false;
     RecordingBox box;
-    int wa = torvo::RunBout(a, talking, box);
-    int wb = torvo::RunBout(b, silent, box);
+    int wa = torvo::RunBout(a, talking.Bout(&box));
+    int wb = torvo::RunBout(b, silent.Bout(&box));
     EXPECT_EQ(wa, wb);
     EXPECT_EQ(a.combatant_ability, b.combatant_ability);
     EXPECT_EQ(a.random.add_word, b.random.add_word);

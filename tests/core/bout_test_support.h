@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/bout_view.h"
+#include "arena/match_ports.h"
 #include "state/clock.h"
 #include "state/game_state.h"
 #include "state/party_file.h"
@@ -13,9 +13,16 @@
 
 namespace torvo_test {
 
-class RecordingMatchView : public torvo::MatchView {
+// Records every port of a match; Bout() and Match() hand them to the engine.
+class RecordingMatchView : public torvo::Commentary,
+                           public torvo::Pacing,
+                           public torvo::MatchBoard,
+                           public torvo::MusicSwitch {
  public:
-  bool WantsText() const override { return wants_text; }
+  void Clear() override {
+    lines.clear();
+    ++clears;
+  }
   void AddLine(std::string_view line) override { lines.emplace_back(line); }
   int StepChoice() override { return step; }
   void SetGauges(int a, int b, int c, int d) override { gauges.push_back({a, b, c, d}); }
@@ -25,11 +32,6 @@ class RecordingMatchView : public torvo::MatchView {
   }
   void WaitSlice() override { ++slices; }
   void SetMatchRunning(bool running) override { running_calls.push_back(running); }
-  void ClearMemo() override {
-    lines.clear();
-    ++clears;
-  }
-  std::vector<std::string> MemoLines() const override { return lines; }
   void ShowVersus(const torvo::VersusPanel& panel) override { panels.push_back(panel); }
   void DrawPairingLine(int e, int m, bool active) override {
     pairing.push_back({e, m, active ? 1 : 0});
@@ -37,6 +39,13 @@ class RecordingMatchView : public torvo::MatchView {
   void DrawLoserCross(int row, int column) override { crosses.push_back({row, column}); }
   void PlayMusic(int piece) override { music.push_back(piece); }
   void RefreshOpponents() override { ++refreshes; }
+
+  torvo::BoutPorts Bout(torvo::Box* box) {
+    return {wants_text ? this : nullptr, this, this, box, nullptr};
+  }
+  torvo::MatchPorts Match(torvo::Box* box) {
+    return {wants_text ? this : nullptr, this, this, this, box};
+  }
 
   bool wants_text = true;
   int step = 1;

@@ -51,7 +51,7 @@ TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;
-    MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+    MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
     EXPECT_GE(out.bouts, 5);
     EXPECT_LE(out.bouts, 9);
     EXPECT_EQ(out.own_beaten + out.opponent_beaten, out.bouts);
@@ -84,7 +84,7 @@ TEST(MatchSeries, VersusPanelOfTheFirstBout) {
   RecordingMatchView view;
   RecordingBox box;
   FixedClock clock;
-  torvo::RunMatch(s, view, box, clock);
+  torvo::RunMatch(s, view.Match(&box), clock);
   const torvo::VersusPanel& p = view.panels.at(0);
   EXPECT_EQ(p.en_order, "先鋒"_sj);
   EXPECT_EQ(p.my_order, "先鋒"_sj);
@@ -104,7 +104,7 @@ TEST(MatchSeries, FiveNilWinCountsTheUntouchedTeamMates) {
   RecordingMatchView view;
   RecordingBox box;
   FixedClock clock;
-  MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
   ASSERT_EQ(out.winner, 0);
   EXPECT_EQ(out.own_beaten, 0);
   EXPECT_EQ(out.bouts, 5);
@@ -131,7 +131,7 @@ TEST(MatchSeries, OpponentWinHasNoRestoreAndNoTrade) {
   RecordingBox box;
   FixedClock clock;
   clock.uptime_ms = 100000000;
-  MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
   EXPECT_EQ(out.winner, 1);
   EXPECT_EQ(out.bouts, 5);
   EXPECT_EQ(out.hp_total, s.combatant_ability[1].hp + 4 * 1000);
@@ -198,7 +198,7 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   box.answers = {true};
   FixedClock clock;
   clock.uptime_ms = (10 + 9297) * 1000ull;
-  MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
   ASSERT_EQ(out.own_beaten, 0);
   EXPECT_TRUE(out.restored);
   EXPECT_EQ(receiver.Read("PRIZE.TXT"), prize);
@@ -221,7 +221,7 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
   view.step = 0;
   RecordingBox box;
   FixedClock clock;
-  MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
   ASSERT_EQ(box.shown.size(), 2u * out.bouts);
   for (int b = 0; b < out.bouts; ++b) {
     EXPECT_EQ(box.shown[2 * b].text, "試合を開始します"_sj);
@@ -239,7 +239,7 @@ TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
   RecordingMatchView view;
   RecordingBox box;
   FixedClock clock;
-  MatchOutcome out = torvo::RunMatch(s, view, box, clock);
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
   EXPECT_FALSE(out.log_written);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_NE(box.shown[0].text.find("ALL_LOG.TXT"), std::string::npos);
@@ -261,7 +261,7 @@ TEST(MatchSeries, ThemeTuneAtTheStartAndArenaMusicAtTheEnd) {
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;
-    torvo::RunMatch(s, view, box, clock);
+    torvo::RunMatch(s, view.Match(&box), clock);
     EXPECT_EQ(view.music, r.music);
   }
 }
@@ -274,7 +274,7 @@ TEST(MatchSeries, SimulationPlaysTheSameMatch) {
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;
-    MatchOutcome played = torvo::RunMatch(a, view, box, clock);
+    MatchOutcome played = torvo::RunMatch(a, view.Match(&box), clock);
     MatchOutcome simulated = torvo::SimulateMatch(b);
     EXPECT_EQ(simulated.winner, played.winner);
     EXPECT_EQ(simulated.bouts, played.bouts);
@@ -291,7 +291,7 @@ TEST(MatchSeries, SameSeedSameCommentary) {
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;
-    torvo::RunMatch(s, view, box, clock);
+    torvo::RunMatch(s, view.Match(&box), clock);
     if (run == 0)
       first = view.lines;
     else
