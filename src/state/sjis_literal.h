@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace torvo {
 
@@ -22,13 +23,6 @@ struct Cp932Entry {
 
 inline constexpr Cp932Entry kCp932Table[] = {
 #include "state/cp932_table.inc"
-};
-
-// The characters of a literal as the compiler hands them over (UTF-8, NUL at the end).
-template <std::size_t N>
-struct Utf8Text {
-  char bytes[N];
-  consteval Utf8Text(const char (&text)[N]) { std::copy_n(text, N, bytes); }
 };
 
 struct Decoded {
@@ -60,17 +54,17 @@ constexpr std::uint16_t Cp932Of(std::uint32_t cp) {
   return it->bytes;
 }
 
-// The CP932 bytes of the N-1 characters before the NUL, into an array of M bytes (M = 0: none,
-// only counted). Returns the count.
+// The CP932 bytes of the N UTF-8 bytes of text, into an array of M bytes (M = 0: none, only
+// counted). Returns the count.
 template <std::size_t M, std::size_t N>
-constexpr std::size_t Convert(const Utf8Text<N>& text, std::array<char, M>& out) {
+constexpr std::size_t Convert(const std::array<char, N>& text, std::array<char, M>& out) {
   std::size_t n = 0;
   auto put = [&](char c) {
     if constexpr (M > 0) out[n] = c;
     ++n;
   };
-  for (std::size_t at = 0; at + 1 < N;) {
-    const Decoded d = DecodeUtf8(text.bytes, at, N - 1);
+  for (std::size_t at = 0; at < N;) {
+    const Decoded d = DecodeUtf8(text.data(), at, N);
     at += d.length;
     const std::uint16_t sj = Cp932Of(d.code_point);
     if (sj > 0xFF) put(static_cast<char>(sj >> 8));
@@ -79,26 +73,40 @@ constexpr std::size_t Convert(const Utf8Text<N>& text, std::array<char, M>& out)
   return n;
 }
 
-template <std::size_t N>
-constexpr std::size_t Count(const Utf8Text<N>& text) {
-  std::array<char, 0> none{};
-  return Convert(text, none);
-}
-
-template <Utf8Text text>
+template <char... utf8>
 struct Literal {
-  static constexpr std::array<char, Count(text) + 1> kBytes = [] {
-    std::array<char, Count(text) + 1> out{};
-    Convert(text, out);
+  static constexpr std::array<char, sizeof...(utf8)> kText{utf8...};
+  static constexpr std::size_t Count() {
+    std::array<char, 0> none{};
+    return Convert(kText, none);
+  }
+  static constexpr std::array<char, Count() + 1> kBytes = [] {
+    std::array<char, Count() + 1> out{};
+    Convert(kText, out);
     return out;
   }();
 };
 
 }  // namespace sjis_literal
 
-template <sjis_literal::Utf8Text text>
+// The character-pack form of a literal operator template is a GNU extension that GCC and clang
+// both take; it keeps the conversion out of class-type template arguments.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+template <typename Char, Char... utf8>
 constexpr const char* operator""_sj() {
-  return sjis_literal::Literal<text>::kBytes.data();
+  static_assert(std::is_same_v<Char, char>, "_sj takes a narrow literal");
+  return sjis_literal::Literal<utf8...>::kBytes.data();
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace torvo

@@ -21,6 +21,10 @@ TEST(GameFolder, BareNamesOnlyAndAPathLimit) {
   EXPECT_TRUE(GamePath(s, "FDATA.DAT"));
   s.program_dir = "/" + std::string(510, 'x') + "/";
   EXPECT_FALSE(GamePath(s, "FDATA.DAT"));
+  // 511 bytes in all is the longest path there may be.
+  s.program_dir = "/" + std::string(500, 'x') + "/";
+  EXPECT_TRUE(GamePath(s, "FDATA.DAT"));
+  EXPECT_FALSE(GamePath(s, "FDATA.DATA"));
 }
 
 TEST(GameFolder, NamesAreFoundWithoutRegardToCase) {

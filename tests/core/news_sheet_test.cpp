@@ -174,6 +174,8 @@ TEST(Certificate, GenuineAndDamagedSheets) {
               {"one byte changed", changed, false},
               {"line end after 号"_sj, sealed + "\r\n", false},
               {"text after 号"_sj, sealed + "x", false},
+              {"last byte of 号 a line end"_sj, sealed.substr(0, sealed.size() - 1) + "\n", false},
+              {"号 a line end"_sj, sealed.substr(0, sealed.size() - 2) + "\r\n", false},
               {"false certificate line above", false_line_above, false},
               {"wrong last digit", wrong_digit, false},
               {"certificate line only", line, false},

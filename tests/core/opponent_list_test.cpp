@@ -75,8 +75,10 @@ TEST(OpponentList, AtMostThirtyEntries) {
 TEST(OpponentList, NoPartyFilesAtAll) {
   TempFolder folder;
   GameState s = torvo_test::StateIn(folder);
+  s.party_theme_found = 1;  // left from an opponent listed before
   EXPECT_EQ(torvo::ReloadOpponents(s), -1);
   EXPECT_EQ(s.opponents.count, 0);
+  EXPECT_EQ(s.party_theme_found, 0);
 }
 
 TEST(PartyTheme, StemPlusMidBesideThePartyFile) {

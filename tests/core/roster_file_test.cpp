@@ -148,6 +148,13 @@ TEST(RosterFile, ClampsAndDamagedIndices) {
   EXPECT_EQ(r.coach_index, 0);
   EXPECT_EQ(r.bgm_index, 0);
 
+  // The first index past the roster is out of range too.
+  s.lineup = {0, 1, 2, 3, 10};
+  folder.Write("FDATA.DAT", RosterBytes(s));
+  GameState t = StateIn(folder);
+  ASSERT_EQ(LoadRoster(t), 1);
+  EXPECT_EQ(t.lineup, (std::array<std::int32_t, 5>{0, 1, 2, 3, 4}));
+
   s.arena_speed = -2;
   s.bgm_index = -5;
   folder.Write("FDATA.DAT", RosterBytes(s));
