@@ -29,21 +29,21 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   auto game = std::make_unique<GameApp>();
   game->state.program_dir = game_dir;
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
-  game->ent = std::make_unique<TFormEnt>(game->state, game->box, game->hub.get());
-  game->party = std::make_unique<TFormParty>(game->state, game->box, game->hub.get());
+  QWidget* hub = game->hub.get();
+  game->ent = new TFormEnt(game->state, game->box, hub);
+  game->party = new TFormParty(game->state, game->box, hub);
   // The player's notifications are events of the application object, which outlives it.
   game->player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
   game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
-  game->bgm = std::make_unique<TFormBGM>(game->state, *game->music, game->hub.get());
-  game->figt = std::make_unique<TFormFigt>(game->state, game->box, game->clock, *game->music,
-                                           game->hub.get());
-  game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
+  game->bgm = new TFormBGM(game->state, *game->music, hub);
+  game->figt = new TFormFigt(game->state, game->box, game->clock, *game->music, hub);
+  game->version = new TFormVersion(game_dir, hub);
   HubScreens screens;
-  screens.ent = game->ent.get();
-  screens.party = game->party.get();
-  screens.bgm = game->bgm.get();
-  screens.figt = game->figt.get();
-  screens.version = game->version.get();
+  screens.ent = game->ent;
+  screens.party = game->party;
+  screens.bgm = game->bgm;
+  screens.figt = game->figt;
+  screens.version = game->version;
   game->hub->AttachScreens(screens);
   return game;
 }
@@ -68,6 +68,6 @@ int RunGame(int argc, char** argv) {
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), QString::fromUtf8(e.what()));
-    return 0;
+    return 1;
   }
 }

@@ -16,21 +16,23 @@
 #include "state/clock.h"
 #include "state/game_state.h"
 
-// Everything that lives from start-up to the end of the program.
+// Everything that lives from start-up to the end of the program. The hub owns every other screen
+// (each is its Qt child); the pointers here only reach them. The music and its player are declared
+// before the hub, so the screens that switch music go first.
 struct GameApp {
   torvo::GameState state;
   QtBox box;
   torvo::SystemClock clock;
-  std::unique_ptr<TFormMain> hub;
-  std::unique_ptr<TFormEnt> ent;
-  std::unique_ptr<TFormParty> party;
-  std::unique_ptr<TFormVersion> version;
   // The background music: other screens switch it through music->PlayMusic (see
   // music/play_music.h, which also holds the switches' rule), taking it as a torvo::MusicSwitch&.
   std::unique_ptr<torvo::FluidPlayer> player;
   std::unique_ptr<torvo::BackgroundMusic> music;
-  std::unique_ptr<TFormBGM> bgm;
-  std::unique_ptr<TFormFigt> figt;
+  std::unique_ptr<TFormMain> hub;
+  TFormEnt* ent = nullptr;
+  TFormParty* party = nullptr;
+  TFormBGM* bgm = nullptr;
+  TFormFigt* figt = nullptr;
+  TFormVersion* version = nullptr;
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

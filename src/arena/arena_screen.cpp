@@ -12,6 +12,7 @@
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
+#include "certificate/news_sheet.h"
 #include "state/game_folder.h"
 #include "state/roster_file.h"
 #include "ui_arena_screen.h"
@@ -293,7 +294,7 @@ void TFormFigt::Button1Click() {
 }
 
 void TFormFigt::Button2Click() {
-  ShowTextFile("PT_NEWS.TXT", QStringLiteral(u"ＰＴ－ニュース"));
+  ShowTextFile(torvo::kNewsFileName, QStringLiteral(u"ＰＴ－ニュース"));
 }
 
 void TFormFigt::Button_ffClick() { state_.fast_forward = 1; }

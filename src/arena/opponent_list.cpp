@@ -10,17 +10,6 @@
 
 namespace torvo {
 
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
-
 std::string_view AttachmentTag(int attach_condition) {
   switch (attach_condition) {
     case 1:
@@ -65,7 +54,7 @@ int ReloadOpponents(GameState& state) {
 
 int FindOpponent(const GameState& state, std::string_view name) {
   for (int i = 0; i < state.opponents.count; ++i)
-    if (SameIgnoringCase(state.opponents.entries[i].file_name, name)) return i;
+    if (SameFileName(state.opponents.entries[i].file_name, name)) return i;
   return -1;
 }
 

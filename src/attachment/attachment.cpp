@@ -19,12 +19,6 @@ constexpr const char* kProtectedNames[] = {"FDATA.DAT",    "PT_NEWS.TXT",  "ALL_
                                            "MOGI_LOG.TXT", "BGM_TITL.CFG", "torvo",
                                            "torvo-cli"};
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -60,11 +54,7 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
   }
   const std::string party(FieldText(state.party_file_name));
   const std::string container = ContainerName(party);
-  state.random.Seed(state.seeds);
-  ByteWriter head;
-  head.Short(static_cast<std::int32_t>(state.random.add_word & 0xFFFF));
-  head.Short(static_cast<std::int32_t>(state.random.mix_word & 0xFFFF));
-  std::string bytes = head.Take();
+  std::string bytes = SeedHead(state);
   for (char c : *data)
     bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
   if (!WriteGameFile(state, container, bytes)) {
@@ -82,9 +72,9 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
 bool IsRestorableName(std::string_view name, std::string_view container) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-  if (!IsBareFileName(name) || SameIgnoringCase(name, container)) return false;
+  if (!IsBareFileName(name) || SameFileName(name, container)) return false;
   for (const char* own : kProtectedNames)
-    if (SameIgnoringCase(name, own)) return false;
+    if (SameFileName(name, own)) return false;
   return true;
 }
 
@@ -95,12 +85,8 @@ bool RestoreAttachment(GameState& state) {
   const std::string name(FieldText(state.attach_file_name));
   if (!IsRestorableName(name, container)) return false;
   std::string_view bytes = *stored;
-  state.random.add_word = 0;
-  state.random.mix_word = 0;
   ByteReader head(bytes.substr(0, 4));
-  std::int32_t word = 0;
-  if (head.Short(word)) state.random.add_word = static_cast<std::uint32_t>(word) & 0xFFFF;
-  if (head.Short(word)) state.random.mix_word = static_cast<std::uint32_t>(word) & 0xFFFF;
+  ReadSeedHead(state.random, head);
   std::string restored;
   if (bytes.size() > 4) {
     restored.reserve(bytes.size() - 4);

@@ -62,6 +62,10 @@ struct TimedEvent {
 // A synthesizer with the sound set loaded, sequencing one piece. Not thread-safe by itself.
 class Sequencer {
  public:
+  Sequencer() = default;
+  // It owns raw FluidSynth handles: one owner only.
+  Sequencer(const Sequencer&) = delete;
+  Sequencer& operator=(const Sequencer&) = delete;
   ~Sequencer() {
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);

@@ -20,9 +20,7 @@ void ListMusic(CliContext& ctx, bool json) {
   torvo::LoadRoster(state);
   int last = torvo::CountMusicFiles(state);
   std::vector<std::string> titles = torvo::ReadMusicTitles(state, last);
-  // The title the game starts with: the remembered one, or the first when it is out of the list.
-  int chosen =
-      state.bgm_index < 0 || state.bgm_index > last ? (last >= 0 ? 0 : -1) : state.bgm_index;
+  int chosen = torvo::StartTitle(state.bgm_index, last);
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i <= last; ++i) {

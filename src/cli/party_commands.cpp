@@ -18,11 +18,9 @@ void WriteParty(CliContext& ctx) {
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);
   if (torvo::LoadRoster(state) < 0) throw CliError{"no roster file FDATA.DAT in " + ctx.dir};
-  // The name as "決定" makes it: the stem (at most 8 bytes, up to the first dot) and ".PFD".
-  std::string stem = torvo::FileStemOf(
-      torvo::CutToBytes(torvo::FieldText(state.party_file_name), torvo::kFileStemLimit));
-  if (stem.empty()) throw CliError{"the roster file names no party file"};
-  torvo::SetField(state.party_file_name, stem + ".PFD");
+  const std::string name = torvo::PartyFileNameOf(torvo::FieldText(state.party_file_name));
+  if (name.empty()) throw CliError{"the roster file names no party file"};
+  torvo::SetField(state.party_file_name, name);
   if (torvo::WritePartyFile(state) != 0)
     throw CliError{"cannot write the party file " + Utf8(state.party_file_name)};
   std::cout << Utf8(state.party_file_name) << "\n";

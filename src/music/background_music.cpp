@@ -101,6 +101,11 @@ std::string BackgroundMusic::PiecePath(int n) const {
   return path ? *path : state_.program_dir + name;
 }
 
+int StartTitle(int bgm_index, int last_music_index) {
+  if (last_music_index < 0) return -1;
+  return bgm_index < 0 || bgm_index > last_music_index ? 0 : bgm_index;
+}
+
 void BackgroundMusic::StartUp() {
   music_playing_ = 0;
   titles_.clear();
@@ -108,12 +113,9 @@ void BackgroundMusic::StartUp() {
   can_choose_ = false;
   silence_reason_.clear();
   last_music_index_ = CountMusicFiles(state_);
-  if (last_music_index_ < 0) {
-    state_.bgm_index = -1;
-    return;
-  }
+  state_.bgm_index = StartTitle(state_.bgm_index, last_music_index_);
+  if (last_music_index_ < 0) return;
   titles_ = ReadMusicTitles(state_, last_music_index_);
-  if (state_.bgm_index < 0 || state_.bgm_index > last_music_index_) state_.bgm_index = 0;
   selected_ = state_.bgm_index;
 
   player_.Close();

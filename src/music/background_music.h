@@ -36,6 +36,10 @@ int CountMusicFiles(const GameState& state);
 std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index);
 std::string DefaultTitle(int piece);
 
+// The title start-up plays: bgm_index, or 0 when it is -1 or beyond the last title; -1 when there
+// is no title at all.
+int StartTitle(int bgm_index, int last_music_index);
+
 // Looks for the theme tune of an opponent party file: its name up to the first "." plus ".MID",
 // at most 12 bytes. Sets party_theme_name, party_theme_found and, when found, piece 10.
 void DetectPartyTheme(GameState& state, std::string_view party_file_name);

@@ -48,6 +48,11 @@ std::string FileStemOf(std::string_view party_file_name) {
   return std::string(party_file_name.substr(0, party_file_name.find('.')));
 }
 
+std::string PartyFileNameOf(std::string_view file_name) {
+  std::string stem = FileStemOf(CutToBytes(file_name, kFileStemLimit));
+  return stem.empty() ? std::string() : stem + ".PFD";
+}
+
 int DecideParty(GameState& state, const PartyDraft& draft, std::string_view party_name,
                 std::string_view file_name, Box& box) {
   if (draft.count != kPartySize) {
@@ -56,13 +61,12 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
   }
   state.lineup = draft.members;
   SetField(state.own_party_name, CutToBytes(party_name, kPartyNameLimit));
-  std::string stem = FileStemOf(CutToBytes(file_name, kFileStemLimit));
-  SetField(state.party_file_name, stem);
-  if (stem.empty()) {
+  const std::string name = PartyFileNameOf(file_name);
+  SetField(state.party_file_name, name);
+  if (name.empty()) {
     box.Show("ファイル名が不適切です\nファイル名を確認してください"_sj, "", BoxIcon::kNone);
     return -1;
   }
-  SetField(state.party_file_name, stem + ".PFD");
   int party = WritePartyFile(state);
   int roster = SaveRoster(state, box);
   if (party != 0) {

@@ -36,6 +36,9 @@ inline constexpr std::size_t kFileStemLimit = 8;
 
 // The stem the file name edit shows: the text before the first ".", or all of it.
 std::string FileStemOf(std::string_view party_file_name);
+// The party file name "決定" makes of the edit's text: its first 8 bytes up to the first ".",
+// then ".PFD"; empty when that stem is empty.
+std::string PartyFileNameOf(std::string_view file_name);
 
 // "決定" with its checks in order: five members ("メンバーが５人揃っていません..."), then the
 // line-up, party name (16 bytes) and file name (8 bytes, cut at the first ".") go into the state;

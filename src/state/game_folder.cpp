@@ -14,13 +14,6 @@ namespace torvo {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsRegularFile(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -37,6 +30,21 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
 }
 
 }  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte(x) && i + 1 < a.size()) {
+      // A double-byte character matches only itself: its second byte may look like a letter.
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (std::tolower(x) != std::tolower(y)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void SetProgramDir(GameState& state, std::string_view executable_path) {
   std::size_t slash = executable_path.rfind('/');
@@ -57,7 +65,7 @@ std::optional<std::string> GamePath(const GameState& state, std::string_view nam
   if (path.size() > kMaxPathBytes) return std::nullopt;
   if (::access(path.c_str(), F_OK) != 0) {
     for (const std::string& entry : FolderEntries(state.program_dir)) {
-      if (EqualsIgnoringCase(entry, disk_name)) return state.program_dir + entry;
+      if (SameFileName(entry, disk_name)) return state.program_dir + entry;
     }
   }
   return path;
@@ -124,7 +132,7 @@ std::vector<std::string> ListGameFiles(const GameState& state, std::string_view 
   std::vector<std::string> found;
   for (const std::string& entry : FolderEntries(state.program_dir)) {
     if (entry.empty() || entry[0] == '.' || entry.size() <= ext.size()) continue;
-    if (!EqualsIgnoringCase(std::string_view(entry).substr(entry.size() - ext.size()), ext))
+    if (!SameFileName(std::string_view(entry).substr(entry.size() - ext.size()), ext))
       continue;
     if (!IsRegularFile(state.program_dir + entry)) continue;
     std::optional<std::string> sjis = Utf8ToSjis(entry);

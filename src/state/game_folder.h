@@ -24,6 +24,11 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Sets program_dir to the folder of the given executable path, ending with '/'.
 void SetProgramDir(GameState& state, std::string_view executable_path);
 
+// Whether two CP932 file names are the same name when ASCII letters match in either case, as game
+// files are found (party files come from players on other systems). The second byte of a
+// double-byte character is never taken as a letter.
+bool SameFileName(std::string_view a, std::string_view b);
+
 // True for a name that can only mean a file directly inside the game folder.
 bool IsBareFileName(std::string_view name);
 

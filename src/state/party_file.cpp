@@ -54,13 +54,25 @@ std::int32_t ReadScrambledShorts(GameRandom& random, ByteReader& in, std::int32_
   return sum & 0xFFFF;
 }
 
+std::string SeedHead(GameState& state) {
+  state.random.Seed(state.seeds);
+  ByteWriter head;
+  head.Short(static_cast<std::int32_t>(state.random.add_word & 0xFFFF));
+  head.Short(static_cast<std::int32_t>(state.random.mix_word & 0xFFFF));
+  return head.Take();
+}
+
+void ReadSeedHead(GameRandom& random, ByteReader& in) {
+  random.add_word = 0;
+  random.mix_word = 0;
+  std::int32_t word = 0;
+  if (in.Short(word)) random.add_word = static_cast<std::uint32_t>(word) & 0xFFFF;
+  if (in.Short(word)) random.mix_word = static_cast<std::uint32_t>(word) & 0xFFFF;
+}
+
 std::string PartyFileBytes(GameState& state) {
   GameRandom& random = state.random;
-  random.Seed(state.seeds);
-  ByteWriter head;
-  head.Short(static_cast<std::int32_t>(random.add_word & 0xFFFF));
-  head.Short(static_cast<std::int32_t>(random.mix_word & 0xFFFF));
-  std::string out = head.Take();
+  std::string out = SeedHead(state);
 
   std::int32_t sum = 0;
   for (int p = 0; p < kPartySize; ++p) {
@@ -105,11 +117,7 @@ int WritePartyFile(GameState& state) {
 int ParsePartyFile(GameState& state, std::string_view name, std::string_view bytes) {
   ByteReader in(bytes);
   GameRandom& random = state.random;
-  random.add_word = 0;
-  random.mix_word = 0;
-  std::int32_t word = 0;
-  if (in.Short(word)) random.add_word = static_cast<std::uint32_t>(word) & 0xFFFF;
-  if (in.Short(word)) random.mix_word = static_cast<std::uint32_t>(word) & 0xFFFF;
+  ReadSeedHead(random, in);
 
   std::int32_t sum = 0;
   for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) {

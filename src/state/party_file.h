@@ -36,6 +36,13 @@ inline constexpr std::size_t kTrailerBytes = 16;
 
 // Scrambles count bytes onto out, one generator step each; returns the signed sum of the clear
 // bytes as a 32-bit number.
+// The seed head of a party file or an attachment container: seeds the generator afresh from
+// state.seeds and gives its two words' low 16 bits, low byte first.
+std::string SeedHead(GameState& state);
+// Sets the generator from a seed head at the reader's position; a word the bytes do not hold
+// reads as 0.
+void ReadSeedHead(GameRandom& random, ByteReader& in);
+
 std::int32_t WriteScrambled(GameRandom& random, std::string& out, const void* bytes,
                             std::size_t count);
 // The low byte and then the second byte of each value, scrambled; returns their signed sum.

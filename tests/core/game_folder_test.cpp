@@ -36,6 +36,20 @@ TEST(GameFolder, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(OpenInProgramDir(s, "ABD.PFD", "rb"));
 }
 
+TEST(GameFolder, SameFileNameIgnoresTheCaseOfLettersOnly) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {{"rival.pfd", "RIVAL.PFD", true},
+              {"Rival.Pfd", "rIVAL.pFD", true},
+              {"RIVAL.PFD", "RIVAL.PFE", false},
+              {"RIVAL.PFD", "RIVAL.PF", false},
+              {"\x83\x41.PFD", "\x83\x41.pfd", true},    // ア
+              {"\x83\x41.PFD", "\x83\x61.PFD", false}};  // ア and ヂ differ in a trail byte
+  for (const auto& r : rows) EXPECT_EQ(torvo::SameFileName(r.a, r.b), r.same) << r.a << " " << r.b;
+}
+
 TEST(GameFolder, JapaneseNamesAreUtf8OnDisk) {
   TempFolder folder;
   GameState s = StateIn(folder);

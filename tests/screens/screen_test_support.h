@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_app.h"
 #include "ui/fonts_qt.h"
 #include "state/box.h"
 #include "state/clock.h"
@@ -76,7 +77,7 @@ void DoubleClick(QWidget* widget);
   int main(int argc, char** argv) {                    \
     screen_test::LoadFonts();                          \
     QApplication app(argc, argv);                      \
-    app.setApplicationName("Torvo for Win95");         \
+    app.setApplicationName(kApplicationTitle);         \
     InstallFontSubstitutions();                        \
     TestObject tc;                                     \
     QTEST_SET_MAIN_SOURCE_PATH                         \
