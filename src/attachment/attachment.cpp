@@ -3,20 +3,32 @@
 #include <algorithm>
 #include <cctype>
 
+#include "certificate/news_sheet.h"
 #include "state/byte_stream.h"
 #include "state/game_folder.h"
 #include "state/party_file.h"
+#include "state/roster_file.h"
+#include "state/shipped_files.h"
 
 namespace torvo {
 
+const char* const kAttachCaption = "添付ファイルの作成";
+const char* const kAttachUnfitNameMessage =
+    "添付ファイル名が不適切です\nファイル名を確認してください";
+const char* const kAttachNotFoundMessage =
+    "添付するファイルが見つかりません\nファイル名を確認してください";
+
 namespace {
 
-constexpr const char* kCaption = "添付ファイルの作成";
+constexpr const char* kCannotWriteMessage =
+    "添付ファイルが書けません\n書き込み禁止していませんか？";
+constexpr const char* kNoPartyFileMessage =
+    "パーティファイルを作成できません\n先に仲間集めでパーティーを決定してください";
 
-// Files a restore must never replace, besides the container being read.
-constexpr const char* kProtectedNames[] = {"FDATA.DAT",    "PT_NEWS.TXT",  "ALL_LOG.TXT",
-                                           "MOGI_LOG.TXT", "BGM_TITL.CFG", "torvo",
-                                           "torvo-cli"};
+// The files the game itself writes and reads back (the match and practice logs included).
+constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName, "ALL_LOG.TXT",
+                                          "MOGI_LOG.TXT"};
+constexpr std::string_view kContainerExtension = ".Q7S";
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -25,16 +37,25 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-}  // namespace
-
-std::string ContainerName(std::string_view party_file_name) {
-  std::string_view stem = party_file_name.substr(0, party_file_name.find('.'));
-  return std::string(stem.substr(0, 8)) + ".Q7S";
+// The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
+// byte may be 0x5C, the code of "\").
+bool HasForbiddenCharacter(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F ||
+        std::string_view("\\/:*?").find(static_cast<char>(c)) != std::string_view::npos)
+      return true;
+  }
+  return false;
 }
 
-bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view attachment_name) {
-  std::string_view party = FieldText(state.party_file_name);
-  if (!IsBareFileName(party)) return false;
+// The own party file as a trailer makes it: freshly seeded, then 0x01 and the scrambled condition
+// and 14-byte name field, continuing the same generator stream.
+std::string TrailedPartyBytes(GameState& state, int condition, std::string_view attachment_name) {
   std::string bytes = PartyFileBytes(state);
   bytes += '\x01';
   const auto condition_byte = static_cast<std::uint8_t>(condition);
@@ -42,57 +63,97 @@ bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view a
   TextField<kAttachNameSize> name{};
   SetField(name, attachment_name);
   WriteScrambled(state.random, bytes, name.data(), kAttachNameSize);
-  return WriteGameFile(state, party, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::string ContainerName(std::string_view party_file_name) {
+  std::string_view stem = party_file_name.substr(0, party_file_name.find('.'));
+  return std::string(stem.substr(0, 8)) + std::string(kContainerExtension);
+}
+
+bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view attachment_name) {
+  std::string_view party = FieldText(state.party_file_name);
+  if (!IsBareFileName(party)) return false;
+  return WriteGameFile(state, party, TrailedPartyBytes(state, condition, attachment_name));
 }
 
 int CreateAttachment(GameState& state, Box& box, std::string_view attachment_name, int condition) {
   const std::string name = CutToBytes(attachment_name, kAttachNameSize - 2);
-  if (name.empty()) {
-    box.Show("添付ファイル名が不適切です\nファイル名を確認してください", kCaption, BoxIcon::kStop);
+  // A name that no receiver would restore is refused here, before anything is sent.
+  if (!IsRestorableName(name, {})) {
+    box.Show(kAttachUnfitNameMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
   std::optional<std::string> data = ReadGameFile(state, name);
   if (!data) {
-    box.Show("添付するファイルが見つかりません\nファイル名を確認してください", kCaption,
-             BoxIcon::kStop);
+    box.Show(kAttachNotFoundMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
+  // Without a party file name the container would be a hidden ".Q7S" beside no party file.
   const std::string party(FieldText(state.party_file_name));
   const std::string container = ContainerName(party);
+  if (!IsBareFileName(party) || SameIgnoringCase(party, container) || party.front() == '.') {
+    box.Show(kNoPartyFileMessage, kAttachCaption, BoxIcon::kStop);
+    return -1;
+  }
   state.random.Seed(state.seeds);
   ByteWriter head;
   head.Short(static_cast<std::int32_t>(state.random.add_word & 0xFFFF));
   head.Short(static_cast<std::int32_t>(state.random.mix_word & 0xFFFF));
   std::string bytes = head.Take();
+  bytes.reserve(4 + data->size());
   for (char c : *data)
     bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
-  if (!WriteGameFile(state, container, bytes)) {
-    box.Show("添付ファイルが書けません\n書き込み禁止していませんか？", kCaption, BoxIcon::kStop);
+  const std::string party_bytes = TrailedPartyBytes(state, condition, name);
+
+  StagedFile staged_container = StageGameFile(state, container, bytes);
+  if (!staged_container) {
+    box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
-  // A party file that cannot be rewritten keeps its old form; the closing message still follows.
-  AppendAttachmentTrailer(state, condition, name);
+  StagedFile staged_party = StageGameFile(state, party, party_bytes);
+  if (!staged_party) {
+    box.Show(kNoPartyFileMessage, kAttachCaption, BoxIcon::kStop);
+    return -1;
+  }
+  if (!staged_container.Commit()) {
+    box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
+    return -1;
+  }
+  if (!staged_party.Commit()) {
+    box.Show(kNoPartyFileMessage, kAttachCaption, BoxIcon::kStop);
+    return -1;
+  }
   box.Show("指定ファイルから [" + container + "] を作成し、\nパーティファイル[" + party +
                "] に添付ファイル指定を付けました",
-           kCaption, BoxIcon::kInformation);
+           kAttachCaption, BoxIcon::kInformation);
   return 0;
 }
 
-bool IsRestorableName(std::string_view name, std::string_view container) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-  if (!IsBareFileName(name) || SameIgnoringCase(name, container)) return false;
-  for (const char* own : kProtectedNames)
-    if (SameIgnoringCase(name, own)) return false;
+bool IsRestorableName(std::string_view name, std::string_view own_party_file) {
+  if (name.empty() || name.front() == '.' || !IsValidSjis(name) || HasForbiddenCharacter(name))
+    return false;
+  if (!IsBareFileName(name)) return false;
+  if (name.size() >= kContainerExtension.size() &&
+      SameIgnoringCase(name.substr(name.size() - kContainerExtension.size()), kContainerExtension))
+    return false;
+  if (!own_party_file.empty() && SameIgnoringCase(name, own_party_file)) return false;
+  for (const char* shipped : kShippedNames)
+    if (SameIgnoringCase(name, shipped)) return false;
+  for (const char* data : kDataFileNames)
+    if (SameIgnoringCase(name, data)) return false;
   return true;
 }
 
 bool RestoreAttachment(GameState& state) {
-  const std::string container = ContainerName(FieldText(state.last_party_file));
-  std::optional<std::string> stored = ReadGameFile(state, container);
-  if (!stored) return false;
+  const std::string_view party = FieldText(state.last_party_file);
+  if (party.empty()) return false;
   const std::string name(FieldText(state.attach_file_name));
-  if (!IsRestorableName(name, container)) return false;
+  if (!IsRestorableName(name, FieldText(state.party_file_name))) return false;
+  std::optional<std::string> stored = ReadGameFile(state, ContainerName(party));
+  if (!stored) return false;
   std::string_view bytes = *stored;
   state.random.add_word = 0;
   state.random.mix_word = 0;
