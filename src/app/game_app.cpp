@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 
 #include "app/fonts_qt.h"
@@ -32,17 +32,22 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->ent = std::make_unique<TFormEnt>(game->state, game->box, game->hub.get());
   game->party = std::make_unique<TFormParty>(game->state, game->box, game->hub.get());
   // The player's notifications are events of the application object, which outlives it.
-  game->player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
+  game->player =
+      std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
   game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
   game->bgm = std::make_unique<TFormBGM>(game->state, *game->music, game->hub.get());
   game->figt = std::make_unique<TFormFigt>(game->state, game->box, game->clock, *game->music,
                                            game->hub.get());
+  game->chk = std::make_unique<TFormChk>(game->state, game->hub.get());
+  game->addf = std::make_unique<TFormAddf>(game->state, game->box, game->hub.get());
   game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
   HubScreens screens;
   screens.ent = game->ent.get();
   screens.party = game->party.get();
   screens.bgm = game->bgm.get();
   screens.figt = game->figt.get();
+  screens.chk = game->chk.get();
+  screens.addf = game->addf.get();
   screens.version = game->version.get();
   game->hub->AttachScreens(screens);
   return game;
@@ -67,7 +72,8 @@ int RunGame(int argc, char** argv) {
     TellWhyThereIsNoMusic(*game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),
+                          QString::fromUtf8(e.what()));
     return 0;
   }
 }

@@ -8,6 +8,8 @@
 #include "app/qt_box.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
+#include "attachment/attachment_screen.h"
+#include "certificate/check_screen.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
 #include "music/fluid_player.h"
@@ -31,6 +33,8 @@ struct GameApp {
   std::unique_ptr<torvo::BackgroundMusic> music;
   std::unique_ptr<TFormBGM> bgm;
   std::unique_ptr<TFormFigt> figt;
+  std::unique_ptr<TFormChk> chk;
+  std::unique_ptr<TFormAddf> addf;
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";
