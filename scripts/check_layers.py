@@ -30,6 +30,8 @@ ALLOWED = {
     "app": {"core", "audio", "ui", "screen", "app"},
     "cli": {"core", "audio", "cli"},
 }
+# Headers the build writes (see CMakeLists.txt), with the layer of their folder.
+GENERATED = {"state/shipped_files.h"}
 QT = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -69,7 +71,7 @@ def main():
                     faults.append(f"{where}: a form outside the screens and the app")
                 continue
             target = pathlib.Path(name)
-            if not (src / target).exists():
+            if not (src / target).exists() and name not in GENERATED:
                 if "/" in name:
                     faults.append(f"{where}: no such file under src/")
                 continue

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 
 #include "ui/fonts_qt.h"
@@ -33,16 +33,21 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->ent = new TFormEnt(game->state, game->box, hub);
   game->party = new TFormParty(game->state, game->box, hub);
   // The player's notifications are events of the application object, which outlives it.
-  game->player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
+  game->player =
+      std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
   game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
   game->bgm = new TFormBGM(game->state, *game->music, hub);
   game->figt = new TFormFigt(game->state, game->box, game->clock, *game->music, hub);
+  game->chk = new TFormChk(game->state, hub);
+  game->addf = new TFormAddf(game->state, game->box, hub);
   game->version = new TFormVersion(game_dir, hub);
   HubScreens screens;
   screens.ent = game->ent;
   screens.party = game->party;
   screens.bgm = game->bgm;
   screens.figt = game->figt;
+  screens.chk = game->chk;
+  screens.addf = game->addf;
   screens.version = game->version;
   game->hub->AttachScreens(screens);
   return game;
@@ -67,7 +72,8 @@ int RunGame(int argc, char** argv) {
     TellWhyThereIsNoMusic(*game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),
+                          QString::fromUtf8(e.what()));
     return 1;
   }
 }

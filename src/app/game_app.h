@@ -8,6 +8,8 @@
 #include "ui/qt_box.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
+#include "attachment/attachment_screen.h"
+#include "certificate/check_screen.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
 #include "audio/fluid_player.h"
@@ -32,6 +34,8 @@ struct GameApp {
   TFormParty* party = nullptr;
   TFormBGM* bgm = nullptr;
   TFormFigt* figt = nullptr;
+  TFormChk* chk = nullptr;
+  TFormAddf* addf = nullptr;
   TFormVersion* version = nullptr;
 };
 

@@ -18,23 +18,30 @@
 
 namespace torvo {
 
+// The caption of every message of attachment creation, and two of its stop messages (CP932).
+extern const char* const kAttachCaption;
+extern const char* const kAttachUnfitNameMessage;  // an empty name or one no receiver restores
+extern const char* const kAttachNotFoundMessage;   // no such file in the game folder
+
 // The stem of a file name (up to its first "." or 8 bytes, whichever ends first) + ".Q7S".
 std::string ContainerName(std::string_view party_file_name);
 
 // Makes the container of attachment name (cut to 12 bytes) beside the own party file and rewrites
-// the party file with a trailer of condition 1..3. Reports every outcome through the box. 0 on
-// success, -1 after a stop message.
+// the party file with a trailer of condition 1..3. Both files are prepared before either replaces
+// an old one, so a stop message always means nothing was written. Reports every outcome through
+// the box. 0 on success, -1 after a stop message.
 int CreateAttachment(GameState& state, Box& box, std::string_view attachment_name, int condition);
 
 // Writes the own party file afresh and appends the trailer; false when the file cannot be written.
 bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view attachment_name);
 
-// Restores attach_file_name from the container of last_party_file. Refuses names that are not a
-// plain file name of the game folder or that would overwrite the game's own files, the container
-// or an executable. The file is written whole or not at all. True on success.
+// Restores attach_file_name from the container of last_party_file, written whole or not at all.
+// Only a name that IsRestorableName allows is written. True on success.
 bool RestoreAttachment(GameState& state);
 
-// Whether name may be written by a restore from the container named container.
-bool IsRestorableName(std::string_view name, std::string_view container);
+// Whether a restore may write the file name (CP932): a plain name of valid Shift-JIS with no
+// folder part, control character or wildcard and no leading dot, and in no letter case a file or
+// folder the game ships, one of the game's own data files, own_party_file or a ".Q7S" container.
+bool IsRestorableName(std::string_view name, std::string_view own_party_file);
 
 }  // namespace torvo

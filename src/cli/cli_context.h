@@ -55,6 +55,7 @@ void AddCsvCommands(CLI::App& app, CliContext& ctx);
 void AddMusicCommands(CLI::App& app, CliContext& ctx);
 void AddMatchCommands(CLI::App& app, CliContext& ctx);
 void AddCheckCommands(CLI::App& app, CliContext& ctx);
+void AddAttachCommands(CLI::App& app, CliContext& ctx);
 void AddSimulateCommands(CLI::App& app, CliContext& ctx);
 
 // The roster file's line-up against a listed party file of the game folder, loaded as the arena

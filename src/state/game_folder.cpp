@@ -9,13 +9,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace torvo {
 
 namespace {
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -105,27 +106,72 @@ std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_
   return TextModeBytes(*bytes);
 }
 
-bool WriteFileWhole(const std::string& path, std::string_view bytes) {
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, std::string())), path_(std::move(other.path_)) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    temp_ = std::exchange(other.temp_, std::string());
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Drop(); }
+
+void StagedFile::Drop() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool StagedFile::Commit() {
+  if (temp_.empty()) return false;
+  bool ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (ok)
+    temp_.clear();
+  else
+    Drop();
+  return ok;
+}
+
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes) {
+  // A folder or device of that name could not be replaced by the rename.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return {};
+  }
+  return StagedFile(std::move(temp), path);
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes) {
+  return StageFileWhole(path, bytes).Commit();
+}
+
+StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
+  std::optional<std::string> path = GamePath(state, name);
+  if (!path) return {};
+  return StageFileWhole(*path, bytes);
 }
 
 bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
-  std::optional<std::string> path = GamePath(state, name);
-  return path && WriteFileWhole(*path, bytes);
+  return StageGameFile(state, name, bytes).Commit();
 }
 
 std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state/game_state.h"
@@ -53,6 +54,28 @@ std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_
 // then renamed over the old one. False when any step fails; the old file is then untouched.
 bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes);
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
+
+// A file written whole and flushed beside its final name but not yet in place, so that several
+// files can all be prepared before any of them replaces an old one. Commit renames it over the
+// old file; one that is dropped uncommitted is removed.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(std::string temp, std::string path) : temp_(std::move(temp)), path_(std::move(path)) {}
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  ~StagedFile();
+  // False when nothing was staged.
+  explicit operator bool() const { return !temp_.empty(); }
+  bool Commit();
+
+ private:
+  void Drop();
+  std::string temp_, path_;
+};
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
+// Empty when the name is not usable or the file cannot be written.
+StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes);
 
 // Regular, non-hidden files of the game folder whose extension matches ext (".PFD") in any letter
 // case, in name order, as CP932 names.

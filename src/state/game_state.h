@@ -36,7 +36,7 @@ inline constexpr std::size_t kMagicNameSize = 10;   // limit 8
 inline constexpr std::size_t kAttackNameSize = 14;  // limit 12
 inline constexpr std::size_t kPartyNameSize = 18;   // limit 16
 inline constexpr std::size_t kFileNameSize = 32;    // at most 31 bytes
-inline constexpr std::size_t kAttachNameSize = 14;  // limit 12
+inline constexpr std::size_t kAttachNameSize = 14;  // limit 12; the trailer's name field
 
 struct WarriorSlot {
   TextField<kNameSize> name{};
@@ -50,8 +50,8 @@ struct WarriorSlot {
   std::array<TextField<kAttackNameSize>, 5> attack_names{};
 };
 
-inline constexpr int kRosterSlots = 10;     // slots 0..9
-inline constexpr int kOpponentFirst = 10;   // slots 10..14, bout order
+inline constexpr int kRosterSlots = 10;    // slots 0..9
+inline constexpr int kOpponentFirst = 10;  // slots 10..14, bout order
 inline constexpr int kTrainingSlot = 15;
 inline constexpr int kPartySize = 5;
 inline constexpr int kMusicPieces = 11;  // 0..7 titles, 8 arena, 9 training, 10 theme tune
@@ -84,7 +84,8 @@ struct GameState {
   TextField<kPartyNameSize> own_party_name{};
   TextField<kPartyNameSize> opponent_party_name{};
   std::uint8_t attach_condition = 0;
-  TextField<kAttachNameSize> attach_file_name{};
+  // A trailer's name field holds up to 14 bytes of text with no NUL after them: one more byte here.
+  TextField<kAttachNameSize + 1> attach_file_name{};
   std::int32_t bgm_index = 0;  // -1: no music
   std::array<std::int32_t, 2> combatant_slot{};
   std::array<AbilitySet, 2> combatant_ability{};
@@ -103,9 +104,17 @@ struct GameState {
   TextField<kFileNameSize> party_theme_name{};
   std::int32_t party_theme_found = 0;
   // Music files by piece number; piece 10 is set by DetectPartyTheme.
-  std::array<std::string, kMusicPieces> music_files{
-      "TORVO_M1.MID", "TORVO_M2.MID", "TORVO_M3.MID", "TORVO_M4.MID", "TORVO_M5.MID", "TORVO_M6.MID",
-      "TORVO_M7.MID", "TORVO_M8.MID", "TORVO_F1.MID", "TORVO_F2.MID", ""};
+  std::array<std::string, kMusicPieces> music_files{"TORVO_M1.MID",
+                                                    "TORVO_M2.MID",
+                                                    "TORVO_M3.MID",
+                                                    "TORVO_M4.MID",
+                                                    "TORVO_M5.MID",
+                                                    "TORVO_M6.MID",
+                                                    "TORVO_M7.MID",
+                                                    "TORVO_M8.MID",
+                                                    "TORVO_F1.MID",
+                                                    "TORVO_F2.MID",
+                                                    ""};
 };
 
 // Every default of slots 0..14, both party names, lineup, coach and the four screen settings.

@@ -162,8 +162,10 @@ int ParsePartyFile(GameState& state, std::string_view name, std::string_view byt
   char marker = 0;
   if (in.Bytes(&marker, 1) && marker == 1) {
     ReadScrambled(random, in, &state.attach_condition, 1);
+    // All 14 bytes are name when no NUL ends it; the bytes stay as read, so that a restore can
+    // refuse a name that is not Shift-JIS instead of writing a changed one.
+    state.attach_file_name.fill('\0');
     ReadScrambled(random, in, state.attach_file_name.data(), kAttachNameSize);
-    TerminateField(state.attach_file_name);
   }
   return 0;
 }

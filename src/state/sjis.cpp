@@ -104,6 +104,11 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 
 }  // namespace
 
+bool IsValidSjis(std::string_view text) {
+  std::string out;
+  return Convert("UTF-8", "CP932", text, out, {});
+}
+
 std::string SjisToUtf8(std::string_view sjis) {
   std::string out;
   Convert("UTF-8", "CP932", sjis, out, "\xEF\xBF\xBD");

@@ -18,7 +18,9 @@ template <std::size_t N>
 using TextField = std::array<char, N>;
 
 // True for the first byte of a two-byte CP932 character.
-constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // The text of a field up to its first NUL, never past the field's end.
 template <std::size_t N>
@@ -57,6 +59,8 @@ std::string FullWidthNumber(std::int32_t value);
 // Byte length of the text's characters: a lead byte and its trail count as one character.
 std::size_t CharacterCount(std::string_view text);
 
+// True when every byte sequence of text is a CP932 character.
+bool IsValidSjis(std::string_view text);
 // CP932 to UTF-8; bytes that are not CP932 become U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 // UTF-8 to CP932; nullopt when a character has no CP932 form (an emoji, for instance).

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "state/game_folder.h"
 #include "state/party_file.h"
+#include "state/shipped_files.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -15,6 +19,21 @@ namespace {
 using torvo::GameState;
 using torvo_test::RecordingBox;
 using torvo_test::TempFolder;
+
+// A trailer's name as it came, bytes unchanged (SetField would tidy a dangling lead byte away).
+void SetRawName(GameState& s, std::string_view name) {
+  s.attach_file_name.fill('\0');
+  std::copy(name.begin(), name.begin() + std::min(name.size(), torvo::kAttachNameSize),
+            s.attach_file_name.begin());
+}
+
+// The folder's entries, to show that a refused operation left nothing behind (no temporary file).
+std::set<std::string> Entries(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    names.insert(e.path().filename().string());
+  return names;
+}
 
 GameState Sender(const TempFolder& folder) {
   GameState s = torvo_test::StateIn(folder, 21);
@@ -170,6 +189,158 @@ TEST(Attachment, RestoreRefusesHostileNames) {
   std::filesystem::create_directory(folder.path() / "DIR.BIN");
   torvo::SetField(s.attach_file_name, "DIR.BIN");
   EXPECT_FALSE(torvo::RestoreAttachment(s));
+}
+
+TEST(Attachment, TrailerNameOfFourteenBytesWithoutNulIsKeptWhole) {
+  TempFolder folder;
+  GameState s = Sender(folder);
+  std::string file = torvo::PartyFileBytes(s);
+  file += '\x01';
+  const std::uint8_t condition = 1;
+  torvo::WriteScrambled(s.random, file, &condition, 1);
+  torvo::WriteScrambled(s.random, file, "ABCDEFGHIJ.TXT", torvo::kAttachNameSize);
+  folder.Write("PARTY.PFD", file);
+  // A container of "gift" under the seed 1, 2.
+  torvo::GameRandom g;
+  g.add_word = 1;
+  g.mix_word = 2;
+  std::string container("\x01\x00\x02\x00", 4);
+  for (char c : std::string("gift")) container += static_cast<char>(g.ScrambleByte(c));
+  folder.Write("PARTY.Q7S", container);
+
+  GameState r = torvo_test::StateIn(folder);
+  ASSERT_EQ(torvo::ReadPartyFile(r, "PARTY.PFD"), 0);
+  EXPECT_EQ(torvo::FieldText(r.attach_file_name), "ABCDEFGHIJ.TXT");
+  ASSERT_TRUE(torvo::RestoreAttachment(r));
+  EXPECT_EQ(folder.Read("ABCDEFGHIJ.TXT"), "gift");
+  EXPECT_FALSE(folder.Exists("ABCDEFGHIJ.TX"));
+}
+
+TEST(Attachment, WithoutAWritablePartyFileNothingIsWritten) {
+  const char* const kMessage =
+      "パーティファイルを作成できません\n先に仲間集めでパーティーを決定してください"_sj;
+  const struct {
+    const char* party_file_name;
+    bool party_file_is_a_folder;
+  } rows[] = {{"", false}, {"PARTY.PFD", true}, {".PFD", false}, {"X.Q7S", false}};
+  for (const auto& row : rows) {
+    TempFolder folder;
+    folder.Write("GIFT.TXT", "gift");
+    folder.Write("OLD.Q7S", "old container");
+    if (row.party_file_is_a_folder) std::filesystem::create_directory(folder.path() / "PARTY.PFD");
+    GameState s = Sender(folder);
+    torvo::SetField(s.party_file_name, row.party_file_name);
+    const std::set<std::string> before = Entries(folder);
+    RecordingBox box;
+    EXPECT_EQ(torvo::CreateAttachment(s, box, "GIFT.TXT", 1), -1) << row.party_file_name;
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, kMessage);
+    EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成"_sj);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+    EXPECT_EQ(Entries(folder), before) << row.party_file_name;
+    EXPECT_EQ(folder.Read("OLD.Q7S"), "old container");
+  }
+}
+
+TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
+  TempFolder folder;
+  GameState s = Sender(folder);
+  ASSERT_EQ(torvo::WritePartyFile(s), 0);
+  const std::string party = folder.Read("PARTY.PFD");
+  folder.Write("A.TXT", "a");
+  std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
+  const std::set<std::string> before = Entries(folder);
+  RecordingBox box;
+  EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
+  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
+  EXPECT_EQ(folder.Read("PARTY.PFD"), party);
+  EXPECT_EQ(Entries(folder), before);
+}
+
+TEST(Attachment, CreationRefusesANameNoReceiverWouldRestore) {
+  TempFolder folder;
+  GameState s = Sender(folder);
+  for (const char* name : {"fonts.conf", "FDATA.DAT", "OTHER.Q7S", ".hidden", "A*.TXT"}) {
+    folder.Write(name, "content");
+    RecordingBox box;
+    EXPECT_EQ(torvo::CreateAttachment(s, box, name, 1), -1) << name;
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, "添付ファイル名が不適切です\nファイル名を確認してください"_sj);
+  }
+  EXPECT_FALSE(folder.Exists("PARTY.Q7S"));
+  EXPECT_FALSE(folder.Exists("PARTY.PFD"));
+}
+
+// What the game ships, its data files, the own party file and every container are never
+// replaced, nor are names made that the game could not show or that hide or match other files.
+TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
+  TempFolder folder;
+  folder.Write("RIVAL.Q7S", std::string("\x01\x02\x03\x04payload", 11));
+  std::vector<std::string> refused = {"fonts.conf",
+                                      "FONTS.CONF",
+                                      "TORVO_M1.MID",
+                                      "torvo_m8.mid",
+                                      "TORVO_F2.MID",
+                                      "hub.png",
+                                      "HUB.PNG",
+                                      "help",
+                                      "Help",
+                                      "BGM_TITL.CFG",
+                                      "torvo-64.png",
+                                      "torvo",
+                                      "TORVO-CLI",
+                                      "FDATA.DAT",
+                                      "pt_news.txt",
+                                      "ALL_LOG.TXT",
+                                      "mogi_log.txt",
+                                      "MINE.PFD",
+                                      "mine.pfd",
+                                      "OTHER.Q7S",
+                                      "x.q7s",
+                                      "A\x01B.TXT",
+                                      "TAB\t.TXT",
+                                      "A\x7F.TXT",
+                                      "A*.TXT",
+                                      "A?.TXT",
+                                      ".hidden",
+                                      ".PFD",
+                                      "\x80"
+                                      "BAD.TXT",
+                                      "\xFD.TXT",
+                                      "DANGLING\x81",
+                                      "\x85\x40.TXT",
+                                      "A\\B.TXT",
+                                      "a/b",
+                                      "C:X"};
+  for (const char* shipped : torvo::kShippedNames) refused.emplace_back(shipped);
+  // Existing files of those names keep their bytes.
+  for (const char* name :
+       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "MINE.PFD", "OTHER.Q7S"})
+    folder.Write(name, "kept");
+  const std::set<std::string> before = Entries(folder);
+  for (const std::string& name : refused) {
+    GameState s = torvo_test::StateIn(folder);
+    torvo::SetField(s.party_file_name, "MINE.PFD");
+    torvo::SetField(s.last_party_file, "RIVAL.PFD");
+    SetRawName(s, name);
+    EXPECT_FALSE(torvo::RestoreAttachment(s)) << name;
+  }
+  EXPECT_EQ(Entries(folder), before);
+  for (const char* name :
+       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "MINE.PFD", "OTHER.Q7S"})
+    EXPECT_EQ(folder.Read(name), "kept") << name;
+
+  // Another player's party file under a new name, a tune of one's own, and a double-byte name
+  // whose second byte is 0x5C ("ソ") are fine.
+  for (const char* name :
+       {"RIVAL2.PFD", "RIVAL.MID", "\x83\x5C\x83\x74\x83\x67.TXT", "ABC", "README.TXT"}) {
+    GameState s = torvo_test::StateIn(folder);
+    torvo::SetField(s.party_file_name, "MINE.PFD");
+    torvo::SetField(s.last_party_file, "RIVAL.PFD");
+    SetRawName(s, name);
+    EXPECT_TRUE(torvo::RestoreAttachment(s)) << name;
+    EXPECT_EQ(torvo::ReadGameFile(s, name).value_or("").size(), 7u) << name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "attachment/attachment_screen.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QShowEvent>
+
+#include "ui/text_qt.h"
+#include "attachment/attachment.h"
+#include "ui/text_edit_qt.h"
+#include "ui_attachment_screen.h"
+
+namespace {
+
+// Both letter cases: the dialog's patterns match case-sensitively on this system.
+QStringList AttachFilters() {
+  return {QStringLiteral(u"パーティファイル(*.PFD *.pfd)"),
+          QStringLiteral(u"テキストファイル(*.TXT *.txt)"),
+          QStringLiteral(u"ＪＰＥＧ画像(*.JPG *.jpg)"),
+          QStringLiteral(u"BMP画像(*.BMP *.bmp)"),
+          QStringLiteral(u"圧縮ファイル(*.LZH *.lzh)"),
+          QStringLiteral(u"全てのファイル(*)")};
+}
+
+}  // namespace
+
+TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFormAddf>()), state_(state), box_(box) {
+  ui_->setupUi(this);
+  setFixedSize(size());
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  for (int i = 0; i < 3; ++i)
+    condition_group_.addButton(
+        ui_->RadioGroup1->findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_%1").arg(i)), i);
+  condition_group_.button(0)->setChecked(true);
+
+  OpenDialog1 = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir));
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setNameFilters(AttachFilters());
+
+  new GameTextEdit(ui_->Edit_fname, box_, [this] { Edit_fnameExit(); });
+  connect(ui_->Button1, &QPushButton::clicked, this, &TFormAddf::Button1Click);
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormAddf::BitBtn1Click);
+  connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormAddf::BitBtn2Click);
+}
+
+TFormAddf::~TFormAddf() = default;
+
+void TFormAddf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFormAddf::FormShow() {
+  ui_->Label_msg->setText(QStringLiteral(u"添付ファイル付きの [") +
+                          FromField(state_.party_file_name) + QStringLiteral(u"] を作成します"));
+}
+
+void TFormAddf::Edit_fnameExit() {
+  std::optional<std::string> text = ToSjis(ui_->Edit_fname->text());
+  if (!text || text->empty()) return;
+  std::string cut = torvo::CutToBytes(*text, torvo::kAttachNameSize - 2);
+  if (cut != *text) ui_->Edit_fname->setText(FromSjis(cut));
+}
+
+void TFormAddf::Button1Click() {
+  OpenDialog1->setDirectory(QString::fromStdString(state_.program_dir));
+  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+  QFileInfo chosen(OpenDialog1->selectedFiles().first());
+  // Only a file of the game folder can be attached: one elsewhere is not found there.
+  QString game_folder = QDir(QString::fromStdString(state_.program_dir)).canonicalPath();
+  std::optional<std::string> name = ToSjis(chosen.fileName());
+  if (QDir(chosen.absolutePath()).canonicalPath() != game_folder || !name) {
+    box_.Show(torvo::kAttachNotFoundMessage, torvo::kAttachCaption, torvo::BoxIcon::kStop);
+    return;
+  }
+  // The name field holds 12 bytes: a longer name could only be cut into another file's name.
+  if (name->size() > torvo::kAttachNameSize - 2) {
+    box_.Show(torvo::kAttachUnfitNameMessage, torvo::kAttachCaption, torvo::BoxIcon::kStop);
+    return;
+  }
+  ui_->Edit_fname->setText(chosen.fileName());
+}
+
+void TFormAddf::BitBtn1Click() {
+  std::string name = ToSjis(ui_->Edit_fname->text()).value_or(std::string());
+  torvo::CreateAttachment(state_, box_, name, condition_group_.checkedId() + 1);
+}
+
+void TFormAddf::BitBtn2Click() { accept(); }

@@ -1,0 +1,58 @@
+#include "certificate/check_screen.h"
+
+#include <QCoreApplication>
+#include <QShowEvent>
+
+#include "ui/text_qt.h"
+#include "certificate/news_sheet.h"
+#include "state/game_folder.h"
+#include "ui_check_screen.h"
+
+TFormChk::TFormChk(torvo::GameState& state, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFormChk>()), state_(state) {
+  ui_->setupUi(this);
+  setFixedSize(size());
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  connect(ui_->ComboBox1, &QComboBox::activated, this, &TFormChk::ComboBox1Change);
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormChk::BitBtn1Click);
+}
+
+TFormChk::~TFormChk() = default;
+
+void TFormChk::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFormChk::FormShow() {
+  ui_->ComboBox1->clear();
+  files_ = torvo::ListSheetFiles(state_);
+  for (const torvo::SheetFile& f : files_) ui_->ComboBox1->addItem(FromSjis(f.shown));
+  // Nothing is chosen until the player chooses: the prompt and an empty memo say so.
+  ui_->ComboBox1->setCurrentIndex(-1);
+  ui_->Memo1->clear();
+  ShowResult(QStringLiteral(u"　チェックする認定書（ＰＴニュース）を選択してください"), nullptr);
+  QCoreApplication::processEvents();
+}
+
+void TFormChk::ShowResult(const QString& text, const char* colour) {
+  ui_->Label_result->setStyleSheet(
+      QStringLiteral("font-weight: bold; font-size: 16px;%1")
+          .arg(colour ? QStringLiteral(" color: %1;").arg(QLatin1String(colour)) : QString()));
+  ui_->Label_result->setText(text);
+}
+
+void TFormChk::ComboBox1Change() {
+  int index = ui_->ComboBox1->currentIndex();
+  if (index < 0 || index >= static_cast<int>(files_.size())) return;
+  const std::string& name = files_[static_cast<std::size_t>(index)].file_name;
+  std::optional<std::string> text = torvo::ReadGameTextFile(state_, name);
+  ui_->Memo1->setPlainText(text ? FromSjis(*text) : QString());
+  if (torvo::CheckCertificate(state_, name))
+    ShowResult(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), "#008000");
+  else
+    ShowResult(QStringLiteral(u"×このファイルは正式認定書ではありません"), "#ff0000");
+  QCoreApplication::processEvents();
+}
+
+void TFormChk::BitBtn1Click() { accept(); }

@@ -1,0 +1,203 @@
+// The certificate check driven through its real widgets.
+#include "certificate/check_screen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/game_app.h"
+#include "ui/text_qt.h"
+#include "certificate/news_sheet.h"
+#include "screens/screen_test_support.h"
+#include "state/roster_file.h"
+
+using screen_test::FixedClock;
+using screen_test::GameFolder;
+
+namespace {
+
+const QString kGenuine = QStringLiteral(u"◎このファイルは通信対戦の正式認定書です");
+const QString kNotGenuine = QStringLiteral(u"×このファイルは正式認定書ではありません");
+const QString kPrompt = QStringLiteral(u"　チェックする認定書（ＰＴニュース）を選択してください");
+
+QByteArray Sjis(const QString& s) { return QByteArray::fromStdString(ToSjis(s).value()); }
+
+// PT_NEWS.TXT of a short match, sealed by the game.
+QByteArray SealedSheet(const GameFolder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  torvo::InitGameState(s);
+  FixedClock clock;
+  torvo::NewsSheet sheet;
+  if (!torvo::BeginNewsSheet(s, clock, sheet)) qFatal("no sheet");
+  torvo::WriteBoutEntry(s, sheet, 1, 0, 10, 0, 12);
+  torvo::WriteVerdict(sheet, torvo::FieldText(s.own_party_name), 12);
+  if (!torvo::FinishNewsSheet(s, sheet) || !torvo::SealNewsSheet(s, torvo::kNewsFileName))
+    qFatal("sheet not sealed");
+  return folder.Read("PT_NEWS.TXT");
+}
+
+int CountColour(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+struct Check {
+  GameFolder folder;
+  torvo::GameState state;
+  std::unique_ptr<TFormChk> form;
+  Check() {
+    state.program_dir = folder.dir();
+    torvo::InitGameState(state);
+    form = std::make_unique<TFormChk>(state);
+  }
+  template <class T>
+  T* find(const char* name) {
+    T* w = form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QComboBox* combo() { return find<QComboBox>("ComboBox1"); }
+  QLabel* result() { return find<QLabel>("Label_result"); }
+  QString memo() { return find<QPlainTextEdit>("Memo1")->toPlainText(); }
+  // Chooses the item as a player does with the keyboard, one step at a time.
+  void Choose(int index) {
+    QComboBox* c = combo();
+    while (c->currentIndex() < index) QTest::keyClick(c, Qt::Key_Down);
+    while (c->currentIndex() > index) QTest::keyClick(c, Qt::Key_Up);
+  }
+  void Choose(const QString& text) {
+    int index = combo()->findText(text);
+    if (index < 0) qFatal("no item %s", qPrintable(text));
+    Choose(index);
+  }
+};
+
+}  // namespace
+
+class CheckScreenTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void SealedSheetAndItsChangedCopies() {
+    Check chk;
+    QByteArray sheet = SealedSheet(chk.folder);
+    QByteArray edited = sheet;
+    edited.replace(Sjis(u"ＮＥＷＳ"_qs), Sjis(u"ＮＥＷＺ"_qs));
+    QVERIFY(edited != sheet);
+    QByteArray lf = sheet;
+    lf.replace("\r\n", "\n");
+    chk.folder.Write("EDITED.TXT", edited);
+    chk.folder.Write("LF_ONLY.TXT", lf);
+    chk.folder.Write("LINE_END.TXT", sheet + "\r\n");
+    chk.folder.Write("COPY.txt", sheet);
+    chk.form->show();
+    QCOMPARE(chk.form->windowTitle(), QStringLiteral(u"通信対戦・認定書チェック"));
+    QCOMPARE(chk.form->size(), QSize(635, 397));
+    QCOMPARE(chk.find<QLabel>("Label1")->text(), QStringLiteral(u"調べるファイル"));
+    QCOMPARE(chk.combo()->currentIndex(), -1);
+    QCOMPARE(chk.result()->text(), kPrompt);
+    QVERIFY(chk.memo().isEmpty());
+
+    const struct {
+      const char* file;
+      bool genuine;
+    } rows[] = {{"PT_NEWS.TXT", true},
+                {"EDITED.TXT", false},
+                {"LF_ONLY.TXT", true},
+                {"LINE_END.TXT", false},
+                {"COPY.txt", true}};
+    for (const auto& row : rows) {
+      chk.Choose(QString::fromLatin1(row.file));
+      QCOMPARE(chk.result()->text(), row.genuine ? kGenuine : kNotGenuine);
+      QImage label = chk.result()->grab().toImage();
+      QColor colour = row.genuine ? QColor(0, 0x80, 0) : QColor(0xff, 0, 0);
+      QVERIFY2(CountColour(label, colour) > 20, row.file);
+      // The memo holds the file's text decoded, its line ends as one "\n" each.
+      QByteArray bytes = chk.folder.Read(QString::fromLatin1(row.file));
+      QCOMPARE(chk.memo(), FromSjis(bytes.replace("\r\n", "\n").toStdString()));
+    }
+    QVERIFY(chk.memo().startsWith(QStringLiteral(u"■■■")));
+    QVERIFY(chk.memo().contains(QStringLiteral(u"パケットトルヴォー記録認定委員会\n認定番号第")));
+
+    // Showing again lists the folder afresh and asks again.
+    chk.form->hide();
+    chk.folder.Write("LATER.TXT", sheet);
+    chk.form->show();
+    QCOMPARE(chk.combo()->count(), 6);
+    QCOMPARE(chk.combo()->itemText(0), QStringLiteral("COPY.txt"));
+    QCOMPARE(chk.result()->text(), kPrompt);
+    QVERIFY(chk.memo().isEmpty());
+    chk.find<QPushButton>("BitBtn1")->click();
+    QVERIFY(!chk.form->isVisible());
+  }
+
+  void FiftyOneTextFilesListFifty() {
+    Check chk;
+    for (int i = 0; i < 51; ++i)
+      chk.folder.Write(QStringLiteral("N%1.TXT").arg(i, 2, 10, QChar('0')), "text");
+    chk.folder.Write("NOTES.DOC", "not listed");
+    chk.form->show();
+    QCOMPARE(chk.combo()->count(), 50);
+    QCOMPARE(chk.combo()->itemText(0), QStringLiteral("N00.TXT"));
+    QCOMPARE(chk.combo()->itemText(49), QStringLiteral("N49.TXT"));
+    chk.Choose(49);
+    QCOMPARE(chk.memo(), QStringLiteral("text"));
+    QCOMPARE(chk.result()->text(), kNotGenuine);
+  }
+
+  void LongNameIsListedShortenedAndStillOpens() {
+    Check chk;
+    QByteArray sheet = SealedSheet(chk.folder);
+    QFile::remove(chk.folder.path("PT_NEWS.TXT"));
+    const QString long_name = QStringLiteral(u"春の大会・決勝戦のＰＴニュース_1997.TXT");
+    QVERIFY(Sjis(long_name).size() > 31);
+    chk.folder.Write(long_name, sheet);
+    chk.form->show();
+    QCOMPARE(chk.combo()->count(), 1);
+    const QString shown = chk.combo()->itemText(0);
+    QCOMPARE(shown, QStringLiteral(u"春の大会・決勝戦のＰＴニ….TXT"));
+    QVERIFY(Sjis(shown).size() <= 31);
+    chk.Choose(0);
+    QCOMPARE(chk.result()->text(), kGenuine);
+    QVERIFY(chk.memo().contains(QStringLiteral(u"認定番号第")));
+    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS"))
+      chk.form->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/check.png");
+  }
+
+  void OpensFromTheHubMenu() {
+    GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
+    torvo::GameState roster;
+    torvo::InitGameState(roster);
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    folder.Write("A.TXT", "a");
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    QStringList opened;
+    for (const char* item : {"hon1", "KS1"}) {
+      QAction* action = game->hub->findChild<QAction*>(item);
+      QVERIFY(action->isEnabled());
+      screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+                             [&opened] {
+                               QWidget* modal = QApplication::activeModalWidget();
+                               opened << modal->metaObject()->className() << modal->windowTitle();
+                               // The back buttons: "戻る" and "メインに戻る".
+                               const char* back =
+                                   modal->inherits("TFormChk") ? "BitBtn1" : "BitBtn2";
+                               modal->findChild<QPushButton*>(back)->click();
+                             });
+      action->trigger();
+    }
+    QCOMPARE(opened, (QStringList{"TFormChk", u"通信対戦・認定書チェック"_qs, "TFormAddf",
+                                  u"添付ファイルの作成"_qs}));
+    QCOMPARE(game->chk->findChild<QComboBox*>("ComboBox1")->itemText(0), QStringLiteral("A.TXT"));
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(CheckScreenTest)
+#include "check_screen_test.moc"
