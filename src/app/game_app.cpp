@@ -37,12 +37,15 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->bgm = std::make_unique<TFormBGM>(game->state, *game->music, game->hub.get());
   game->figt = std::make_unique<TFormFigt>(game->state, game->box, game->clock, *game->music,
                                            game->hub.get());
+  game->skillup =
+      std::make_unique<TFormSkillup>(game->state, game->box, *game->music, game->hub.get());
   game->version = std::make_unique<TFormVersion>(game_dir, game->hub.get());
   HubScreens screens;
   screens.ent = game->ent.get();
   screens.party = game->party.get();
   screens.bgm = game->bgm.get();
   screens.figt = game->figt.get();
+  screens.skillup = game->skillup.get();
   screens.version = game->version.get();
   game->hub->AttachScreens(screens);
   return game;

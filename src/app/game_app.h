@@ -15,6 +15,7 @@
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
+#include "training/training_screen.h"
 
 // Everything that lives from start-up to the end of the program.
 struct GameApp {
@@ -31,6 +32,7 @@ struct GameApp {
   std::unique_ptr<torvo::BackgroundMusic> music;
   std::unique_ptr<TFormBGM> bgm;
   std::unique_ptr<TFormFigt> figt;
+  std::unique_ptr<TFormSkillup> skillup;
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";
