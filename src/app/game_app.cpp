@@ -38,6 +38,7 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
   game->bgm = new TFormBGM(game->state, *game->music, hub);
   game->figt = new TFormFigt(game->state, game->box, game->clock, *game->music, hub);
+  game->skillup = new TFormSkillup(game->state, game->box, *game->music, hub);
   game->chk = new TFormChk(game->state, hub);
   game->addf = new TFormAddf(game->state, game->box, hub);
   game->version = new TFormVersion(game_dir, hub);
@@ -46,6 +47,7 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   screens.party = game->party;
   screens.bgm = game->bgm;
   screens.figt = game->figt;
+  screens.skillup = game->skillup;
   screens.chk = game->chk;
   screens.addf = game->addf;
   screens.version = game->version;

@@ -17,6 +17,7 @@
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
+#include "training/training_screen.h"
 
 // Everything that lives from start-up to the end of the program. The hub owns every other screen
 // (each is its Qt child); the pointers here only reach them. The music and its player are declared
@@ -34,6 +35,7 @@ struct GameApp {
   TFormParty* party = nullptr;
   TFormBGM* bgm = nullptr;
   TFormFigt* figt = nullptr;
+  TFormSkillup* skillup = nullptr;
   TFormChk* chk = nullptr;
   TFormAddf* addf = nullptr;
   TFormVersion* version = nullptr;

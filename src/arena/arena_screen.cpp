@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "arena/match_series.h"
 #include "arena/member_trade.h"
@@ -23,22 +24,6 @@ namespace {
 
 std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
 
-void AddButtons(QButtonGroup& group, QWidget* box, int count, const QString& prefix) {
-  for (int i = 0; i < count; ++i)
-    group.addButton(box->findChild<QAbstractButton*>(prefix + QString::number(i)), i);
-}
-
-void CheckItem(QButtonGroup& group, int index) {
-  if (QAbstractButton* b = group.button(index)) {
-    b->setChecked(true);
-    return;
-  }
-  // A stored choice out of range shows no item chosen.
-  group.setExclusive(false);
-  for (QAbstractButton* b : group.buttons()) b->setChecked(false);
-  group.setExclusive(true);
-}
-
 }  // namespace
 
 TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock,
@@ -53,9 +38,9 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   ui_->setupUi(this);
   setFixedSize(size());
   ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "torvo-32.png")));
-  AddButtons(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
-  AddButtons(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
-  AddButtons(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
+  AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
+  AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
+  AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
 
   connect(ui_->ComboBox1, &QComboBox::activated, this, &TFormFigt::ComboBox1Change);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormFigt::BitBtn2Click);
@@ -73,8 +58,8 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   FillOpponentChoice();
   if (ui_->ComboBox1->currentIndex() < 0) ReportNoPartyFile();
   Clear();
-  CheckItem(speed_group_, state_.arena_speed);
-  CheckItem(detail_group_, state_.arena_detail);
+  CheckRadioItem(speed_group_, state_.arena_speed);
+  CheckRadioItem(detail_group_, state_.arena_detail);
   torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
   ShowFirstPairing();
   DrawMatchBoard();

@@ -1,9 +1,9 @@
 #include "arena/match_series.h"
 
 #include <string>
-#include <vector>
 
 #include "arena/bout_engine.h"
+#include "arena/commentary_memo.h"
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
@@ -13,33 +13,6 @@
 #include "state/sjis_literal.h"
 
 namespace torvo {
-
-namespace {
-
-// Keeps every line of the match for ALL_LOG.TXT and passes it on to the front end's commentary.
-class MatchMemo : public Commentary {
- public:
-  explicit MatchMemo(Commentary* shown) : shown_(shown) {}
-  void Clear() override {
-    lines_.clear();
-    if (shown_) shown_->Clear();
-  }
-  void AddLine(std::string_view line) override {
-    lines_.emplace_back(line);
-    if (shown_) shown_->AddLine(line);
-  }
-  std::string FileText() const {
-    std::string out;
-    for (const std::string& line : lines_) out += line + "\r\n";
-    return out;
-  }
-
- private:
-  Commentary* shown_;
-  std::vector<std::string> lines_;
-};
-
-}  // namespace
 
 VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded) {
   const WarriorSlot& opp = state.slots[kOpponentFirst + e];
@@ -146,7 +119,7 @@ bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten
 
 MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
   MatchOutcome out;
-  MatchMemo memo(ports.commentary);
+  CommentaryMemo memo(ports.commentary);
   MatchPorts shown = ports;
   shown.commentary = &memo;
   SilentBox silent;

@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
   CliContext ctx;
   CLI::App app{
-      "Torvo! from the terminal: roster, party files, attachments, matches, sheets and music"};
+      "Torvo! from the terminal: roster, party files, attachments, matches, practice bouts, sheets "
+      "and music"};
   app.set_version_flag("--version", std::string("torvo-cli ") + TORVO_VERSION);
   app.add_option("--dir", ctx.dir, "Game folder (default: the current folder)");
   app.add_option("--seed", ctx.seed, "Make every fresh seed reproducible");
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   AddCheckCommands(app, ctx);
   AddAttachCommands(app, ctx);
   AddSimulateCommands(app, ctx);
+  AddPracticeCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
