@@ -59,6 +59,8 @@ TEST(Attachment, ContainerTrailerAndMessage) {
   // The container: two seed words, then each byte plus a draw from that seed.
   std::string container = folder.Read("PARTY.Q7S");
   ASSERT_EQ(container.size(), 4 + data.size());
+  // A fresh seed of its own, pinned for this seed source.
+  EXPECT_EQ(container.substr(0, 4), std::string("E\x88u\xCA"));
   torvo::GameRandom g;
   g.add_word = static_cast<std::uint8_t>(container[0]) | static_cast<std::uint8_t>(container[1])
                                                              << 8;
