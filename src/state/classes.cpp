@@ -9,8 +9,9 @@ namespace torvo {
 namespace {
 
 constexpr std::array<const char*, 16> kClassNames = {
-    "戦士"_sj,   "幻術師"_sj,   "風使い"_sj, "黒魔導師"_sj, "超兄貴"_sj, "僧侶"_sj,     "盗賊"_sj, "仙人"_sj,
-    "狂戦士"_sj, "くのいち"_sj, "武闘家"_sj, "忍者"_sj,     "騎士"_sj,   "魔導騎士"_sj, "侍"_sj,   "聖者"_sj};
+    "戦士"_sj, "幻術師"_sj,   "風使い"_sj, "黒魔導師"_sj, "超兄貴"_sj, "僧侶"_sj,
+    "盗賊"_sj, "仙人"_sj,     "狂戦士"_sj, "くのいち"_sj, "武闘家"_sj, "忍者"_sj,
+    "騎士"_sj, "魔導騎士"_sj, "侍"_sj,     "聖者"_sj};
 
 }  // namespace
 

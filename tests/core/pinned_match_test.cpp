@@ -132,7 +132,9 @@ TEST(SimulationSummary, WilsonIntervalOfKnownCounts) {
   const struct {
     int wins, matches;
     double low, high;
-  } rows[] = {{8, 10, 0.4902, 0.9433}, {0, 10, 0.0, 0.2775}, {10, 10, 0.7225, 1.0},
+  } rows[] = {{8, 10, 0.4902, 0.9433},
+              {0, 10, 0.0, 0.2775},
+              {10, 10, 0.7225, 1.0},
               {50, 100, 0.4038, 0.5962}};
   for (const auto& r : rows) {
     torvo::SimulationSummary s;
