@@ -7,8 +7,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "ui/radio_group_qt.h"
-#include "ui/text_qt.h"
 #include "arena/match_series.h"
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
@@ -16,6 +14,9 @@
 #include "certificate/news_sheet.h"
 #include "state/game_folder.h"
 #include "state/roster_file.h"
+#include "ui/gauges_qt.h"
+#include "ui/radio_group_qt.h"
+#include "ui/text_qt.h"
 #include "ui_arena_screen.h"
 
 using torvo::PairingBoardGeometry;
@@ -50,9 +51,9 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   connect(ui_->Button_ff, &QPushButton::clicked, this, &TFormFigt::Button_ffClick);
   connect(&speed_group_, &QButtonGroup::idClicked, this, &TFormFigt::RadioGroup_speed_controlClick);
   connect(&detail_group_, &QButtonGroup::idClicked, this, &TFormFigt::RadioGroup_ext_enClick);
-  for (QWidget* w : std::initializer_list<QWidget*>{ui_->Label_memo, ui_->Label1, ui_->Image1,
-                                                    ui_->Label8, ui_->Label9, ui_->Label3,
-                                                    ui_->Label19})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{ui_->Label_memo, ui_->Label1, ui_->Image1, ui_->Label8,
+                                       ui_->Label9, ui_->Label3, ui_->Label19})
     w->installEventFilter(this);
 
   FillOpponentChoice();
@@ -109,8 +110,8 @@ void TFormFigt::DrawMatchBoard() {
   torvo::PairingBoardTexts texts = torvo::PairingTexts(state_);
   for (int r = 0; r < torvo::kPartySize; ++r) {
     int y = PairingBoardGeometry::TextY(r);
-    p.drawText(QRect(PairingBoardGeometry::kOpponentTextX, y, 132, 14), Qt::AlignLeft | Qt::AlignTop,
-               FromSjis(texts.opponent[r]));
+    p.drawText(QRect(PairingBoardGeometry::kOpponentTextX, y, 132, 14),
+               Qt::AlignLeft | Qt::AlignTop, FromSjis(texts.opponent[r]));
     p.drawText(QRect(PairingBoardGeometry::kOwnTextX, y, 120, 14), Qt::AlignLeft | Qt::AlignTop,
                FromSjis(texts.own[r]));
   }
@@ -166,22 +167,15 @@ void TFormFigt::AddLine(std::string_view line) {
 int TFormFigt::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }
 
 void TFormFigt::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
-  // A value above 160 points would be above 100 percent: the gauge shows it full.
-  auto set = [](QProgressBar* gauge, int percent) { gauge->setValue(std::clamp(percent, 0, 100)); };
-  set(ui_->Gauge_en_vit, en_vit);
-  set(ui_->Gauge_en_mag, en_mag);
-  set(ui_->Gauge_my_vit, my_vit);
-  set(ui_->Gauge_my_mag, my_mag);
+  SetGaugePercent(ui_->Gauge_en_vit, en_vit);
+  SetGaugePercent(ui_->Gauge_en_mag, en_mag);
+  SetGaugePercent(ui_->Gauge_my_vit, my_vit);
+  SetGaugePercent(ui_->Gauge_my_mag, my_mag);
 }
 
-void TFormFigt::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TFormFigt::ProcessEvents() { ProcessPendingEvents(); }
 
-void TFormFigt::WaitSlice() {
-  // The slice passes in an event loop of its own, so the window stays alive while it waits.
-  QEventLoop loop;
-  QTimer::singleShot(40, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+void TFormFigt::WaitSlice() { WaitPacingSlice(); }
 
 void TFormFigt::SetMatchRunning(bool running) {
   running_ = running;

@@ -4,11 +4,12 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "ui/text_qt.h"
 #include "registry/abilities.h"
 #include "registry/registration.h"
-#include "ui/text_edit_qt.h"
 #include "state/roster_file.h"
+#include "ui/gauges_qt.h"
+#include "ui/text_edit_qt.h"
+#include "ui/text_qt.h"
 #include "ui_registry_screen.h"
 
 using torvo::WarriorText;
@@ -72,15 +73,10 @@ void TFormEnt::showEvent(QShowEvent* event) {
 
 void TFormEnt::RefreshAbilities() {
   const torvo::AbilitySet& a = state_.combatant_ability[0];
-  const std::array<QProgressBar*, 6> gauges = {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp,
-                                               ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp};
-  const std::array<QLabel*, 6> values = {ui_->Label_st, ui_->Label_df, ui_->Label_hp,
-                                         ui_->Label_in, ui_->Label_dx, ui_->Label_mp};
-  for (int k = 0; k < torvo::AbilitySet::kAbilities; ++k) {
-    gauges[k]->setValue(std::clamp(torvo::GaugePercent(a[k]), 0, 100));
-    values[k]->setText(QString::number(a[k]));
-  }
-  ui_->Label_class->setText(FromSjis(torvo::ClassLabel(a.class_code)));
+  ShowAbilityRows(
+      a, {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {ui_->Label_st, ui_->Label_df, ui_->Label_hp, ui_->Label_in, ui_->Label_dx, ui_->Label_mp},
+      ui_->Label_class);
 }
 
 void TFormEnt::RefreshList() {

@@ -11,6 +11,7 @@
 #include "registry/abilities.h"
 #include "state/classes.h"
 #include "state/roster_file.h"
+#include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_training_screen.h"
@@ -77,15 +78,10 @@ void TFormSkillup::FillTraineeList() {
 
 void TFormSkillup::ShowTrainingAbilities() {
   const torvo::AbilitySet& a = state_.combatant_ability[0];
-  const std::array<QProgressBar*, 6> gauges = {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp,
-                                               ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp};
-  const std::array<QLabel*, 6> values = {ui_->Label_st, ui_->Label_df, ui_->Label_hp,
-                                         ui_->Label_in, ui_->Label_dx, ui_->Label_mp};
-  for (int k = 0; k < torvo::AbilitySet::kAbilities; ++k) {
-    gauges[k]->setValue(std::clamp(torvo::GaugePercent(a[k]), 0, 100));
-    values[k]->setText(QString::number(a[k]));
-  }
-  ui_->Label_class->setText(FromSjis(torvo::ClassLabel(a.class_code)));
+  ShowAbilityRows(
+      a, {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {ui_->Label_st, ui_->Label_df, ui_->Label_hp, ui_->Label_in, ui_->Label_dx, ui_->Label_mp},
+      ui_->Label_class);
 }
 
 void TFormSkillup::ShowVersusPanel() { ShowVersus(torvo::TrainingVersusPanel(state_)); }
@@ -100,12 +96,10 @@ void TFormSkillup::ShowVersus(const torvo::VersusPanel& panel) {
 }
 
 void TFormSkillup::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
-  // A value above 160 points would be above 100 percent: the gauge shows it full.
-  auto set = [](QProgressBar* gauge, int percent) { gauge->setValue(std::clamp(percent, 0, 100)); };
-  set(ui_->Gauge_en_vit, en_vit);
-  set(ui_->Gauge_en_mag, en_mag);
-  set(ui_->Gauge_my_vit, my_vit);
-  set(ui_->Gauge_my_mag, my_mag);
+  SetGaugePercent(ui_->Gauge_en_vit, en_vit);
+  SetGaugePercent(ui_->Gauge_en_mag, en_mag);
+  SetGaugePercent(ui_->Gauge_my_vit, my_vit);
+  SetGaugePercent(ui_->Gauge_my_mag, my_mag);
 }
 
 void TFormSkillup::Clear() { ui_->Memo1->clear(); }
@@ -118,14 +112,9 @@ void TFormSkillup::AddLine(std::string_view line) {
 
 int TFormSkillup::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }
 
-void TFormSkillup::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TFormSkillup::ProcessEvents() { ProcessPendingEvents(); }
 
-void TFormSkillup::WaitSlice() {
-  // The slice passes in an event loop of its own, so the window stays alive while it waits.
-  QEventLoop loop;
-  QTimer::singleShot(40, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+void TFormSkillup::WaitSlice() { WaitPacingSlice(); }
 
 void TFormSkillup::SetPracticeRunning(bool running) {
   running_ = running;

@@ -1,0 +1,30 @@
+#include "ui/gauges_qt.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+#include "registry/abilities.h"
+#include "ui/text_qt.h"
+
+void SetGaugePercent(QProgressBar* gauge, int percent) {
+  gauge->setValue(std::clamp(percent, 0, 100));
+}
+
+void ShowAbilityRows(const torvo::AbilitySet& a, const std::array<QProgressBar*, 6>& gauges,
+                     const std::array<QLabel*, 6>& values, QLabel* class_label) {
+  for (int k = 0; k < torvo::AbilitySet::kAbilities; ++k) {
+    SetGaugePercent(gauges[k], torvo::GaugePercent(a[k]));
+    values[k]->setText(QString::number(a[k]));
+  }
+  class_label->setText(FromSjis(torvo::ClassLabel(a.class_code)));
+}
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void WaitPacingSlice() {
+  QEventLoop loop;
+  QTimer::singleShot(40, &loop, &QEventLoop::quit);
+  loop.exec();
+}

@@ -1,0 +1,21 @@
+// What the screens with bouts and ability rows share: gauges, the six ability rows, the pacing
+// of a bout on the event loop.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <array>
+
+#include "state/game_state.h"
+
+// A gauge in percent; a value above 160 points is above 100 percent and shows the gauge full.
+void SetGaugePercent(QProgressBar* gauge, int percent);
+
+// The six ability rows (gauge and value label by ability index) and the class label of a.
+void ShowAbilityRows(const torvo::AbilitySet& a, const std::array<QProgressBar*, 6>& gauges,
+                     const std::array<QLabel*, 6>& values, QLabel* class_label);
+
+// A bout's pacing on the event loop: pending events run, and a 40 ms slice passes in an event
+// loop of its own, so the window stays alive while it waits.
+void ProcessPendingEvents();
+void WaitPacingSlice();
