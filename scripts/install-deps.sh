@@ -14,6 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
   # music: FluidSynth and a General MIDI soundfont
   libfluidsynth-dev fluid-soundfont-gm
+  # Qt's own texts (file dialogs, Yes/No) in Japanese: qtbase_ja.qm
+  qt6-translations-l10n
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # character conversion (CP932) lives in glibc's gconv modules

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "ui/fonts_qt.h"
+#include "ui/translations_qt.h"
 #include "ui/gui_poster_qt.h"
 #include "state/game_folder.h"
 
@@ -66,6 +67,7 @@ int RunGame(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
   QApplication::setWindowIcon(QIcon(QString::fromStdString(probe.program_dir + "torvo-64.png")));
   InstallFontSubstitutions();
+  InstallJapaneseQtTexts();
   try {
     std::unique_ptr<GameApp> game = BuildGame(probe.program_dir);
     game->hub->move(QGuiApplication::primaryScreen()->availableGeometry().center() -

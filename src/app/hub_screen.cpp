@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QPixmap>
 
@@ -15,7 +17,7 @@
 namespace {
 
 QString CsvFilter() {
-  return QStringLiteral(u"パーティデータベース(*.CSV *.csv);;全てのファイル(*)");
+  return QStringLiteral(u"パーティデータベース(*.CSV);;全てのファイル(*.*)");
 }
 
 }  // namespace
@@ -36,6 +38,8 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
     *dialog = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir),
                               CsvFilter());
     (*dialog)->setOption(QFileDialog::DontUseNativeDialog);
+    // "*.CSV" finds "roster.csv" too.
+    (*dialog)->setFilter((*dialog)->filter() & ~QDir::CaseSensitive);
   }
   OpenDialog1->setObjectName("OpenDialog1");
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
@@ -89,10 +93,16 @@ void TFormMain::AttachScreens(const HubScreens& screens) {
                           Opener{screens.version, {ui_->About1}}}) {
     for (QObject* control : o.controls) control->setProperty("enabled", o.screen != nullptr);
   }
+  // A disabled button cannot take the focus; once registration can be opened it takes it, so
+  // that a stray Space at start-up never presses "ゲーム終了".
+  if (ui_->ButtonTouroku->isEnabled()) ui_->ButtonTouroku->setFocus();
 }
 
 void TFormMain::OpenScreen(QDialog* screen) {
   if (!screen || screen->isVisible()) return;
+  // Centred on the screen every time, not wherever the last showing left it.
+  if (QScreen* display = QGuiApplication::primaryScreen())
+    screen->move(display->availableGeometry().center() - screen->rect().center());
   screen->exec();
 }
 
@@ -122,7 +132,11 @@ void TFormMain::Tutorial1Click() { ShowHelpPage(this, state_.program_dir, kHelpH
 
 void TFormMain::Panel2DblClick() {
   state_.start_seconds = -7200;
+  // A new style sheet would take the lettering from the application's font instead of the
+  // hub's: the banner keeps the font it has and changes only its colour.
+  const QFont lettering = ui_->Panel2->font();
   ui_->Panel2->setStyleSheet(ui_->Panel2->styleSheet().replace("#0000ff", "#000080"));
+  ui_->Panel2->setFont(lettering);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

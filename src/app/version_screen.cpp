@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QToolTip>
 
 #include "ui_version_screen.h"
 
@@ -9,15 +10,18 @@ TFormVersion::TFormVersion(const std::string& game_dir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::TFormVersion>()) {
   ui_->setupUi(this);
   setFixedSize(size());
+  // The panel wears the tool-tip colour of the desktop, as tips and notes do.
+  ui_->Panel1->setStyleSheet(
+      QStringLiteral("QFrame#Panel1 { background-color: %1; border: 2px outset #c0c0c0; }")
+          .arg(QToolTip::palette().color(QPalette::ToolTipBase).name()));
   ui_->Image1->setPixmap(QPixmap(QString::fromStdString(game_dir + "torvo-32.png")));
+  // Five lines fill the memo in its 16-pixel font.
   ui_->Memo2->setPlainText(QStringLiteral(
-      u"Ｔｏｒｖｏ！　パーティーバトルゲーム\n"
+      u"Ｔｏｒｖｏ！パーティーバトルゲーム\n"
       u"バージョン %1\n"
-      u"\n"
-      u"戦士を登録し、五人のパーティーを組んで、\n"
-      u"パーティファイルを仲間と交換しましょう。\n"
-      u"試合の結果は認定番号つきのＰＴ－ニュースで\n"
-      u"確かめ合えます。").arg(QCoreApplication::applicationVersion()));
+      u"五人のパーティーを仲間と交換し、\n"
+      u"認定番号つきのＰＴ－ニュースで\n"
+      u"試合の結果を確かめ合いましょう。").arg(QCoreApplication::applicationVersion()));
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormVersion::BitBtn1Click);
 }
 

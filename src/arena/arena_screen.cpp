@@ -97,7 +97,7 @@ void TFormFigt::ShowFirstPairing() {
 void TFormFigt::DrawMatchBoard() {
   board_.fill(Qt::white);
   QPainter p(&board_);
-  p.setPen(palette().color(QPalette::Light));
+  p.setPen(palette().color(QPalette::Midlight));  // the 3-D light edge
   p.drawLine(0, 0, PairingBoardGeometry::kWidth - 1, 0);
   p.setPen(palette().color(QPalette::Shadow));
   p.drawLine(0, 1, PairingBoardGeometry::kWidth - 1, 1);
@@ -219,7 +219,7 @@ void TFormFigt::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  torvo::MusicForScreenClosed(state_, music_);
+  // QDialog::closeEvent closes through reject(), which switches the music back once.
   QDialog::closeEvent(event);
 }
 

@@ -12,14 +12,11 @@
 
 namespace {
 
-// Both letter cases: the dialog's patterns match case-sensitively on this system.
+// The labels as the player knows them; the dialog matches their patterns in either letter case.
 QStringList AttachFilters() {
-  return {QStringLiteral(u"パーティファイル(*.PFD *.pfd)"),
-          QStringLiteral(u"テキストファイル(*.TXT *.txt)"),
-          QStringLiteral(u"ＪＰＥＧ画像(*.JPG *.jpg)"),
-          QStringLiteral(u"BMP画像(*.BMP *.bmp)"),
-          QStringLiteral(u"圧縮ファイル(*.LZH *.lzh)"),
-          QStringLiteral(u"全てのファイル(*)")};
+  return {QStringLiteral(u"パーティファイル(*.PFD)"), QStringLiteral(u"テキストファイル(*.TXT)"),
+          QStringLiteral(u"ＪＰＥＧ画像(*.JPG)"),     QStringLiteral(u"BMP画像(*.BMP)"),
+          QStringLiteral(u"圧縮ファイル(*.LZH)"),     QStringLiteral(u"全てのファイル(*.*)")};
 }
 
 }  // namespace
@@ -40,6 +37,7 @@ TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setNameFilters(AttachFilters());
+  OpenDialog1->setFilter(OpenDialog1->filter() & ~QDir::CaseSensitive);
 
   new GameTextEdit(ui_->Edit_fname, box_, [this] { Edit_fnameExit(); });
   connect(ui_->Button1, &QPushButton::clicked, this, &TFormAddf::Button1Click);

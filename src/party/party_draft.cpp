@@ -67,16 +67,27 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
     box.Show("ファイル名が不適切です\nファイル名を確認してください"_sj, "", BoxIcon::kNone);
     return -1;
   }
+  // Each failure is told as it happens, in the order of the writes; the last message then
+  // says plainly what was kept.
   int party = WritePartyFile(state);
+  if (party != 0) box.Show(kPartyFileFailedMessage, "", BoxIcon::kStop);
   int roster = SaveRoster(state, box);
-  if (party != 0) {
-    box.Show(kPartyFileFailedMessage, "", BoxIcon::kStop);
-    return -1;
+  if (party == 0 && roster == 0) {
+    box.Show("パーティー登録を完了しました"_sj, "", BoxIcon::kNone);
+    return 0;
   }
-  // A roster file that could not be written has already been reported.
-  if (roster != 0) return -1;
-  box.Show("パーティー登録を完了しました"_sj, "", BoxIcon::kNone);
-  return 0;
+  if (party == 0)
+    box.Show("パーティファイル "_sj + name +
+                 " は保存しました\n人物ファイルには保存できなかったので、"
+                 "次に起動したときはこの編成が元に戻ります"_sj,
+             "", BoxIcon::kStop);
+  else if (roster == 0)
+    box.Show("パーティファイルは保存できませんでした\n編成は人物ファイルに保存しました"_sj, "",
+             BoxIcon::kStop);
+  else
+    box.Show("パーティファイルも人物ファイルも保存できませんでした\n何も保存されていません"_sj, "",
+             BoxIcon::kStop);
+  return -1;
 }
 
 }  // namespace torvo

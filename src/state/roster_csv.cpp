@@ -193,6 +193,8 @@ int ImportRosterCsv(GameState& state, const std::string& path, Box& box) {
     return -1;
   }
   f.reset();
+  // The class follows from the abilities: an imported warrior fights as the class it now has.
+  for (int i = 0; i < kRosterSlots; ++i) RederiveClass(state, i);
   box.Show("戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj,
            kImportCaption, BoxIcon::kInformation);
   return 0;

@@ -72,8 +72,16 @@ int ParseRoster(GameState& state, std::string_view bytes) {
   // A damaged file must never make the game index a table out of range.
   if (state.arena_speed < 0) state.arena_speed = 1;
   if (state.training_speed < 0) state.training_speed = 1;
-  for (int p = 0; p < kPartySize; ++p)
-    if (state.lineup[p] < 0 || state.lineup[p] >= kRosterSlots) state.lineup[p] = p;
+  // A damaged line-up is never mended entry by entry, which could name one warrior twice:
+  // any entry out of range or repeated restores the whole default line-up.
+  bool lineup_sound = true;
+  for (int p = 0; p < kPartySize; ++p) {
+    if (state.lineup[p] < 0 || state.lineup[p] >= kRosterSlots) lineup_sound = false;
+    for (int q = 0; q < p; ++q)
+      if (state.lineup[q] == state.lineup[p]) lineup_sound = false;
+  }
+  if (!lineup_sound)
+    for (int p = 0; p < kPartySize; ++p) state.lineup[p] = p;
   if (state.coach_index < 0 || state.coach_index >= kRosterSlots) state.coach_index = 0;
   if (state.bgm_index < -1 || state.bgm_index > 7) state.bgm_index = 0;
   return 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "core/test_support.h"
 #include "party/party_chart.h"
@@ -119,14 +120,43 @@ TEST(DecideParty, UnwritablePartyFileGivesAStopMessageNotCompletion) {
   torvo::GameState state = StateIn(folder);
   RecordingBox box;
   EXPECT_EQ(torvo::DecideParty(state, Draft({0, 1, 2, 3, 4}), "x", "P", box), -1);
-  ASSERT_EQ(box.shown.size(), 1u);
+  ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[0].text, "パーティファイルが書けません"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+  EXPECT_EQ(box.shown[1].text,
+            "パーティファイルは保存できませんでした\n編成は人物ファイルに保存しました"_sj);
   // A file name that could only mean another folder is refused the same way.
   box.shown.clear();
   EXPECT_EQ(torvo::DecideParty(state, Draft({0, 1, 2, 3, 4}), "x", "a/P", box), -1);
-  EXPECT_EQ(box.shown.back().text, "パーティファイルが書けません"_sj);
+  EXPECT_EQ(box.shown.front().text, "パーティファイルが書けません"_sj);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "a"));
+}
+
+TEST(DecideParty, FailedWritesAreToldInWriteOrderThenWhatWasKept) {
+  const struct {
+    bool party_blocked, roster_blocked;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {false, true,
+       {"人物ファイルが書けません"_sj,
+        "パーティファイル P.PFD は保存しました\n人物ファイルには保存できなかったので、"
+        "次に起動したときはこの編成が元に戻ります"_sj}},
+      {true, true,
+       {"パーティファイルが書けません"_sj, "人物ファイルが書けません"_sj,
+        "パーティファイルも人物ファイルも保存できませんでした\n何も保存されていません"_sj}},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    if (c.party_blocked) std::filesystem::create_directory(folder.path() / "P.PFD");
+    if (c.roster_blocked) std::filesystem::create_directory(folder.path() / "FDATA.DAT");
+    torvo::GameState state = StateIn(folder);
+    RecordingBox box;
+    EXPECT_EQ(torvo::DecideParty(state, Draft({0, 1, 2, 3, 4}), "x", "P", box), -1);
+    std::vector<std::string> shown;
+    for (const auto& m : box.shown) shown.push_back(m.text);
+    EXPECT_EQ(shown, c.messages);
+    EXPECT_EQ(torvo::ReadGameFile(state, "P.PFD").has_value(), !c.party_blocked);
+  }
 }
 
 TEST(ChartPointAt, OffsetsAreTruncatedWithTheGamesPi) {

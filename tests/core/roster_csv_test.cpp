@@ -169,7 +169,7 @@ struct ImportCase {
   std::string first_record;
   bool accepted;
   const char* name;           // slot 0's name on success
-  torvo::AbilitySet ability;  // slot 0's abilities on success (class code untouched: 0)
+  torvo::AbilitySet ability;  // slot 0's abilities on success, the class derived from them
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Record("x", "50,50,50,50,0,0"),
                    true,
                    "x",
-                   {50, 50, 50, 50, 0, 0, 0}},
+                   {50, 50, 50, 50, 0, 0, 12}},
         ImportCase{
-            "199-valued ability", Record("x", "199,1,0,0,0,0"), true, "x", {199, 1, 0, 0, 0, 0, 0}},
+            "199-valued ability", Record("x", "199,1,0,0,0,0"), true, "x", {199, 1, 0, 0, 0, 0, 8}},
         ImportCase{"sum of 201", Record("x", "40,30,40,30,30,31"), false, "", {}},
         ImportCase{"an ability of 200", Record("x", "200,0,0,0,0,0"), false, "", {}},
         ImportCase{"16-byte name",
@@ -247,12 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Record("x", "\"\",30,40,40,40,50"),
                    true,
                    "x",
-                   {0, 30, 40, 40, 40, 50, 0}},
+                   {0, 30, 40, 40, 40, 50, 3}},
         ImportCase{"number field 1 2",
                    Record("x", "\"1 2\",28,40,40,40,40"),
                    true,
                    "x",
-                   {12, 28, 40, 40, 40, 40, 0}},
+                   {12, 28, 40, 40, 40, 40, 3}},
         ImportCase{"number field +1", Record("x", "\"+1\",29,40,40,40,50"), false, "", {}},
         ImportCase{"empty text", Record("\"\"", kFlat), false, "", {}},
         ImportCase{"magic name of 9 bytes",
@@ -317,15 +317,16 @@ TEST(ImportRosterCsv, MissingFileIsReported) {
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 
-TEST(ImportRosterCsv, ClassCodesAndUnlistedNamesAreLeftAlone) {
+TEST(ImportRosterCsv, ClassFollowsTheAbilitiesUnlistedNamesAreLeftAlone) {
   TempFolder folder;
   folder.Write("in.csv", Block(Record("x", "100,20,20,20,20,20")));
   torvo::GameState state = StateIn(folder);
+  state.slots[0].ability.class_code = 3;  // the class before the import
   torvo::SetField(state.slots[0].attack_names[4], "fifth");
   torvo::SetField(state.slots[0].magic_names[3], "fourth");
   RecordingBox box;
   ASSERT_EQ(torvo::ImportRosterCsv(state, folder.dir() + "in.csv", box), 0);
-  EXPECT_EQ(state.slots[0].ability.class_code, 0);
+  EXPECT_EQ(state.slots[0].ability.class_code, 8);  // 狂戦士: only the attack is high
   EXPECT_EQ(torvo::FieldText(state.slots[0].attack_names[0]), "a1");
   EXPECT_EQ(torvo::FieldText(state.slots[0].magic_names[2]), "m3");
   EXPECT_EQ(torvo::FieldText(state.slots[0].attack_names[4]), "fifth");
@@ -364,7 +365,7 @@ TEST(ImportRosterCsv, SpreadsheetFileRoundTrip) {
   EXPECT_EQ(torvo::FieldText(state.slots[1].attack_names[3]), "魔杖 乱打"_sj);
   EXPECT_EQ(torvo::FieldText(state.slots[0].start_line), "いざ、参る！"_sj);
   EXPECT_EQ(state.slots[2].use_detail, 0);
-  EXPECT_EQ(state.slots[9].ability, (torvo::AbilitySet{10, 40, 40, 50, 10, 50, 0}));
+  EXPECT_EQ(state.slots[9].ability, (torvo::AbilitySet{10, 40, 40, 50, 10, 50, 5}));  // 僧侶
   EXPECT_EQ(torvo::FieldText(state.slots[9].magic_names[2]), "聖火"_sj);
 
   // Exported again and read back, the roster is the same.

@@ -144,7 +144,7 @@ TEST(RosterFile, ClampsAndDamagedIndices) {
   EXPECT_EQ(r.arena_speed, 3);
   EXPECT_EQ(r.arena_detail, 7);  // the detail choice is kept as stored
   EXPECT_EQ(r.training_speed, 3);
-  EXPECT_EQ(r.lineup, (std::array<std::int32_t, 5>{0, 1, 3, 4, 4}));
+  EXPECT_EQ(r.lineup, (std::array<std::int32_t, 5>{0, 1, 2, 3, 4}));
   EXPECT_EQ(r.coach_index, 0);
   EXPECT_EQ(r.bgm_index, 0);
 
@@ -161,6 +161,28 @@ TEST(RosterFile, ClampsAndDamagedIndices) {
   ASSERT_EQ(LoadRoster(r), 1);
   EXPECT_EQ(r.arena_speed, 1);
   EXPECT_EQ(r.bgm_index, 0);
+}
+
+TEST(RosterFile, DamagedLineupRestoresTheWholeDefault) {
+  using Lineup = std::array<std::int32_t, 5>;
+  const struct {
+    Lineup stored, read;
+  } cases[] = {
+      {{12, 0, 1, -1, 3}, {0, 1, 2, 3, 4}},  // mended entry by entry this would name 0 and 3 twice
+      {{0, 0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+      {{5, 6, 7, 8, 5}, {0, 1, 2, 3, 4}},
+      {{9, 8, 7, 6, 5}, {9, 8, 7, 6, 5}},
+      {{4, 2, 0, 9, 1}, {4, 2, 0, 9, 1}},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    GameState s = Sample(folder);
+    s.lineup = c.stored;
+    folder.Write("FDATA.DAT", RosterBytes(s));
+    GameState r = StateIn(folder);
+    ASSERT_EQ(LoadRoster(r), 1);
+    EXPECT_EQ(r.lineup, c.read) << c.stored[0] << "," << c.stored[1] << "," << c.stored[2];
+  }
 }
 
 TEST(RosterFile, MissingFileChangesNothing) {

@@ -247,12 +247,23 @@ class ArenaTest : public QObject {
     QVERIFY(silent.music.pieces.empty());
   }
 
+  void CloseBoxSwitchesTheMusicOnceLikeBack() {
+    Arena arena;
+    arena.form->show();
+    arena.form->close();  // what the window's close box sends
+    QVERIFY(!arena.form->isVisible());
+    QCOMPARE(arena.music.pieces, (std::vector<int>{8, 0}));
+  }
+
   void PairingPictureAtDefinedPixels() {
     Arena arena;
     const QImage& board = arena.form->board();
     QCOMPARE(board.size(), QSize(245, 82));
     QCOMPARE(board.pixelColor(120, 40), QColor(Qt::white));
     QCOMPARE(board.pixelColor(100, 1).rgb(), arena.form->palette().color(QPalette::Shadow).rgb());
+    // The top edge is the 3-D light colour, which is not white on the white picture.
+    QVERIFY(arena.form->palette().color(QPalette::Midlight).rgb() != QColor(Qt::white).rgb());
+    QCOMPARE(board.pixelColor(100, 0).rgb(), arena.form->palette().color(QPalette::Midlight).rgb());
     arena.form->DrawPairingLine(0, 2, true);
     QCOMPARE(board.pixelColor(108, 14), QColor(Qt::red));
     QCOMPARE(board.pixelColor(132, 42), QColor(Qt::red));

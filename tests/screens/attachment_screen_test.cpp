@@ -188,9 +188,9 @@ class AttachmentScreenTest : public QObject {
     addf.form->show();
     QFileDialog* dialog = addf.form->OpenDialog1;
     QCOMPARE(dialog->nameFilters(),
-             (QStringList{u"パーティファイル(*.PFD *.pfd)"_qs, u"テキストファイル(*.TXT *.txt)"_qs,
-                          u"ＪＰＥＧ画像(*.JPG *.jpg)"_qs, u"BMP画像(*.BMP *.bmp)"_qs,
-                          u"圧縮ファイル(*.LZH *.lzh)"_qs, u"全てのファイル(*)"_qs}));
+             (QStringList{u"パーティファイル(*.PFD)"_qs, u"テキストファイル(*.TXT)"_qs,
+                          u"ＪＰＥＧ画像(*.JPG)"_qs, u"BMP画像(*.BMP)"_qs,
+                          u"圧縮ファイル(*.LZH)"_qs, u"全てのファイル(*.*)"_qs}));
     addf.folder.Write(QStringLiteral(u"地図.TXT"), "map");
     addf.folder.Write("A_LONG_NAME.TXT", "long");
     QString start;

@@ -61,8 +61,9 @@ class CsvHubTest : public QObject {
   void DialogsStartInTheGameFolderWithTheCsvFilter() {
     QVERIFY(Action("KCSVS1")->isEnabled());
     QVERIFY(Action("KCSVL1")->isEnabled());
-    QCOMPARE(hub_->OpenDialog1->nameFilters().first(),
-             QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
+    QCOMPARE(hub_->OpenDialog1->nameFilters(),
+             (QStringList{QStringLiteral(u"パーティデータベース(*.CSV)"),
+                          QStringLiteral(u"全てのファイル(*.*)")}));
     QString start;
     AnswerDialog(hub_->OpenDialog1, QString(), &start);
     Action("KCSVL1")->trigger();

@@ -1,11 +1,17 @@
 // The hub driven through its real widgets.
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
@@ -91,8 +97,9 @@ class HubTest : public QObject {
                  {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
     for (const auto& item : items)
       QCOMPARE(hub.find<QAction>(item.name)->text(), QString::fromUtf16(item.text));
-    QCOMPARE(hub.form->OpenDialog1->nameFilters().first(),
-             QStringLiteral(u"パーティデータベース(*.CSV *.csv)"));
+    QCOMPARE(hub.form->OpenDialog1->nameFilters(),
+             (QStringList{QStringLiteral(u"パーティデータベース(*.CSV)"),
+                          QStringLiteral(u"全てのファイル(*.*)")}));
     QCOMPARE(QDir(hub.form->SaveDialog1->directory()).absolutePath(),
              QDir(QString::fromStdString(hub.folder.dir())).absolutePath());
   }
@@ -124,11 +131,27 @@ class HubTest : public QObject {
     hub.form->show();
     QLabel* banner = hub.find<QLabel>("Panel2");
     QColor before = banner->grab().toImage().pixelColor(4, 4);
+    QFont font_before = banner->font();
+    QImage before_image = banner->grab().toImage();
+    QVERIFY(QFontInfo(font_before).bold() && QFontInfo(font_before).italic());
     screen_test::DoubleClick(banner);
     QCOMPARE(hub.state.start_seconds, -7200);
     QColor after = banner->grab().toImage().pixelColor(4, 4);
     QVERIFY(before != after);
     QCOMPARE(after, QColor(0, 0, 0x80));
+    // Only the colour changes: the lettering stays as it was, pixel for pixel.
+    QCOMPARE(banner->font(), font_before);
+    QCOMPARE(QFontInfo(banner->font()).pixelSize(), 15);
+    QImage after_image = banner->grab().toImage();
+    int letters = 0;
+    for (int y = 0; y < before_image.height(); ++y)
+      for (int x = 0; x < before_image.width(); ++x) {
+        bool was = before_image.pixelColor(x, y) == QColor(Qt::yellow);
+        letters += was;
+        QVERIFY2(was == (after_image.pixelColor(x, y) == QColor(Qt::yellow)),
+                 qPrintable(QString("%1,%2").arg(x).arg(y)));
+      }
+    QVERIFY(letters > 100);
     screen_test::DoubleClick(banner);
     QCOMPARE(hub.state.start_seconds, -7200);
   }
@@ -149,6 +172,73 @@ class HubTest : public QObject {
     });
     hub.find<QAction>("About1")->trigger();
     QVERIFY(!version.isVisible());
+  }
+
+  void FirstFocusIsRegistrationOnceTheScreensAreAttached() {
+    Hub hub;
+    QDialog registration;
+    HubScreens screens;
+    screens.ent = &registration;
+    hub.form->AttachScreens(screens);
+    hub.form->show();
+    hub.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(hub.form.get()));
+    QCOMPARE(QApplication::focusWidget(), hub.find<QPushButton>("ButtonTouroku"));
+  }
+
+  void ScreensOpenCentredOnTheScreenEveryTime() {
+    Hub hub;
+    hub.form->move(0, 0);
+    hub.form->show();
+    TFormVersion version(hub.folder.dir(), hub.form.get());
+    HubScreens screens;
+    screens.version = &version;
+    hub.form->AttachScreens(screens);
+    QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (int time = 0; time < 3; ++time) {
+      QPoint seen;
+      QTimer::singleShot(0, [&] {
+        seen = version.geometry().center();
+        version.move(version.pos() + QPoint(0, 20));  // wherever it was left
+        version.findChild<QPushButton*>("BitBtn2")->click();
+      });
+      hub.find<QAction>("About1")->trigger();
+      QVERIFY2((seen - centre).manhattanLength() <= 1, qPrintable(QString("time %1: %2,%3")
+                                                                      .arg(time)
+                                                                      .arg(seen.x())
+                                                                      .arg(seen.y())));
+    }
+  }
+
+  void VersionMemoShowsWholeInItsFontOnTheToolTipColour() {
+    Hub hub;
+    TFormVersion version(hub.folder.dir());
+    version.show();
+    auto* memo = version.findChild<QPlainTextEdit*>("Memo2");
+    QFontInfo font(memo->font());
+    QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(font.pixelSize(), 16);
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);  // no line hidden below the memo
+    QVERIFY(!memo->geometry().intersects(version.findChild<QPushButton*>("BitBtn2")->geometry()));
+    QVERIFY(QRect(QPoint(0, 0), version.size()).contains(memo->geometry()));
+    QColor tip = QToolTip::palette().color(QPalette::ToolTipBase);
+    QVERIFY(tip != version.palette().color(QPalette::Window));
+    QCOMPARE(version.grab().toImage().pixelColor(300, 100), tip);
+  }
+
+  void QtsOwnTextsAreJapanese() {
+    Hub hub;
+    QMessageBox question;
+    question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral(u"はい(&Y)"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral(u"いいえ(&N)"));
+    QFileDialog* dialog = hub.form->SaveDialog1;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QVERIFY(buttons);
+    QString cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    QVERIFY2(!cancel.contains("Cancel"), qPrintable(cancel));
+    QString look_in = dialog->findChild<QLabel*>("lookInLabel")->text();
+    QVERIFY2(!look_in.contains("Look in"), qPrintable(look_in));
   }
 
   void HelpPagesOpenFromAnyFolder() {

@@ -2,6 +2,7 @@
 #include "party/party_screen.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,24 @@ class PartyScreenTest : public QObject {
     QVERIFY(Button("BitBtn_del")->isEnabled());
   }
 
+  void EveryRosterRowShowsInFull() {
+    // The widest row: a 16-byte name and a four-character class.
+    torvo::SetField(state_->slots[9].name, *ToSjis(QStringLiteral(u"一二三四五六七八")));
+    state_->slots[9].ability = torvo::AbilitySet{20, 20, 20, 50, 40, 50, 3};
+    Click("BitBtn2");
+    QListWidget* list = All();
+    QCOMPARE(list->item(9)->text(), QStringLiteral(u"一二三四五六七八　黒魔導師"));
+    QFontMetrics metrics(list->font());
+    QRect viewport = list->viewport()->rect();
+    for (int row = 0; row < 10; ++row) {
+      QRect rect = list->visualItemRect(list->item(row));
+      QVERIFY2(viewport.contains(rect), qPrintable(QString("row %1").arg(row)));
+      QVERIFY2(metrics.horizontalAdvance(list->item(row)->text()) <= rect.width() - 4,
+               qPrintable(QString("row %1").arg(row)));
+      QVERIFY(rect.height() >= metrics.height());
+    }
+  }
+
   void AddRemoveAndMoveToEnd() {
     // A full party takes nobody, not even by double-click.
     DoubleClickRow(All(), 7);
@@ -188,7 +207,9 @@ class PartyScreenTest : public QObject {
   void PartyFileThatCannotBeWrittenIsNotReportedAsDone() {
     QDir(folder_->path(".")).mkdir("TEAM.PFD");
     Click("BitBtn1");
-    QCOMPARE(Messages(), QStringList{QStringLiteral(u"パーティファイルが書けません")});
+    QCOMPARE(Messages(), (QStringList{QStringLiteral(u"パーティファイルが書けません"),
+                                      QStringLiteral(u"パーティファイルは保存できませんでした\n"
+                                                     u"編成は人物ファイルに保存しました")}));
     QCOMPARE(box_->shown[0].icon, torvo::BoxIcon::kStop);
   }
 

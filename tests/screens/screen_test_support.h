@@ -13,6 +13,7 @@
 
 #include "app/game_app.h"
 #include "ui/fonts_qt.h"
+#include "ui/translations_qt.h"
 #include "state/box.h"
 #include "state/clock.h"
 
@@ -79,6 +80,7 @@ void DoubleClick(QWidget* widget);
     QApplication app(argc, argv);                      \
     app.setApplicationName(kApplicationTitle);         \
     InstallFontSubstitutions();                        \
+    InstallJapaneseQtTexts();                          \
     TestObject tc;                                     \
     QTEST_SET_MAIN_SOURCE_PATH                         \
     return QTest::qExec(&tc, argc, argv);              \
