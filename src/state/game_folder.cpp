@@ -79,13 +79,17 @@ FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const ch
   return FilePtr(std::fopen(path->c_str(), mode));
 }
 
-std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name) {
+std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name,
+                                        std::size_t max_bytes) {
   FilePtr f = OpenInProgramDir(state, name, "rb");
   if (!f) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
+  while (bytes.size() < max_bytes &&
+         (n = std::fread(buffer, 1, std::min(sizeof buffer, max_bytes - bytes.size()), f.get())) >
+             0)
+    bytes.append(buffer, n);
   if (std::ferror(f.get())) return std::nullopt;
   return bytes;
 }
@@ -172,6 +176,28 @@ StagedFile StageGameFile(const GameState& state, std::string_view name, std::str
 
 bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
   return StageGameFile(state, name, bytes).Commit();
+}
+
+bool IsTemporaryFileName(std::string_view disk_name) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kRandom = 6;
+  if (disk_name.size() <= kMark.size() + kRandom) return false;
+  std::size_t mark = disk_name.size() - kRandom - kMark.size();
+  if (disk_name.substr(mark, kMark.size()) != kMark) return false;
+  return std::all_of(disk_name.end() - kRandom, disk_name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int RemoveStaleTemporaryFiles(const GameState& state) {
+  int removed = 0;
+  for (const std::string& entry : FolderEntries(state.program_dir)) {
+    if (!IsTemporaryFileName(entry)) continue;
+    std::string path = state.program_dir + entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext) {
