@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -28,6 +30,41 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
   while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
   ::closedir(d);
   return names;
+}
+
+// The folder's entries as last listed, kept while the folder is unchanged, so that many inexact
+// look-ups in a large folder list it once. A listing is kept only when the folder's last change is
+// old enough that any later change must show as a different change time.
+struct FolderListing {
+  std::string dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  std::vector<std::string> entries;
+};
+
+const std::vector<std::string>& CachedFolderEntries(const std::string& dir) {
+  thread_local FolderListing cache;
+  thread_local std::vector<std::string> fresh;
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
+    cache.dir.clear();
+    fresh = FolderEntries(dir);
+    return fresh;
+  }
+  if (!cache.dir.empty() && cache.dir == dir && cache.device == st.st_dev &&
+      cache.inode == st.st_ino && cache.changed.tv_sec == st.st_mtim.tv_sec &&
+      cache.changed.tv_nsec == st.st_mtim.tv_nsec)
+    return cache.entries;
+  fresh = FolderEntries(dir);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec >= 2) {
+    cache = FolderListing{dir, st.st_dev, st.st_ino, st.st_mtim, fresh};
+  } else {
+    cache.dir.clear();
+  }
+  return fresh;
 }
 
 }  // namespace
@@ -65,7 +102,7 @@ std::optional<std::string> GamePath(const GameState& state, std::string_view nam
   std::string path = state.program_dir + disk_name;
   if (path.size() > kMaxPathBytes) return std::nullopt;
   if (::access(path.c_str(), F_OK) != 0) {
-    for (const std::string& entry : FolderEntries(state.program_dir)) {
+    for (const std::string& entry : CachedFolderEntries(state.program_dir)) {
       if (SameFileName(entry, disk_name)) return state.program_dir + entry;
     }
   }

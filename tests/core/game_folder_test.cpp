@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/bout_test_support.h"
@@ -100,6 +103,22 @@ TEST(GameFolder, StartUpRemovesTemporaryFilesOfCutWritesOnly) {
   for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
   for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dir.tmp-abcdef"));
+}
+
+// Inexact look-ups in an unchanged folder share one listing; a file added later is still found.
+TEST(GameFolder, InexactLookUpsSeeFilesAddedAfterAnEarlierLookUp) {
+  TempFolder folder;
+  folder.Write("Old.PFD", "x");
+  // The folder last changed long ago, so its listing may be kept.
+  timespec old_times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.dir().c_str(), old_times, 0), 0);
+  GameState s = StateIn(folder);
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
+  folder.Write("New.PFD", "y");
+  EXPECT_EQ(GamePath(s, "NEW.PFD"), folder.dir() + "New.PFD");
+  std::filesystem::remove(folder.path() / "Old.PFD");
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "OLD.PFD");
 }
 
 TEST(GameFolder, ProgramDirIsTheExecutablesFolder) {
