@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   # the core and its tests are also built with clang
   clang
+  # libFuzzer and the sanitizer runtimes for clang (fuzz/, scripts/fuzz.sh)
+  libclang-rt-14-dev
   # Qt 6 Widgets with its tools (moc, uic), the platform plugins and OpenGL headers Qt's CMake wants
   qt6-base-dev qt6-base-dev-tools libqt6gui6 libgl-dev
   # tests, benchmarks and the terminal tool

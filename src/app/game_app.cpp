@@ -56,12 +56,22 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   return game;
 }
 
+bool GameApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(activeWindow(), QString::fromLatin1(kApplicationTitle),
+                          QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
 int RunGame(int argc, char** argv) {
   torvo::GameState probe;
   torvo::SetProgramDir(probe, ExecutablePath(argv[0]));
   LoadFontAliases(probe.program_dir);
 
-  QApplication app(argc, argv);
+  GameApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));

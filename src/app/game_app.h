@@ -1,6 +1,8 @@
 // Start-up: the application object, the screens made in their fixed order, the message loop.
 #pragma once
 
+#include <QApplication>
+
 #include <memory>
 #include <string>
 
@@ -42,6 +44,14 @@ struct GameApp {
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";
+
+// The game's application object: an exception that escapes a screen's handler is told in a box
+// and the game goes on, instead of ending the program.
+class GameApplication : public QApplication {
+ public:
+  GameApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Makes the screens in their fixed order over the given game folder (ending with '/'). The
 // QApplication must exist.

@@ -57,13 +57,21 @@ class Bout {
   void Strike(int s);
   void Spell(int s);
   void Summon(int s, int tactic);
-  int Closing();
+  int Closing(bool own_won);
 
   GameState& state_;
   const BoutPorts& ports_;
   const bool text_;
-  std::array<std::int32_t, 2> timer_{1000, 1000};
+  // Wide enough that no abilities a file can hold make a timer overflow within the limits below.
+  std::array<std::int64_t, 2> timer_{1000, 1000};
+  std::int64_t actions_ = 0;
 };
+
+// A bout between warriors the game can write ends long before these; a warrior from a damaged or
+// hostile file (an agility of -20 or less never acts, a side that cannot be hurt never falls) is
+// stopped by them, and the side with more hit points left wins.
+constexpr std::int64_t kMaxBoutRounds = 10'000'000;
+constexpr std::int64_t kMaxBoutActions = 100'000;
 
 void Bout::Opening() {
   Add("-------------------------------------------");
@@ -170,6 +178,7 @@ void Bout::Summon(int s, int tactic) {
 
 void Bout::Act(int s) {
   Add("");
+  ++actions_;
   timer_[s] += 1000;
   int tactic = ChooseTactic(state_, s);
   switch (tactic) {
@@ -187,9 +196,8 @@ void Bout::Act(int s) {
   Pause();
 }
 
-int Bout::Closing() {
+int Bout::Closing(bool own_won) {
   UpdateBoutGauges(state_, ports_.gauges);
-  const bool own_won = state_.combatant_ability[0].hp > 0;
   const int winner = own_won ? 0 : 1;
   const int loser = 1 - winner;
   Add("");
@@ -217,14 +225,15 @@ int Bout::Run() {
   Opening();
   AbilitySet& own = state_.combatant_ability[0];
   AbilitySet& opp = state_.combatant_ability[1];
-  while (own.hp > 0 && opp.hp > 0) {
-    timer_[0] -= own.dx + 20;
+  for (std::int64_t round = 0; own.hp > 0 && opp.hp > 0; ++round) {
+    if (round == kMaxBoutRounds || actions_ >= kMaxBoutActions) return Closing(own.hp > opp.hp);
+    timer_[0] -= std::int64_t{own.dx} + 20;
     if (timer_[0] < 0) Act(0);
     if (opp.hp <= 0) break;
-    timer_[1] -= opp.dx + 20;
+    timer_[1] -= std::int64_t{opp.dx} + 20;
     if (timer_[1] < 0) Act(1);
   }
-  return Closing();
+  return Closing(own.hp > 0);
 }
 
 }  // namespace

@@ -48,7 +48,11 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   ports.box = &ctx.box;
   torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock);
   std::cout.flush();
-  if (!out.sheet_written) std::cerr << "torvo-cli: PT_NEWS.TXT could not be written\n";
+  // A match whose files could not be written did not do its work: the exit code says so.
+  std::string unwritten;
+  if (!out.log_written) unwritten += "ALL_LOG.TXT";
+  if (!out.sheet_written) unwritten += std::string(unwritten.empty() ? "" : " and ") + "PT_NEWS.TXT";
+  if (!unwritten.empty()) throw CliError{unwritten + " could not be written", 1};
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ bool ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
       ++end;
       break;
     }
-    std::size_t width = IsLeadByte(c) && end + 1 < text.size() ? 2 : 1;
+    // A lead byte just before the line end stands alone: the line end is never a trail byte.
+    std::size_t width = IsLeadByte(c) && end + 1 < text.size() && text[end + 1] != '\n' ? 2 : 1;
     if (end - start + width > kMaxTitleBytes) break;
     end += width;
   }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -28,6 +30,41 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
   while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
   ::closedir(d);
   return names;
+}
+
+// The folder's entries as last listed, kept while the folder is unchanged, so that many inexact
+// look-ups in a large folder list it once. A listing is kept only when the folder's last change is
+// old enough that any later change must show as a different change time.
+struct FolderListing {
+  std::string dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  std::vector<std::string> entries;
+};
+
+const std::vector<std::string>& CachedFolderEntries(const std::string& dir) {
+  thread_local FolderListing cache;
+  thread_local std::vector<std::string> fresh;
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
+    cache.dir.clear();
+    fresh = FolderEntries(dir);
+    return fresh;
+  }
+  if (!cache.dir.empty() && cache.dir == dir && cache.device == st.st_dev &&
+      cache.inode == st.st_ino && cache.changed.tv_sec == st.st_mtim.tv_sec &&
+      cache.changed.tv_nsec == st.st_mtim.tv_nsec)
+    return cache.entries;
+  fresh = FolderEntries(dir);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec >= 2) {
+    cache = FolderListing{dir, st.st_dev, st.st_ino, st.st_mtim, fresh};
+  } else {
+    cache.dir.clear();
+  }
+  return fresh;
 }
 
 }  // namespace
@@ -65,7 +102,7 @@ std::optional<std::string> GamePath(const GameState& state, std::string_view nam
   std::string path = state.program_dir + disk_name;
   if (path.size() > kMaxPathBytes) return std::nullopt;
   if (::access(path.c_str(), F_OK) != 0) {
-    for (const std::string& entry : FolderEntries(state.program_dir)) {
+    for (const std::string& entry : CachedFolderEntries(state.program_dir)) {
       if (SameFileName(entry, disk_name)) return state.program_dir + entry;
     }
   }
@@ -79,13 +116,17 @@ FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const ch
   return FilePtr(std::fopen(path->c_str(), mode));
 }
 
-std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name) {
+std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name,
+                                        std::size_t max_bytes) {
   FilePtr f = OpenInProgramDir(state, name, "rb");
   if (!f) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
+  while (bytes.size() < max_bytes &&
+         (n = std::fread(buffer, 1, std::min(sizeof buffer, max_bytes - bytes.size()), f.get())) >
+             0)
+    bytes.append(buffer, n);
   if (std::ferror(f.get())) return std::nullopt;
   return bytes;
 }
@@ -172,6 +213,28 @@ StagedFile StageGameFile(const GameState& state, std::string_view name, std::str
 
 bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
   return StageGameFile(state, name, bytes).Commit();
+}
+
+bool IsTemporaryFileName(std::string_view disk_name) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kRandom = 6;
+  if (disk_name.size() <= kMark.size() + kRandom) return false;
+  std::size_t mark = disk_name.size() - kRandom - kMark.size();
+  if (disk_name.substr(mark, kMark.size()) != kMark) return false;
+  return std::all_of(disk_name.end() - kRandom, disk_name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int RemoveStaleTemporaryFiles(const GameState& state) {
+  int removed = 0;
+  for (const std::string& entry : FolderEntries(state.program_dir)) {
+    if (!IsTemporaryFileName(entry)) continue;
+    std::string path = state.program_dir + entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext) {

@@ -1,6 +1,7 @@
 // Every game file lives in the game folder and is named by a bare file name.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,8 +43,9 @@ std::optional<std::string> GamePath(const GameState& state, std::string_view nam
 // Opens a game file with a standard mode ("rb", "wb", "rt", "at", "a+b"); null on failure.
 FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode);
 
-// Reads a whole game file; nullopt when it cannot be opened.
-std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name);
+// Reads a whole game file, or its first max_bytes bytes; nullopt when it cannot be opened.
+std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name,
+                                        std::size_t max_bytes = SIZE_MAX);
 
 // The text as text mode reads it: CR LF becomes "\n".
 std::string TextModeBytes(std::string_view bytes);
@@ -76,6 +78,13 @@ class StagedFile {
 StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
 // Empty when the name is not usable or the file cannot be written.
 StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes);
+
+// Whether a file name on disk is one of the temporary files whole writes make: a name followed by
+// ".tmp-" and six letters or digits.
+bool IsTemporaryFileName(std::string_view disk_name);
+// Removes the temporary files a write cut short (the game killed, the machine stopped) left in
+// the game folder; the number removed.
+int RemoveStaleTemporaryFiles(const GameState& state);
 
 // Regular, non-hidden files of the game folder whose extension matches ext (".PFD") in any letter
 // case, in name order, as CP932 names.

@@ -171,7 +171,7 @@ int ParsePartyFile(GameState& state, std::string_view name, std::string_view byt
 }
 
 int ReadPartyFile(GameState& state, std::string_view name) {
-  std::optional<std::string> bytes = ReadGameFile(state, name);
+  std::optional<std::string> bytes = ReadGameFile(state, name, kMaxPartyFileBytes);
   if (!bytes) {
     ResetOpponentSlots(state);
     state.attach_condition = 0;

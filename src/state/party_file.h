@@ -32,6 +32,13 @@ namespace torvo {
 inline constexpr std::size_t kMemberBytesPlain = 32;
 inline constexpr std::size_t kMemberBytesDetailed = 308;
 inline constexpr std::size_t kAttackBlockBytes = 18;
+// The most a party file can hold: the seed words, five warriors with details, the party name, the
+// checksum and the attachment trailer (marker, condition, name).
+inline constexpr std::size_t kMaxPartyFileBytes =
+    4 + kPartySize * (kNameSize + 2 * AbilitySet::kAbilities + 2 + 4 * kLineSize +
+                      5 * (kMagicNameSize + kAttackBlockBytes)) +
+    kPartyNameSize + 2 + 1 + 1 + kAttachNameSize;
+static_assert(kMaxPartyFileBytes == 1580);
 inline constexpr std::size_t kTrailerBytes = 16;
 
 // Scrambles count bytes onto out, one generator step each; returns the signed sum of the clear
@@ -66,6 +73,7 @@ int WritePartyFile(GameState& state);
 // 0 when the checksum matches (last_party_file then names the file; attach_condition and
 // attach_file_name come from a trailer if there is one); -1 when the file cannot be opened or the
 // checksum fails, after ResetOpponentSlots. attach_condition is 0 after every read without trailer.
+// Only the first kMaxPartyFileBytes bytes are read: nothing after them is ever used.
 int ReadPartyFile(GameState& state, std::string_view name);
 // The same over bytes already in memory.
 int ParsePartyFile(GameState& state, std::string_view name, std::string_view bytes);

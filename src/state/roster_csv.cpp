@@ -1,5 +1,9 @@
 #include "state/roster_csv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "state/game_folder.h"
@@ -62,8 +66,10 @@ FieldError ReadText(char* destination, std::size_t limit, std::FILE* file) {
   if (n > limit) return FieldError::kTooLong;
   std::memcpy(destination, buffer, n);
   destination[n] = '\0';
-  // Half a double-byte character at the end would be mangled text: drop it.
+  // Half a double-byte character at the end would be mangled text: drop it. A field that was
+  // nothing but that half is empty after the cut.
   TerminateText(destination, n + 1);
+  if (destination[0] == '\0') return FieldError::kEmpty;
   return FieldError::kNone;
 }
 
@@ -117,11 +123,22 @@ std::string RosterCsvBlock(const GameState& state) {
 
 int ExportRosterCsv(const GameState& state, const std::string& path, Box& box) {
   std::string block = RosterCsvBlock(state);
+  struct stat before {};
+  bool existed = ::stat(path.c_str(), &before) == 0;
   FilePtr f(std::fopen(path.c_str(), "ab"));
   bool ok = f && std::fwrite(block.data(), 1, block.size(), f.get()) == block.size();
   ok = ok && std::fflush(f.get()) == 0;
+  ok = ok && ::fsync(fileno(f.get())) == 0;
   if (f && std::fclose(f.release()) != 0) ok = false;
   if (!ok) {
+    // A failed export leaves the file as it was: the torn block is cut off again, and a file this
+    // export made is removed.
+    if (existed && S_ISREG(before.st_mode)) {
+      if (::truncate(path.c_str(), before.st_size) != 0) {
+      }
+    } else if (!existed) {
+      std::remove(path.c_str());
+    }
     box.Show("ＣＳＶ人物ファイルが書けません"_sj, "ＣＳＶファイルの追加保存"_sj, BoxIcon::kStop);
     return -1;
   }

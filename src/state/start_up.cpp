@@ -1,5 +1,6 @@
 #include "state/start_up.h"
 
+#include "state/game_folder.h"
 #include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
@@ -9,6 +10,7 @@ const char* const kRosterResetMessage = "人材バンクを初期化します"_s
 
 void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);
+  RemoveStaleTemporaryFiles(state);
   if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
   state.start_seconds = UptimeSeconds(clock);
 }

@@ -79,6 +79,26 @@ TEST(MatchCli, UnknownOrDamagedPartyFileIsRefused) {
   EXPECT_FALSE(dir.Exists("PT_NEWS.TXT"));
 }
 
+TEST(MatchCli, UnwritableLogOrSheetFailsTheCommand) {
+  struct Case {
+    std::vector<std::string> blocked;
+    const char* message;
+  } cases[] = {
+      {{"ALL_LOG.TXT", "PT_NEWS.TXT"}, "ALL_LOG.TXT and PT_NEWS.TXT could not be written"},
+      {{"ALL_LOG.TXT"}, "ALL_LOG.TXT could not be written"},
+      {{"PT_NEWS.TXT"}, "PT_NEWS.TXT could not be written"},
+  };
+  for (const Case& c : cases) {
+    GameDir dir;
+    dir.CopyFixture("fight_rival.PFD");
+    // A folder of the file's name cannot be replaced by a file.
+    for (const auto& name : c.blocked) std::filesystem::create_directory(dir.str() + "/" + name);
+    auto r = RunCli({"--dir", dir.str(), "--seed", "7", "match", "fight_rival.PFD"});
+    EXPECT_EQ(r.exit_code, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 TEST(MatchCli, QualifyingWinRestoresTheAttachment) {
   GameDir dir;
   // The sender's party with GIFT.TXT attached under condition 1.

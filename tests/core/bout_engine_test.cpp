@@ -338,3 +338,32 @@ TEST(BoutEngine, NoTextKeepsTheSameCourse) {
 }
 
 }  // namespace
+
+// Warriors from hostile files: a bout where neither side can ever act, or where both hold the
+// largest values a party file can carry, still ends, and the side with more hit points left wins.
+TEST(BoutEngine, BoutsOfImpossibleWarriorsEnd) {
+  struct Case {
+    std::int32_t own_dx, own_hp, opp_dx, opp_hp;
+    int winner;
+  } cases[] = {{-20, 50, -20, 40, 0}, {-100, 40, -20, 50, 1}, {-20, 40, -20, 40, 1}};
+  for (const Case& c : cases) {
+    GameState s = Ready({40, 30, 40, 30, 30, 30}, {40, 30, 40, 30, 30, 30}, 0);
+    s.combatant_ability[0].dx = c.own_dx;
+    s.combatant_ability[0].hp = c.own_hp;
+    s.combatant_ability[1].dx = c.opp_dx;
+    s.combatant_ability[1].hp = c.opp_hp;
+    RecordingMatchView view;
+    RecordingBox box;
+    EXPECT_EQ(torvo::RunBout(s, view.Bout(&box)), c.winner) << c.own_dx << " " << c.opp_dx;
+  }
+  GameState s = Ready({40, 30, 40, 30, 30, 30}, {40, 30, 40, 30, 30, 30}, 0);
+  for (int side = 0; side < 2; ++side) {
+    torvo::AbilitySet& a = s.combatant_ability[side];
+    a.hp = a.dx = a.in = a.mp = a.df = 65535;
+  }
+  RecordingMatchView view;
+  RecordingBox box;
+  int winner = torvo::RunBout(s, view.Bout(&box));
+  EXPECT_TRUE(winner == 0 || winner == 1);
+  EXPECT_LT(view.lines.size(), 2'000'000u);
+}

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
+#include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "state/sjis_literal.h"
+#include "state/start_up.h"
 
 using torvo::operator""_sj;
 
 using namespace torvo;
 using torvo_test::StateIn;
 using torvo_test::TempFolder;
+using torvo_test::RecordingBox;
+using torvo_test::FixedClock;
 
 TEST(GameFolder, BareNamesOnlyAndAPathLimit) {
   TempFolder folder;
@@ -78,6 +85,40 @@ TEST(GameFolder, WholeWritesLeaveNoTemporaryFiles) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(folder.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(GameFolder, StartUpRemovesTemporaryFilesOfCutWritesOnly) {
+  TempFolder folder;
+  const std::vector<std::string> stale = {"TORVO.DAT.tmp-a1B2c3", "X.PFD.tmp-ZZZZZZ",
+                                          "ALL_LOG.TXT.tmp-000000"};
+  const std::vector<std::string> kept = {"TORVO.DAT", "notes.tmp-abc", "a.tmp-abcdefg",
+                                         "a.tmp-ab.def", ".tmp-abcdef", "b.tmp_abcdef"};
+  for (const auto& name : stale) folder.Write(name, "torn");
+  for (const auto& name : kept) folder.Write(name, "kept");
+  std::filesystem::create_directory(folder.path() / "dir.tmp-abcdef");
+  GameState s = StateIn(folder);
+  RecordingBox box;
+  FixedClock clock;
+  StartUp(s, box, clock);
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dir.tmp-abcdef"));
+}
+
+// Inexact look-ups in an unchanged folder share one listing; a file added later is still found.
+TEST(GameFolder, InexactLookUpsSeeFilesAddedAfterAnEarlierLookUp) {
+  TempFolder folder;
+  folder.Write("Old.PFD", "x");
+  // The folder last changed long ago, so its listing may be kept.
+  timespec old_times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.dir().c_str(), old_times, 0), 0);
+  GameState s = StateIn(folder);
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
+  folder.Write("New.PFD", "y");
+  EXPECT_EQ(GamePath(s, "NEW.PFD"), folder.dir() + "New.PFD");
+  std::filesystem::remove(folder.path() / "Old.PFD");
+  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "OLD.PFD");
 }
 
 TEST(GameFolder, ProgramDirIsTheExecutablesFolder) {

@@ -2,6 +2,7 @@
 #include "state/party_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/test_support.h"
 #include "state/byte_stream.h"
@@ -248,4 +249,22 @@ TEST(PartyFile, UnwritableNamesReportFailure) {
   GameState gone = PartyState(folder);
   gone.program_dir = folder.dir() + "missing/";
   EXPECT_EQ(WritePartyFile(gone), -1);
+}
+
+// A party file grown huge (here a sparse 8 GB) is read no further than a party file can reach:
+// the warriors are read as from the file alone, without holding the rest in memory.
+TEST(PartyFile, HugeFileIsReadOnlyAsFarAsAPartyFileReaches) {
+  TempFolder folder;
+  GameState s = PartyState(folder);
+  ASSERT_EQ(WritePartyFile(s), 0);
+  std::string path = folder.dir() + "TEST.PFD";
+  ASSERT_EQ(::truncate(path.c_str(), 8LL << 30), 0);
+  GameState r = StateIn(folder);
+  ASSERT_EQ(ReadPartyFile(r, "TEST.PFD"), 0);
+  EXPECT_EQ(FieldText(r.slots[10].name), "アルス"_sj);
+  EXPECT_EQ(FieldText(r.opponent_party_name), "テストパーティー"_sj);
+
+  std::optional<std::string> head = ReadGameFile(r, "TEST.PFD", kMaxPartyFileBytes);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->size(), 1580u);
 }

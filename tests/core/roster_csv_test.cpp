@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -155,6 +158,51 @@ TEST(ExportRosterCsv, UnwritableFileIsReported) {
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 
+// A disk that fills after `room` more bytes in any one file, as the file size limit makes it.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t size) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = size;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(ExportRosterCsv, FullDiskLeavesTheFileAsItWasAndTellsThePlayer) {
+  TempFolder folder;
+  torvo::GameState state = StateIn(folder);
+  const std::string old_bytes = "\"old\",\"data\"\r\n";
+  folder.Write("roster.csv", old_bytes);
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "existing file" : "new file");
+    std::string name = existing ? "roster.csv" : "new.csv";
+    RecordingBox box;
+    int result;
+    {
+      FullDisk full(old_bytes.size() + 100);
+      result = torvo::ExportRosterCsv(state, folder.dir() + name, box);
+    }
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書けません"_sj);
+    if (existing) {
+      EXPECT_EQ(folder.Read(name), old_bytes);
+    } else {
+      EXPECT_FALSE(std::ifstream(folder.dir() + name).good());
+    }
+  }
+}
+
 // A first record built from its fields, quoted or not, with the given line end.
 std::string Record(
     const std::string& name, const std::string& abilities,
@@ -255,6 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {12, 28, 40, 40, 40, 40, 3}},
         ImportCase{"number field +1", Record("x", "\"+1\",29,40,40,40,50"), false, "", {}},
         ImportCase{"empty text", Record("\"\"", kFlat), false, "", {}},
+        ImportCase{"text of one lone lead byte", Record("\"\x82\"", kFlat), false, "", {}},
+        ImportCase{"text ending on a lone lead byte loses it",
+                   Record("\"ab\x82\"", kFlat),
+                   true,
+                   "ab",
+                   {40, 30, 40, 30, 30, 30, 0}},
         ImportCase{"magic name of 9 bytes",
                    Record("x", kFlat, "p,s,w,l,a1,a2,a3,a4,m1,123456789,m3,1"),
                    false,
