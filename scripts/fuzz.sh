@@ -15,7 +15,7 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTORVO_CORE_ONLY=ON 
 for t in $targets; do
   cmake --build "$build" -j2 --target "fuzz_$t" >/dev/null
   mkdir -p "$build/corpus/$t"
-  (cd "$build" && "$build/game/fuzz_$t" -max_total_time="$seconds" -dict="$here/fuzz/torvo.dict" \
+  (cd "$build" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -dict="$here/fuzz/torvo.dict" \
     -print_final_stats=1 -artifact_prefix="$build/$t-" \
     "$build/corpus/$t" "$here/fuzz/corpus/$t" "$here/fuzz/regressions/$t")
 done
