@@ -21,7 +21,7 @@ import re
 import sys
 
 SUBSYSTEMS = {"state", "registry", "party", "arena", "certificate", "attachment", "training",
-              "music"}
+              "music", "strategy"}
 ALLOWED = {
     "core": {"core"},
     "audio": {"core", "audio"},

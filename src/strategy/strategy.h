@@ -1,0 +1,90 @@
+// Odds before a match, all played by the match engine itself: a forecast of many matches of the
+// own line-up against the loaded opponent party, the single-bout pairing matrix, and a ranking of
+// all 120 orders of the own five. Nothing here is shown, written or narrated.
+//
+// Every run is reproducible from its base seed: match i (or bout i of a pairing) is seeded from
+// (base_seed, i) alone, so results do not depend on the number of threads. A forecast of N matches
+// with base seed S plays the very matches SimulateMatches(prepared, N, threads, S) plays. The order
+// ranking uses common random numbers: every order's match i has the same seed.
+//
+// Long runs take an optional RunControl: the workers add to done as they finish matches (or bouts),
+// and stop within a few matches once cancel is set; the result then says cancelled and holds only
+// what was finished.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace torvo {
+
+struct RunControl {
+  std::atomic<std::int64_t> done{0};  // matches (or bouts) finished so far, by every worker
+  std::atomic<bool> cancel{false};    // set from any thread to stop the run early
+};
+
+// The 95% Wilson score interval of wins out of trials; {0, 0} when trials is 0.
+std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials);
+
+struct MatchForecast {
+  std::int64_t matches = 0;  // matches played (fewer than asked when cancelled)
+  std::int64_t own_wins = 0;
+  std::int64_t bouts = 0;
+  // survivors[k]: matches that ended with k own warriors unbeaten (0 for every lost match).
+  std::array<std::int64_t, kPartySize + 1> survivors{};
+  // Own warriors beaten by each opponent position, and bouts won by each own position.
+  std::array<std::int64_t, kPartySize> opponent_bouts_won{};
+  std::array<std::int64_t, kPartySize> own_bouts_won{};
+  bool cancelled = false;
+
+  double win_rate() const;
+  std::array<double, 2> win_rate_interval() const;
+  double mean_bouts() const;
+  // The opponent position that beat the most own warriors (the lowest position on a tie).
+  int toughest_opponent() const;
+};
+
+// Plays matches of the prepared state's line-up against its slots 10..14.
+MatchForecast ForecastMatches(const GameState& prepared, int matches, int threads,
+                              std::uint32_t base_seed, RunControl* control = nullptr);
+
+struct PairingCell {
+  std::int64_t bouts = 0;
+  std::int64_t own_wins = 0;
+  double win_rate() const;
+  std::array<double, 2> interval() const;
+};
+
+struct PairingMatrix {
+  // cells[m][e]: own line-up position m against opponent position e, one bout at a time.
+  std::array<std::array<PairingCell, kPartySize>, kPartySize> cells{};
+  bool cancelled = false;
+};
+
+PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, int threads,
+                               std::uint32_t base_seed, RunControl* control = nullptr);
+
+struct OrderForecast {
+  std::array<std::int32_t, kPartySize> lineup{};  // roster slots in bout order
+  std::int64_t matches = 0;
+  std::int64_t own_wins = 0;
+  std::int64_t bouts = 0;
+  double win_rate() const;
+  std::array<double, 2> win_rate_interval() const;
+};
+
+struct OrderRanking {
+  std::vector<OrderForecast> orders;  // all 120 orders of the current five, best first
+  bool cancelled = false;
+};
+
+// Every order of the prepared line-up's five warriors against the opponent, matches_per_order
+// matches each, with common random numbers. Best first: most wins, then fewer bouts, then the
+// order's place in lexicographic order of positions.
+OrderRanking RankOrders(const GameState& prepared, int matches_per_order, int threads,
+                        std::uint32_t base_seed, RunControl* control = nullptr);
+
+}  // namespace torvo
