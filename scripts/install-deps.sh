@@ -18,6 +18,8 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm
   # Qt's own texts (file dialogs, Yes/No) in Japanese: qtbase_ja.qm
   qt6-translations-l10n
+  # validators of the installed launcher and AppStream metadata (tests/install/)
+  desktop-file-utils appstream
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # character conversion (CP932) lives in glibc's gconv modules
