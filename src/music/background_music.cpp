@@ -98,7 +98,7 @@ BackgroundMusic::~BackgroundMusic() { player_.SetNotify(nullptr); }
 
 std::string BackgroundMusic::PiecePath(int n) const {
   const std::string& name = state_.music_files[n];
-  std::optional<std::string> path = GamePath(state_, name);
+  std::optional<std::string> path = GameReadPath(state_, name);
   return path ? *path : state_.program_dir + name;
 }
 

@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <ctime>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <utility>
+
+#include "state/shipped_files.h"
 
 namespace torvo {
 
@@ -96,21 +100,114 @@ bool IsBareFileName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+namespace {
+
+// The path of the entry of dir named disk_name, exactly or else without regard to letter case;
+// nullopt when there is none.
+std::optional<std::string> FindInFolder(const std::string& dir, const std::string& disk_name) {
+  std::string path = dir + disk_name;
+  if (::access(path.c_str(), F_OK) == 0) return path;
+  for (const std::string& entry : CachedFolderEntries(dir)) {
+    if (SameFileName(entry, disk_name)) return dir + entry;
+  }
+  return std::nullopt;
+}
+
+// Makes the folder and any missing parents, private to the user as per-user data folders are.
+bool MakeFolders(const std::string& dir) {
+  for (std::size_t slash = dir.find('/', 1); slash != std::string::npos;
+       slash = dir.find('/', slash + 1)) {
+    std::string part = dir.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 std::optional<std::string> GamePath(const GameState& state, std::string_view name) {
   if (!IsBareFileName(name)) return std::nullopt;
   std::string disk_name = SjisToUtf8(name);
   std::string path = state.program_dir + disk_name;
   if (path.size() > kMaxPathBytes) return std::nullopt;
-  if (::access(path.c_str(), F_OK) != 0) {
-    for (const std::string& entry : CachedFolderEntries(state.program_dir)) {
-      if (SameFileName(entry, disk_name)) return state.program_dir + entry;
-    }
-  }
+  if (std::optional<std::string> found = FindInFolder(state.program_dir, disk_name)) return found;
   return path;
 }
 
-FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode) {
+std::optional<std::string> GameReadPath(const GameState& state, std::string_view name) {
   std::optional<std::string> path = GamePath(state, name);
+  if (!path || state.shipped_dir.empty() || state.shipped_dir == state.program_dir ||
+      !IsShippedName(name) || ::access(path->c_str(), F_OK) == 0)
+    return path;
+  std::string disk_name = SjisToUtf8(name);
+  if ((state.shipped_dir + disk_name).size() > kMaxPathBytes) return path;
+  return FindInFolder(state.shipped_dir, disk_name).value_or(*path);
+}
+
+bool IsShippedName(std::string_view name) {
+  return std::any_of(std::begin(kShippedNames), std::end(kShippedNames),
+                     [&](const char* shipped) { return SameFileName(name, shipped); });
+}
+
+std::string ShippedFolder(const GameState& state, std::string_view relative) {
+  if (state.shipped_dir.empty() ||
+      ::access((state.program_dir + std::string(relative)).c_str(), F_OK) == 0)
+    return state.program_dir;
+  return state.shipped_dir;
+}
+
+std::string ShippedFilePath(const GameState& state, std::string_view relative) {
+  return ShippedFolder(state, relative) + std::string(relative);
+}
+
+bool CanCreateFilesIn(const std::string& dir) {
+  std::string probe = (dir.empty() ? std::string("./") : dir) + ".torvo-probe.tmp-XXXXXX";
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+std::string PerUserGameFolder(const char* xdg_data_home, const char* home) {
+  std::string base;
+  if (xdg_data_home && xdg_data_home[0] == '/')
+    base = xdg_data_home;
+  else if (home && home[0] == '/')
+    base = std::string(home) + "/.local/share";
+  else
+    return std::string();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/torvo/";
+}
+
+GameFolders ChooseGameFolders(const std::string& executable_dir, const char* xdg_data_home,
+                              const char* home) {
+  if (CanCreateFilesIn(executable_dir)) return {executable_dir, std::string()};
+  std::string user = PerUserGameFolder(xdg_data_home, home);
+  if (user.empty() || user.size() >= kMaxPathBytes || !MakeFolders(user))
+    return {executable_dir, std::string()};
+  return {user, executable_dir};
+}
+
+GameFolders ChooseGameFolders(const std::string& executable_dir) {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  return ChooseGameFolders(executable_dir, std::getenv("XDG_DATA_HOME"), home);
+}
+
+void SetGameFolders(GameState& state, const GameFolders& folders) {
+  state.program_dir = folders.game_dir;
+  state.shipped_dir = folders.shipped_dir;
+}
+
+FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode) {
+  const bool read_only = mode[0] == 'r' && !std::strchr(mode, '+');
+  std::optional<std::string> path = read_only ? GameReadPath(state, name) : GamePath(state, name);
   if (!path) return nullptr;
   if (mode[0] == 'r' && !IsRegularFile(*path)) return nullptr;
   return FilePtr(std::fopen(path->c_str(), mode));

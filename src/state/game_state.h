@@ -74,6 +74,9 @@ struct CombatantBoost {
 
 struct GameState {
   std::string program_dir;  // the game folder, ending with '/'
+  // Where the files the game ships are found when the game folder lacks them (an installed game
+  // whose player files live in a per-user folder), ending with '/'; empty: the game folder only.
+  std::string shipped_dir;
   std::int32_t start_seconds = 0;
   GameRandom random;
   SeedSource seeds;  // fresh seeds for random.Seed(); fixed in tests and under --seed

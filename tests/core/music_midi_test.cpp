@@ -97,8 +97,9 @@ TEST(ParseMidi, RefusesDamagedFiles) {
 // A shipped tune cut short or with bytes overwritten: refused, or read into events in time order
 // within the piece, never read past its end.
 TEST(ParseMidi, DamagedShippedTuneIsRefusedOrReadSafely) {
+  // From the test data's folder: __FILE__ is relative when a compiler cache rewrites the paths.
   std::filesystem::path tune =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
+      std::filesystem::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets" /
       "TORVO_M3.MID";
   std::ifstream in(tune, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
