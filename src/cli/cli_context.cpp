@@ -1,6 +1,7 @@
 #include "cli/cli_context.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,19 @@ bool TerminalBox::Ask(std::string_view text, std::string_view caption) {
   return answer;
 }
 
+const torvo::GameFolders& CliContext::GameFolders() const {
+  if (!game_folders_) {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    torvo::GameState probe;
+    torvo::SetProgramDir(probe, std::string_view(path, n > 0 ? static_cast<std::size_t>(n) : 0));
+    game_folders_ = torvo::ChooseGameFolders(probe.program_dir);
+  }
+  return *game_folders_;
+}
+
 std::string CliContext::FolderWithSlash() const {
+  if (game) return GameFolders().game_dir;
   if (dir.empty()) return "./";
   return dir.back() == '/' ? dir : dir + "/";
 }
@@ -27,13 +40,15 @@ std::string CliContext::FolderWithSlash() const {
 torvo::GameState CliContext::MakeState() const {
   torvo::GameState state;
   state.program_dir = FolderWithSlash();
+  if (game) state.shipped_dir = GameFolders().shipped_dir;
   if (seed) state.seeds = torvo::SeedSource(*seed);
   return state;
 }
 
 void CliContext::RequireReadableFolder() const {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) throw CliError{"cannot read the game folder " + dir + ": " + std::strerror(errno), 2};
+  const std::string folder = FolderWithSlash();
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) throw CliError{"cannot read the game folder " + folder + ": " + std::strerror(errno), 2};
   ::closedir(d);
 }
 

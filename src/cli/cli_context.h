@@ -8,6 +8,7 @@
 #include <string>
 
 #include "state/box.h"
+#include "state/game_folder.h"
 #include "state/game_state.h"
 
 // Messages of the core go to stderr as UTF-8; questions take the answer given on the command line.
@@ -20,6 +21,7 @@ class TerminalBox : public torvo::Box {
 
 struct CliContext {
   std::string dir = ".";
+  bool game = false;  // --game: the folder the game itself uses instead of dir
   std::optional<std::uint32_t> seed;
   TerminalBox box;
 
@@ -30,6 +32,11 @@ struct CliContext {
   // A bare name means a file in the game folder; a name with a folder part is a path.
   std::string ResolveFile(const std::string& arg) const;
   std::string FolderWithSlash() const;
+  // Under --game, the game's folders as the game chooses them for this executable's folder.
+  const torvo::GameFolders& GameFolders() const;
+
+ private:
+  mutable std::optional<torvo::GameFolders> game_folders_;
 };
 
 // A command failed in a way the user must hear of: message on stderr, exit code.

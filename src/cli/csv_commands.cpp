@@ -1,4 +1,5 @@
-// csv export, csv check: the roster as CSV, and the import's validation without importing.
+// csv export, csv check, csv import: the roster as CSV, the import's validation without importing,
+// and the import itself.
 #include <iostream>
 #include <memory>
 
@@ -44,6 +45,18 @@ void ExportCsv(CliContext& ctx, const std::string& file) {
   std::cout << "appended 10 records to " << path << "\n";
 }
 
+// The hub's import, then the roster file saved: a terminal has no registration screen on which to
+// register the imported warriors afterwards.
+void ImportCsv(CliContext& ctx, const std::string& file) {
+  torvo::GameState state = RosterState(ctx);
+  std::string path = ctx.ResolveFile(file);
+  if (torvo::RunCsvImport(state, path, ctx.box) != 0)
+    throw CliError{"cannot import " + path + "; the roster file is unchanged"};
+  if (torvo::SaveRoster(state, ctx.box) != 0)
+    throw CliError{"cannot write the roster file in " + state.program_dir};
+  std::cout << "imported 10 warriors into " << state.program_dir << "FDATA.DAT\n";
+}
+
 void CheckCsv(CliContext& ctx, const std::string& file) {
   torvo::GameState copy = RosterState(ctx);
   std::string path = ctx.ResolveFile(file);
@@ -74,4 +87,10 @@ void AddCsvCommands(CLI::App& app, CliContext& ctx) {
   check->add_option("FILE", *check_file, "CSV file (a bare name means the game folder)")
       ->required();
   check->callback([&ctx, check_file] { CheckCsv(ctx, *check_file); });
+
+  auto import_file = std::make_shared<std::string>();
+  CLI::App* imp = csv->add_subcommand(
+      "import", "Read ten warriors from a CSV file into the roster and save the roster file");
+  imp->add_option("FILE", *import_file, "CSV file (a bare name means the game folder)")->required();
+  imp->callback([&ctx, import_file] { ImportCsv(ctx, *import_file); });
 }

@@ -9,7 +9,11 @@ int main(int argc, char** argv) {
       "Torvo! from the terminal: roster, party files, attachments, matches, practice bouts, sheets "
       "and music"};
   app.set_version_flag("--version", std::string("torvo-cli ") + TORVO_VERSION);
-  app.add_option("--dir", ctx.dir, "Game folder (default: the current folder)");
+  auto* dir = app.add_option("--dir", ctx.dir, "Game folder (default: the current folder)");
+  app.add_flag("--game", ctx.game,
+               "Use the game's own folder: the installed game's folder when it can be written, "
+               "else $XDG_DATA_HOME/torvo (~/.local/share/torvo)")
+      ->excludes(dir);
   app.add_option("--seed", ctx.seed, "Make every fresh seed reproducible");
   app.require_subcommand(1);
   AddRosterCommands(app, ctx);

@@ -17,7 +17,8 @@ void WriteParty(CliContext& ctx) {
   ctx.RequireReadableFolder();
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);
-  if (torvo::LoadRoster(state) < 0) throw CliError{"no roster file FDATA.DAT in " + ctx.dir};
+  if (torvo::LoadRoster(state) < 0)
+    throw CliError{"no roster file FDATA.DAT in " + ctx.FolderWithSlash()};
   const std::string name = torvo::PartyFileNameOf(torvo::FieldText(state.party_file_name));
   if (name.empty()) throw CliError{"the roster file names no party file"};
   torvo::SetField(state.party_file_name, name);

@@ -78,3 +78,35 @@ TEST(CsvCli, CheckNamesTheFirstFaultAndChangesNothing) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
 }
+
+TEST(CsvCli, ImportSavesTheRosterFileAndAFailedOneChangesNothing) {
+  cli_test::Folder folder;
+  auto run =
+      RunCli({"--dir", folder.str(), "csv", "import", TORVO_TEST_DATA "/csv_spreadsheet.csv"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("imported 10 warriors into " + folder.str() + "/FDATA.DAT"),
+            std::string::npos)
+      << run.out;
+  torvo::GameState read;
+  read.program_dir = folder.str() + "/";
+  torvo::InitGameState(read);
+  ASSERT_EQ(torvo::LoadRoster(read), 1);
+  EXPECT_EQ(torvo::FieldText(read.slots[0].name), "剣士アルド"_sj);
+  // The class follows from the imported abilities 60, 30, 30, 20, 40, 20: 武闘家.
+  EXPECT_EQ(read.slots[0].ability.class_code, 10);
+
+  const std::string roster = folder.Read("FDATA.DAT");
+  folder.Write("bad.csv", "only,one,record\r\n");
+  auto bad = RunCli({"--dir", folder.str(), "csv", "import", "bad.csv"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("ＣＳＶ人物ファイルの内容が不適切です"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("the roster file is unchanged"), std::string::npos) << bad.err;
+  EXPECT_EQ(folder.Read("FDATA.DAT"), roster);
+}
+
+TEST(CsvCli, GameAndDirCannotBeGivenTogether) {
+  cli_test::Folder folder;
+  auto run = RunCli({"--game", "--dir", folder.str(), "roster", "show"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("excludes"), std::string::npos) << run.err;
+}
