@@ -122,19 +122,26 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
   return 0;
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name.front() != '.' && IsValidSjis(name) &&
+         !HasForbiddenCharacter(name) && IsBareFileName(name);
+}
+
+bool IsGameOwnedName(std::string_view name) {
+  for (const char* shipped : kShippedNames)
+    if (SameFileName(name, shipped)) return true;
+  for (const char* data : kDataFileNames)
+    if (SameFileName(name, data)) return true;
+  return false;
+}
+
 bool IsRestorableName(std::string_view name, std::string_view own_party_file) {
-  if (name.empty() || name.front() == '.' || !IsValidSjis(name) || HasForbiddenCharacter(name))
-    return false;
-  if (!IsBareFileName(name)) return false;
+  if (!IsPlainFileName(name)) return false;
   if (name.size() >= kContainerExtension.size() &&
       SameFileName(name.substr(name.size() - kContainerExtension.size()), kContainerExtension))
     return false;
   if (!own_party_file.empty() && SameFileName(name, own_party_file)) return false;
-  for (const char* shipped : kShippedNames)
-    if (SameFileName(name, shipped)) return false;
-  for (const char* data : kDataFileNames)
-    if (SameFileName(name, data)) return false;
-  return true;
+  return !IsGameOwnedName(name);
 }
 
 bool RestoreAttachment(GameState& state) {

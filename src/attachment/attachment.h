@@ -39,6 +39,13 @@ bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view a
 // Only a name that IsRestorableName allows is written. True on success.
 bool RestoreAttachment(GameState& state);
 
+// A plain name (CP932): valid Shift-JIS with no folder part, control character or wildcard and no
+// leading dot.
+bool IsPlainFileName(std::string_view name);
+// Whether the name is, in any letter case, a file or folder the game ships or one of the game's
+// own data files: names no file from outside may take.
+bool IsGameOwnedName(std::string_view name);
+
 // Whether a restore may write the file name (CP932): a plain name of valid Shift-JIS with no
 // folder part, control character or wildcard and no leading dot, and in no letter case a file or
 // folder the game ships, one of the game's own data files, own_party_file or a ".Q7S" container.

@@ -1,0 +1,209 @@
+#include "arena/received_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "attachment/attachment.h"
+#include "state/game_folder.h"
+#include "state/party_file.h"
+#include "state/sjis.h"
+#include "state/sjis_literal.h"
+
+namespace torvo {
+
+const char* const kReceiveCaption = "ファイルの受け取り"_sj;
+
+namespace {
+
+constexpr std::string_view kPartyExtension = ".PFD";
+constexpr std::string_view kContainerExtension = ".Q7S";
+// A container holds at least the generator's two seed words.
+constexpr off_t kContainerHeadBytes = 4;
+
+bool HasExtension(std::string_view name, std::string_view ext) {
+  return name.size() > ext.size() && SameFileName(name.substr(name.size() - ext.size()), ext);
+}
+
+std::string_view BaseName(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A disk name as a message can show it: each character CP932 cannot hold becomes "？".
+std::string ShownName(std::string_view utf8) {
+  if (std::optional<std::string> sjis = Utf8ToSjis(utf8)) return *sjis;
+  std::string shown;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::optional<std::string> one = Utf8ToSjis(utf8.substr(i, length));
+    shown += one ? *one : std::string("？"_sj);
+    i += length;
+  }
+  return shown;
+}
+
+std::string Quoted(std::string_view sjis_name) {
+  return "「"_sj + std::string(sjis_name) + "」"_sj;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool WriteAll(int fd, const char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count;) {
+    ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies the rest of an open file, slice by slice, into a temporary file beside path, flushed to
+// disk; empty when any step fails (nothing is then left behind).
+StagedFile StageStreamed(int from, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
+  std::string temp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return {};
+  bool ok = true;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return {};
+  }
+  return StagedFile(std::move(temp), path);
+}
+
+// At most max_bytes from an open file; nullopt on a read error.
+std::optional<std::string> ReadAtMost(int fd, std::size_t max_bytes) {
+  std::string bytes(max_bytes, '\0');
+  std::size_t done = 0;
+  while (done < max_bytes) {
+    ssize_t n = ::read(fd, bytes.data() + done, max_bytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+Received Refuse(Box& box, std::string_view name, const char* why, BoxIcon icon) {
+  box.Show(Quoted(name) + why, kReceiveCaption, icon);
+  return Received::kRefused;
+}
+
+}  // namespace
+
+bool IsReceivableFileName(std::string_view disk_path) {
+  std::string_view name = BaseName(disk_path);
+  return HasExtension(name, kPartyExtension) || HasExtension(name, kContainerExtension);
+}
+
+Received ReceiveFile(GameState& state, Box& box, const std::string& source_path) {
+  const std::string_view disk_name = BaseName(source_path);
+  const std::string shown = ShownName(disk_name);
+  const bool party_file = HasExtension(disk_name, kPartyExtension);
+
+  // The name the file takes in the game folder.
+  std::optional<std::string> name = Utf8ToSjis(disk_name);
+  std::optional<std::string> path;
+  if (name && IsPlainFileName(*name) && !IsGameOwnedName(*name)) path = GamePath(state, *name);
+  if (!path)
+    return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
+                  BoxIcon::kExclamation);
+  const std::string own_party(FieldText(state.party_file_name));
+  if (!own_party.empty() &&
+      (SameFileName(*name, own_party) || SameFileName(*name, ContainerName(own_party))))
+    return Refuse(box, shown,
+                  "は自分のパーティのファイルと同じ名前なので受け取れません\n"
+                  "ファイル名を変えてください"_sj,
+                  BoxIcon::kExclamation);
+
+  // A pipe or a device would never end (or never open): only a regular file is read.
+  Descriptor source{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat from {};
+  if (source.fd < 0 || ::fstat(source.fd, &from) != 0 || !S_ISREG(from.st_mode))
+    return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+  struct stat existing {};
+  const bool exists = ::lstat(path->c_str(), &existing) == 0;
+  if (exists && existing.st_dev == from.st_dev && existing.st_ino == from.st_ino)
+    return Received::kInPlace;
+
+  std::optional<std::string> party_bytes;
+  if (party_file) {
+    party_bytes = ReadAtMost(source.fd, kMaxPartyFileBytes + 1);
+    if (!party_bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+    if (party_bytes->size() > kMaxPartyFileBytes)
+      return Refuse(box, shown,
+                    "はパーティファイルにしては大きすぎます\n受け取りませんでした"_sj,
+                    BoxIcon::kExclamation);
+    GameState probe = state;
+    if (ParsePartyFile(probe, *name, *party_bytes) != 0)
+      return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
+  } else if (from.st_size < kContainerHeadBytes) {
+    return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
+  }
+
+  if (exists) {
+    const std::string existing_name = ShownName(BaseName(*path));
+    if (!box.Ask(Quoted(existing_name) + "はもうあります。置き換えますか？"_sj, kReceiveCaption))
+      return Received::kDeclined;
+  }
+  StagedFile staged =
+      party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source.fd, *path);
+  if (!staged.Commit())
+    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj,
+                  BoxIcon::kStop);
+  return Received::kCopied;
+}
+
+int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths) {
+  std::string copied, others;
+  int count = 0;
+  for (const std::string& path : source_paths) {
+    if (!IsReceivableFileName(path)) {
+      others += "\n" + ShownName(BaseName(path));
+      continue;
+    }
+    if (ReceiveFile(state, box, path) == Received::kCopied) {
+      copied += "\n" + ShownName(BaseName(path));
+      ++count;
+    }
+  }
+  if (!others.empty())
+    box.Show("パーティファイル（*.PFD）と添付ファイル（*.Q7S）のほかは受け取りません"_sj + others,
+             kReceiveCaption, BoxIcon::kExclamation);
+  if (count > 0)
+    box.Show("ファイルを受け取りました"_sj + copied, kReceiveCaption, BoxIcon::kInformation);
+  return count;
+}
+
+}  // namespace torvo

@@ -1,0 +1,246 @@
+// Receiving files: party files and containers from anywhere on disk copied into the game folder.
+#include "arena/received_files.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
+#include "state/game_folder.h"
+#include "state/party_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
+
+namespace {
+
+using torvo::Received;
+using torvo_test::RecordingBox;
+using torvo_test::TempFolder;
+
+constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
+
+// The player's game folder (own party file PARTY.PFD) and a folder elsewhere holding what was sent.
+struct Receiving {
+  TempFolder game, outside;
+  torvo::GameState state = torvo_test::StateIn(game);
+  RecordingBox box;
+  Receiving() { torvo::SetField(state.party_file_name, "PARTY.PFD"); }
+  std::string Sent(const std::string& name) const { return outside.dir() + name; }
+  // A party file sent under a disk (UTF-8) name that the game itself might not write.
+  void SendParty(const std::string& disk_name, const std::string& party_name = "好敵手"_sj) const {
+    TempFolder scratch;
+    torvo_test::WriteParty(scratch.dir(), "SENT.PFD", party_name, {kDefault});
+    outside.Write(disk_name, scratch.Read("SENT.PFD"));
+  }
+  std::vector<std::string> GameEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(game.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST(ReceivedFiles, ReceivableKinds) {
+  EXPECT_TRUE(torvo::IsReceivableFileName("/home/a/RIVAL.PFD"));
+  EXPECT_TRUE(torvo::IsReceivableFileName("rival.pfd"));
+  EXPECT_TRUE(torvo::IsReceivableFileName("/x/Rival.Q7s"));
+  EXPECT_FALSE(torvo::IsReceivableFileName("/x/RIVAL.TXT"));
+  EXPECT_FALSE(torvo::IsReceivableFileName("/x/.PFD"));
+  EXPECT_FALSE(torvo::IsReceivableFileName("/x.PFD/RIVAL"));
+}
+
+TEST(ReceivedFiles, NamesTable) {
+  const struct {
+    std::string disk_name;
+    std::string message;  // empty: copied under that name
+  } rows[] = {
+      {"RIVAL.PFD", ""},
+      {"rival2.pfd", ""},
+      {"強敵.PFD", ""},
+      {".HIDDEN.PFD", "「.HIDDEN.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"A:B.PFD", "「A:B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"A*B.PFD", "「A*B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"A\\B.PFD", "「A\\B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"TAB\t.PFD", "「TAB"_sj + std::string("\t") + ".PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      // A character Shift-JIS cannot hold is shown as "？".
+      {"\xF0\x9F\x98\x80.PFD", "「？.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"party.pfd",
+       "「party.pfd」は自分のパーティのファイルと同じ名前なので受け取れません\n"
+       "ファイル名を変えてください"_sj},
+      {"PARTY.Q7S",
+       "「PARTY.Q7S」は自分のパーティのファイルと同じ名前なので受け取れません\n"
+       "ファイル名を変えてください"_sj},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.disk_name);
+    Receiving r;
+    if (row.disk_name.ends_with(".Q7S")) {
+      r.outside.Write(row.disk_name, "SEEDdata");
+    } else {
+      r.SendParty(row.disk_name);
+    }
+    const Received got = torvo::ReceiveFile(r.state, r.box, r.Sent(row.disk_name));
+    if (row.message.empty()) {
+      EXPECT_EQ(got, Received::kCopied);
+      EXPECT_TRUE(r.box.shown.empty());
+      EXPECT_EQ(r.game.Read(row.disk_name), r.outside.Read(row.disk_name));
+    } else {
+      EXPECT_EQ(got, Received::kRefused);
+      ASSERT_EQ(r.box.shown.size(), 1u);
+      EXPECT_EQ(r.box.shown[0].text, row.message);
+      EXPECT_EQ(r.box.shown[0].caption, "ファイルの受け取り"_sj);
+      EXPECT_EQ(r.box.shown[0].icon, torvo::BoxIcon::kExclamation);
+      EXPECT_TRUE(r.GameEntries().empty());
+    }
+  }
+}
+
+TEST(ReceivedFiles, NameBeyondThePathLimitIsRefused) {
+  Receiving r;
+  // A game folder deep enough that its path and a 200-byte name exceed 511 bytes together.
+  std::filesystem::path deep = r.game.path();
+  for (int i = 0; i < 3; ++i) deep /= std::string(100, 'd');
+  std::filesystem::create_directories(deep);
+  r.state.program_dir = deep.string() + "/";
+  const std::string fits = std::string(511 - r.state.program_dir.size() - 4, 'A') + ".PFD";
+  const std::string beyond = "B" + fits;
+  ASSERT_LE(beyond.size(), 255u);
+  r.SendParty(fits);
+  r.SendParty(beyond);
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(fits)), Received::kCopied);
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(beyond)), Received::kRefused);
+  ASSERT_EQ(r.box.shown.size(), 1u);
+  EXPECT_EQ(r.box.shown[0].text,
+            "「"_sj + beyond + "」はこの名前では受け取れません\nファイル名を変えてください"_sj);
+  EXPECT_TRUE(std::filesystem::exists(deep / fits));
+  EXPECT_FALSE(std::filesystem::exists(deep / beyond));
+}
+
+TEST(ReceivedFiles, ReplacingAsksAndNoKeepsTheOldFile) {
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Receiving r;
+    torvo_test::WriteParty(r.game.dir(), "rival.PFD", "古い隊"_sj, {kDefault});
+    const std::string old_bytes = r.game.Read("rival.PFD");
+    r.SendParty("RIVAL.PFD", "新しい隊"_sj);
+    r.box.answers = {yes};
+    EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("RIVAL.PFD")),
+              yes ? Received::kCopied : Received::kDeclined);
+    ASSERT_EQ(r.box.shown.size(), 1u);
+    // The folder's file of that name in another letter case is the one asked about and replaced.
+    EXPECT_EQ(r.box.shown[0].text, "「rival.PFD」はもうあります。置き換えますか？"_sj);
+    EXPECT_EQ(r.box.shown[0].icon, torvo::BoxIcon::kQuestion);
+    EXPECT_EQ(r.GameEntries(), std::vector<std::string>{"rival.PFD"});
+    EXPECT_EQ(r.game.Read("rival.PFD"), yes ? r.outside.Read("RIVAL.PFD") : old_bytes);
+  }
+}
+
+TEST(ReceivedFiles, DamagedOversizedAndShortFilesAreRefused) {
+  Receiving r;
+  r.SendParty("GOOD.PFD");
+  const std::string good = r.outside.Read("GOOD.PFD");
+  std::string damaged = good;
+  damaged[30] = static_cast<char>(damaged[30] + 1);
+  r.outside.Write("DAMAGED.PFD", damaged);
+  // A good party file followed by more than a party file can hold.
+  r.outside.Write("LARGE.PFD", good + std::string(torvo::kMaxPartyFileBytes + 1 - good.size(), 'x'));
+  r.outside.Write("EMPTY.PFD", "");
+  r.outside.Write("SHORT.Q7S", "abc");
+  const std::pair<const char*, std::string> rows[] = {
+      {"DAMAGED.PFD", "「DAMAGED.PFD」は壊れています\n受け取りませんでした"_sj},
+      {"LARGE.PFD", "「LARGE.PFD」はパーティファイルにしては大きすぎます\n受け取りませんでした"_sj},
+      {"EMPTY.PFD", "「EMPTY.PFD」は壊れています\n受け取りませんでした"_sj},
+      {"SHORT.Q7S", "「SHORT.Q7S」は壊れています\n受け取りませんでした"_sj},
+  };
+  for (const auto& [name, message] : rows) {
+    SCOPED_TRACE(name);
+    r.box.shown.clear();
+    EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(name)), Received::kRefused);
+    ASSERT_EQ(r.box.shown.size(), 1u);
+    EXPECT_EQ(r.box.shown[0].text, message);
+  }
+  // Checking a party file changes nothing of the game state.
+  EXPECT_TRUE(torvo::FieldText(r.state.last_party_file).empty());
+  EXPECT_TRUE(r.GameEntries().empty());
+}
+
+TEST(ReceivedFiles, PipesAndFoldersAreNotRead) {
+  Receiving r;
+  ASSERT_EQ(::mkfifo(r.Sent("PIPE.Q7S").c_str(), 0600), 0);
+  std::filesystem::create_directory(r.Sent("FOLDER.PFD"));
+  for (const char* name : {"PIPE.Q7S", "FOLDER.PFD", "MISSING.PFD"}) {
+    SCOPED_TRACE(name);
+    r.box.shown.clear();
+    EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(name)), Received::kRefused);
+    ASSERT_EQ(r.box.shown.size(), 1u);
+    EXPECT_EQ(r.box.shown[0].text, "「"_sj + std::string(name) + "」を読めません"_sj);
+    EXPECT_EQ(r.box.shown[0].icon, torvo::BoxIcon::kStop);
+  }
+  EXPECT_TRUE(r.GameEntries().empty());
+}
+
+TEST(ReceivedFiles, LargeContainerIsCopiedWhole) {
+  Receiving r;
+  std::string big;
+  for (int i = 0; i < 300'000; ++i) big += static_cast<char>(i * 7 + i / 256);
+  r.outside.Write("Big.q7s", big);
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("Big.q7s")), Received::kCopied);
+  EXPECT_EQ(r.game.Read("Big.q7s"), big);
+  EXPECT_EQ(r.GameEntries(), std::vector<std::string>{"Big.q7s"});
+}
+
+TEST(ReceivedFiles, AFailedWriteLeavesNothing) {
+  // A folder of that name in the game folder cannot be replaced: the player says yes, the write
+  // fails, and neither the folder nor a temporary file is left changed.
+  for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"}) {
+    SCOPED_TRACE(name);
+    Receiving r;
+    if (std::string(name).ends_with(".PFD"))
+      r.SendParty(name);
+    else
+      r.outside.Write(name, "SEEDdata");
+    std::filesystem::create_directory(r.game.path() / name);
+    r.box.answers = {true};
+    EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(name)), Received::kRefused);
+    ASSERT_EQ(r.box.shown.size(), 2u);
+    EXPECT_EQ(r.box.shown[1].text,
+              "「"_sj + std::string(name) + "」を書き込めません\n書き込み禁止していませんか？"_sj);
+    EXPECT_EQ(r.GameEntries(), std::vector<std::string>{name});
+    EXPECT_TRUE(std::filesystem::is_directory(r.game.path() / name));
+  }
+}
+
+TEST(ReceivedFiles, TheGameFoldersOwnFileIsAlreadyInPlace) {
+  Receiving r;
+  torvo_test::WriteParty(r.game.dir(), "RIVAL.PFD", "好敵手"_sj, {kDefault});
+  const std::string bytes = r.game.Read("RIVAL.PFD");
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.game.dir() + "RIVAL.PFD"), Received::kInPlace);
+  EXPECT_TRUE(r.box.shown.empty());
+  EXPECT_EQ(r.game.Read("RIVAL.PFD"), bytes);
+}
+
+TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
+  Receiving r;
+  r.SendParty("A.PFD");
+  r.outside.Write("A.Q7S", "SEEDdata");
+  r.outside.Write("NOTES.TXT", "hello");
+  r.outside.Write("B.PFD", "not a party file");
+  const std::vector<std::string> sent = {r.Sent("NOTES.TXT"), r.Sent("A.PFD"), r.Sent("B.PFD"),
+                                         r.Sent("A.Q7S")};
+  EXPECT_EQ(torvo::ReceiveFiles(r.state, r.box, sent), 2);
+  ASSERT_EQ(r.box.shown.size(), 3u);
+  EXPECT_EQ(r.box.shown[0].text, "「B.PFD」は壊れています\n受け取りませんでした"_sj);
+  EXPECT_EQ(r.box.shown[1].text,
+            "パーティファイル（*.PFD）と添付ファイル（*.Q7S）のほかは受け取りません\nNOTES.TXT"_sj);
+  EXPECT_EQ(r.box.shown[2].text, "ファイルを受け取りました\nA.PFD\nA.Q7S"_sj);
+  EXPECT_EQ(r.box.shown[2].icon, torvo::BoxIcon::kInformation);
+  EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
+}
+
+}  // namespace
