@@ -136,7 +136,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   odds->verticalHeader()->hide();
   odds->horizontalHeader()->setFixedHeight(24);
   odds->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  for (int c = 0; c < 6; ++c) odds->setColumnWidth(c, std::array{138, 58, 50, 50, 52, 52}[c]);
+  for (int c = 0; c < 6; ++c) odds->setColumnWidth(c, std::array{130, 58, 46, 50, 50, 66}[c]);
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
@@ -442,9 +442,8 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
       const torvo::PairingCell& cell = matrix.cells[m][e];
       std::array<double, 2> range = cell.interval();
       QTableWidgetItem* item = Cell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
-                                    QString::number(range[0] * 100, 'f', 0) +
-                                    QStringLiteral(u"～") +
-                                    QString::number(range[1] * 100, 'f', 0));
+                                    QString::number(range[0] * 100, 'f', 1) +
+                                    QStringLiteral(u"～") + Percent(range[1]));
       item->setBackground(WinRateColour(cell.win_rate()));
       item->setForeground(Qt::black);
       QFont bold = ui_->Table_pairing->font();
