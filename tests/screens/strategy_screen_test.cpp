@@ -84,8 +84,12 @@ struct Room {
   torvo::GameState state;
   RecordingBox box;
   std::unique_ptr<TFormStrategy> form;
-  Room() {
+  explicit Room(bool with_party_files = true) {
     PrepareFolder(folder);
+    if (!with_party_files) {
+      QFile::remove(folder.path("OWN.PFD"));
+      QFile::remove(folder.path("RIVAL.PFD"));
+    }
     state.program_dir = folder.dir();
     state.seeds = torvo::SeedSource(kSeed);
     torvo::InitGameState(state);
@@ -152,6 +156,20 @@ class StrategyScreenTest : public QObject {
     room.form->hide();
   }
 
+  void NoPartyFileSaysSoAndOffersOnlyTheDamageOdds() {
+    Room room(false);
+    room.form->show();
+    QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->count(), 0);
+    QCOMPARE(room.Text("Label_status"),
+             QStringLiteral(u"パーティファイル[*.PFD]が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
+    for (const char* name : {"Button_forecast", "Button_pairing", "Button_orders"})
+      QVERIFY2(!room.find<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(room.box.shown.empty());  // no box: the arena already tells it
+    QCOMPARE(FromField(room.form->work_state().slots[10].name), QStringLiteral(u"未登録・・・・・"));
+    QVERIFY(!room.find<QTableWidget>("Table_odds")->item(0, 1)->text().isEmpty());
+    room.form->hide();
+  }
+
   void ForecastShowsTheCoresNumbersForTheChosenOpponent() {
     Room room;
     room.form->show();
@@ -197,7 +215,7 @@ class StrategyScreenTest : public QObject {
     room.ChooseOpponent("RIVAL.PFD");
     const std::string before = room.Snapshot();
     const QMap<QString, QByteArray> files = Files(room.folder);
-    room.find<QSpinBox>("SpinBox_matches")->setValue(100000);
+    room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
     room.find<QPushButton>("Button_forecast")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
     QTRY_VERIFY(progress->value() > 0);
@@ -237,7 +255,7 @@ class StrategyScreenTest : public QObject {
       }
     } counter;
     progress->installEventFilter(&counter);
-    room.find<QSpinBox>("SpinBox_matches")->setValue(100000);
+    room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
     room.find<QPushButton>("Button_forecast")->click();
     QTRY_VERIFY(progress->value() > 0);
     const int first = progress->value();
