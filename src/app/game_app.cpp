@@ -52,6 +52,10 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   screens.chk = game->chk;
   screens.addf = game->addf;
   screens.version = game->version;
+  screens.make_strategy = [app = game.get(), hub]() -> QDialog* {
+    app->strategy = new TFormStrategy(app->state, app->box, hub);
+    return app->strategy;
+  };
   game->hub->AttachScreens(screens);
   return game;
 }

@@ -19,6 +19,7 @@
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
+#include "strategy/strategy_screen.h"
 #include "training/training_screen.h"
 
 // Everything that lives from start-up to the end of the program. The hub owns every other screen
@@ -41,6 +42,7 @@ struct GameApp {
   TFormChk* chk = nullptr;
   TFormAddf* addf = nullptr;
   TFormVersion* version = nullptr;
+  TFormStrategy* strategy = nullptr;  // built when first opened
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

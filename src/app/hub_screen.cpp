@@ -61,6 +61,7 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   connect(ui_->K1, &QAction::triggered, this, &TFormMain::Button4Click);
   connect(ui_->hon1, &QAction::triggered, this, &TFormMain::hon1Click);
   connect(ui_->KS1, &QAction::triggered, this, &TFormMain::KS1Click);
+  connect(ui_->KS2, &QAction::triggered, this, &TFormMain::KS2Click);
   connect(ui_->About1, &QAction::triggered, this, &TFormMain::About1Click);
   connect(ui_->Contents1, &QAction::triggered, this, &TFormMain::Contents1Click);
   connect(ui_->Tutorial1, &QAction::triggered, this, &TFormMain::Tutorial1Click);
@@ -93,6 +94,7 @@ void TFormMain::AttachScreens(const HubScreens& screens) {
                           Opener{screens.version, {ui_->About1}}}) {
     for (QObject* control : o.controls) control->setProperty("enabled", o.screen != nullptr);
   }
+  ui_->KS2->setEnabled(strategy_ != nullptr || bool(screens.make_strategy));
   // A disabled button cannot take the focus; once registration can be opened it takes it, so
   // that a stray Space at start-up never presses "ゲーム終了".
   if (ui_->ButtonTouroku->isEnabled()) ui_->ButtonTouroku->setFocus();
@@ -114,6 +116,11 @@ void TFormMain::Button4Click() { OpenScreen(screens_.bgm); }
 void TFormMain::hon1Click() { OpenScreen(screens_.chk); }
 void TFormMain::KS1Click() { OpenScreen(screens_.addf); }
 void TFormMain::About1Click() { OpenScreen(screens_.version); }
+
+void TFormMain::KS2Click() {
+  if (!strategy_ && screens_.make_strategy) strategy_ = screens_.make_strategy();
+  OpenScreen(strategy_);
+}
 
 void TFormMain::KCSVS1Click() {
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "state/box.h"
@@ -25,6 +26,8 @@ struct HubScreens {
   QDialog* chk = nullptr;      // TFormChk, certificate check
   QDialog* addf = nullptr;     // TFormAddf, attachments
   QDialog* version = nullptr;  // TFormVersion
+  // The strategy room is built when first opened, so that start-up does not grow.
+  std::function<QDialog*()> make_strategy;
 };
 
 class TFormMain : public QMainWindow {
@@ -50,6 +53,7 @@ class TFormMain : public QMainWindow {
   void hon1Click();
   void KS1Click();
   void About1Click();
+  void KS2Click();
   void KCSVS1Click();
   void KCSVL1Click();
   void Contents1Click();
@@ -67,4 +71,5 @@ class TFormMain : public QMainWindow {
   torvo::Box& box_;
   torvo::Clock& clock_;
   HubScreens screens_;
+  QDialog* strategy_ = nullptr;
 };

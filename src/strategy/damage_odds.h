@@ -1,0 +1,73 @@
+// The exact odds of one exchange between two warriors of the warrior table: what a strike or a
+// spell deals, and how likely k of them knock the other out from full hit points.
+//
+// The odds follow the draws of PhysicalDamage and MagicDamage (arena/combat_rules.h) step by step,
+// with every Next(n) taken as uniform over 0..n-1, so each probability is an exact sum over the
+// draws and nothing is sampled. Warriors are named by table slot (0..9 the roster, 10..14 the
+// opponent party) and fight with the values LoadCombatant gives them: their six abilities as the
+// slot holds them (full hp and mp) and the class derived from those abilities.
+//
+// The two summons deal no damage themselves; what they change is a parameter here: after the
+// war-god summon the side's power is 2, after the spirit summon its counter-attack is on (the base
+// is then the defender's agility + 1 and power no longer matters).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace torvo {
+
+// How the two classes meet (the match-up table): a match-up replaces the whole damage formula.
+enum class MatchUp : int {
+  kNone = 0,
+  kFavoured = 1,    // the attacker's strikes and spells deal 10..39
+  kUnfavoured = 2,  // the attacker's strikes deal 0, its spells 1..3 (1..2 against 魔導騎士)
+};
+
+struct DamageDistribution {
+  // probability[x]: the chance of dealing exactly x points; sums to 1. Empty never: an action
+  // that deals nothing for sure is {1.0}.
+  std::vector<double> probability;
+  // Parts of the probability coming from a dodge: dodged outright (0 points), and dodged but
+  // grazed (2 points). Both are already inside probability[0] and probability[2].
+  double dodge = 0;
+  double graze = 0;
+  MatchUp match_up = MatchUp::kNone;
+
+  double mean() const;
+  // The smallest and largest damage of non-zero probability.
+  int min() const;
+  int max() const;
+  // probability[x], or 0 outside the vector.
+  double at(int damage) const;
+};
+
+// The match-up of attacker class against defender class (class codes 0..15).
+MatchUp MatchUpOf(std::int32_t attacker_class, std::int32_t defender_class);
+
+// One strike of the warrior in attacker_slot on the one in defender_slot. power is 1 or 2
+// (2 after the war-god summon); counter true after the spirit summon.
+DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int defender_slot,
+                              int power, bool counter);
+
+// One spell of the given level (1..3) by attacker_slot on defender_slot, whether or not the
+// attacker's magic points reach that level now (see SpellLevelAtFull).
+DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defender_slot,
+                             int level, int power, bool counter);
+
+// The highest spell level the warrior in slot can cast with full magic points (0: none).
+int SpellLevelAtFull(const GameState& state, int slot);
+// Whether the warrior in slot, at full magic points, may call the war god (in >= 30, mp >= 15)
+// or the spirit (in >= 35, mp >= 10) as the tactic choice allows.
+bool CanSummonWarGod(const GameState& state, int slot);
+bool CanSummonSpirit(const GameState& state, int slot);
+
+// chance[k] for k = 0..max_actions: the chance that k actions, each dealing damage by the given
+// distribution independently, take a defender from full_hp to 0 or below. chance[0] is 1 only
+// when full_hp <= 0. Exact convolution, capped at full_hp.
+std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp,
+                                   int max_actions);
+
+}  // namespace torvo

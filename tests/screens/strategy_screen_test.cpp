@@ -1,0 +1,436 @@
+// The strategy room driven through its real widgets.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "app/game_app.h"
+#include "arena/pairing_board.h"
+#include "screens/screen_test_support.h"
+#include "state/party_file.h"
+#include "state/roster_file.h"
+#include "strategy/damage_odds.h"
+#include "strategy/strategy.h"
+#include "strategy/strategy_screen.h"
+#include "ui/text_qt.h"
+
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+namespace {
+
+constexpr std::uint32_t kSeed = 777;
+
+std::string Sjis(const QString& s) { return ToSjis(s).value(); }
+
+// The base seed of the room's first run under a state seeded with kSeed.
+std::uint32_t FirstRunSeed() {
+  torvo::SeedSource source(kSeed);
+  auto high = static_cast<std::uint32_t>(source.Next());
+  return (high << 15) | static_cast<std::uint32_t>(source.Next());
+}
+
+QString Percent(double p) { return QString::number(p * 100.0, 'f', 1) + QStringLiteral(u"％"); }
+
+// A roster of seven with a line-up of five in a mixed order, its own party file OWN.PFD, and an
+// opponent party RIVAL.PFD made from other warriors.
+void PrepareFolder(const GameFolder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  s.seeds = torvo::SeedSource(1);
+  torvo::InitGameState(s);
+  const char16_t* rivals[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス"};
+  for (int i = 0; i < 5; ++i) {
+    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(rivals[i])));
+    s.slots[i].ability = torvo::AbilitySet{45 + i, 29, 39, 29 + i, 29, 29 - 2 * i, 0};
+  }
+  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"ライバル団")));
+  torvo::SetField(s.party_file_name, "RIVAL.PFD");
+  torvo::WritePartyFile(s);
+
+  const char16_t* ours[] = {u"ガイア", u"ミシェル", u"ノア", u"ルカ", u"セナ", u"ユウ", u"リン"};
+  const torvo::AbilitySet abilities[] = {
+      {42, 31, 40, 30, 27, 30, 0}, {30, 30, 35, 40, 30, 35, 0}, {50, 20, 50, 20, 40, 20, 0},
+      {35, 35, 35, 35, 35, 25, 0}, {25, 40, 45, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0},
+      {40, 30, 40, 30, 30, 30, 0}};
+  for (int i = 0; i < 7; ++i) {
+    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(ours[i])));
+    s.slots[i].ability = abilities[i];
+  }
+  s.lineup = {4, 0, 3, 1, 2};
+  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"わが団")));
+  torvo::SetField(s.party_file_name, "OWN.PFD");
+  torvo::WritePartyFile(s);
+  folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
+}
+
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> Files(const GameFolder& folder) {
+  QMap<QString, QByteArray> files;
+  QDir dir(folder.path(QString()));
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) files[name] = folder.Read(name);
+  return files;
+}
+
+struct Room {
+  GameFolder folder;
+  torvo::GameState state;
+  RecordingBox box;
+  std::unique_ptr<TFormStrategy> form;
+  explicit Room(bool with_party_files = true) {
+    PrepareFolder(folder);
+    if (!with_party_files) {
+      QFile::remove(folder.path("OWN.PFD"));
+      QFile::remove(folder.path("RIVAL.PFD"));
+    }
+    state.program_dir = folder.dir();
+    state.seeds = torvo::SeedSource(kSeed);
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    form = std::make_unique<TFormStrategy>(state, box);
+  }
+  template <class T>
+  T* find(const char* name) {
+    T* w = form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QString Text(const char* label) { return find<QLabel>(label)->text(); }
+  void ChooseOpponent(const QString& file_name) {
+    auto* combo = find<QComboBox>("ComboBox_opponent");
+    int i = combo->findText(" (" + file_name + ")", Qt::MatchEndsWith);
+    QVERIFY(i >= 0);
+    combo->setCurrentIndex(i);
+    Q_EMIT combo->activated(i);
+  }
+  void Choose(const char* combo_name, int slot) {
+    auto* combo = find<QComboBox>(combo_name);
+    int i = combo->findData(slot);
+    combo->setCurrentIndex(i);
+    Q_EMIT combo->activated(i);
+  }
+  // What the room must never change: the state's saved and loaded parts.
+  std::string Snapshot() const {
+    std::string s = torvo::RosterBytes(state);
+    for (int i = 0; i < 16; ++i) s += torvo::FieldText(state.slots[i].name);
+    s += torvo::FieldText(state.opponent_party_name);
+    s += torvo::FieldText(state.last_party_file);
+    s += std::to_string(state.opponents.count) + std::to_string(state.party_theme_found);
+    return s;
+  }
+};
+
+}  // namespace
+
+class StrategyScreenTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void OpponentsComeFromTheArenasSearchOnACopy() {
+    Room room;
+    const std::string before = room.Snapshot();
+    room.form->show();
+    QCOMPARE(room.form->windowTitle(), QStringLiteral(u"作戦室"));
+    auto* combo = room.find<QComboBox>("ComboBox_opponent");
+    QCOMPARE(combo->count(), 2);  // the own party file is listed like any other
+    QCOMPARE(combo->itemText(1),
+             QStringLiteral(u"ライバル団") + QString(20, ' ') + QStringLiteral(" (RIVAL.PFD)"));
+    room.ChooseOpponent("RIVAL.PFD");
+    QCOMPARE(FromField(room.form->work_state().slots[10].name), QStringLiteral(u"アルス"));
+    QCOMPARE(FromField(room.form->work_state().opponent_party_name), QStringLiteral(u"ライバル団"));
+    QCOMPARE(room.Text("Label_my_name"), QStringLiteral(u"わが団"));
+    QCOMPARE(room.Text("Label_lineup"),
+             QStringLiteral(u"味方の順番：先鋒 セナ　次鋒 ガイア　中堅 ルカ　副将 ミシェル　主将 ノア"));
+    auto* pairing = room.find<QTableWidget>("Table_pairing");
+    QCOMPARE(pairing->verticalHeaderItem(0)->text(), QStringLiteral(u"先鋒\nセナ"));
+    QCOMPARE(pairing->horizontalHeaderItem(4)->text(), QStringLiteral(u"主将\nエリス"));
+    // The game's own state keeps what it had: no opponent loaded, no list searched.
+    QCOMPARE(room.Snapshot(), before);
+    room.form->hide();
+  }
+
+  void NoPartyFileSaysSoAndOffersOnlyTheDamageOdds() {
+    Room room(false);
+    room.form->show();
+    QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->count(), 0);
+    QCOMPARE(room.Text("Label_status"),
+             QStringLiteral(u"パーティファイル[*.PFD]が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
+    for (const char* name : {"Button_forecast", "Button_pairing", "Button_orders"})
+      QVERIFY2(!room.find<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(room.box.shown.empty());  // no box: the arena already tells it
+    QCOMPARE(FromField(room.form->work_state().slots[10].name), QStringLiteral(u"未登録・・・・・"));
+    QVERIFY(!room.find<QTableWidget>("Table_odds")->item(0, 1)->text().isEmpty());
+    room.form->hide();
+  }
+
+  void ForecastShowsTheCoresNumbersForTheChosenOpponent() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.find<QSpinBox>("SpinBox_matches")->setValue(300);
+    room.find<QPushButton>("Button_forecast")->click();
+    QVERIFY(room.form->running());
+    QVERIFY(!room.find<QPushButton>("Button_forecast")->isEnabled());
+    QVERIFY(!room.find<QComboBox>("ComboBox_opponent")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
+
+    torvo::MatchForecast f =
+        torvo::ForecastMatches(room.form->work_state(), 300, 1, FirstRunSeed());
+    QCOMPARE(f.matches, std::int64_t{300});
+    QCOMPARE(room.Text("Label_win_rate"), Percent(f.win_rate()));
+    QCOMPARE(room.Text("Label_win_interval"),
+             QStringLiteral(u"95％信頼区間 %1～%2（300試合中%3勝）")
+                 .arg(Percent(f.win_rate_interval()[0]), Percent(f.win_rate_interval()[1]))
+                 .arg(f.own_wins));
+    QCOMPARE(room.Text("Label_mean_bouts"),
+             QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
+    const int e = f.toughest_opponent();
+    QVERIFY(room.Text("Label_toughest")
+                .startsWith(FromSjis(torvo::PositionName(e)) + " " +
+                            FromField(room.form->work_state().slots[10 + e].name)));
+    QCOMPARE(room.Text("Label_status"), QStringLiteral(u"300試合の予想が出ました"));
+    QCOMPARE(room.find<QProgressBar>("ProgressBar_run")->value(), 1000);
+    QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
+    QVERIFY(!room.find<QPushButton>("Button_cancel")->isEnabled());
+    // One bar per survivor count, as tall as its share: the losses' bar in red at the left.
+    const QImage& chart = room.form->survivors_chart();
+    const int losses_x = 10 + (chart.width() - 20) / 6 / 2;
+    bool red_bar = false;
+    for (int y = 0; y < chart.height(); ++y)
+      red_bar |= chart.pixelColor(losses_x, y) == QColor(220, 90, 90);
+    QCOMPARE(red_bar, f.survivors[0] > 0);
+    room.form->hide();
+  }
+
+  void CancelStopsWithinAMomentAndChangesNothing() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    const std::string before = room.Snapshot();
+    const QMap<QString, QByteArray> files = Files(room.folder);
+    room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
+    room.find<QPushButton>("Button_forecast")->click();
+    auto* progress = room.find<QProgressBar>("ProgressBar_run");
+    QTRY_VERIFY(progress->value() > 0);
+    QVERIFY(room.form->running());
+    QElapsedTimer clock;
+    clock.start();
+    room.find<QPushButton>("Button_cancel")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 3000);
+    QVERIFY2(clock.elapsed() < 3000, "cancel took too long");
+    QCOMPARE(room.Text("Label_status"), QStringLiteral(u"予想を中止しました"));
+    QCOMPARE(room.Text("Label_win_rate"), QStringLiteral(u"－"));
+    QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
+    QCOMPARE(room.Snapshot(), before);
+    QCOMPARE(Files(room.folder), files);
+
+    // Closing the window mid-run cancels and waits: nothing runs once it is closed.
+    room.find<QPushButton>("Button_orders")->click();
+    QVERIFY(room.form->running());
+    room.find<QPushButton>("BitBtn1")->click();
+    QVERIFY(!room.form->running());
+    QVERIFY(!room.form->isVisible());
+    QCOMPARE(room.Snapshot(), before);
+    QCOMPARE(Files(room.folder), files);
+  }
+
+  void WindowRepaintsDuringALongForecast() {
+    Room room;
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    room.ChooseOpponent("RIVAL.PFD");
+    auto* progress = room.find<QProgressBar>("ProgressBar_run");
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    progress->installEventFilter(&counter);
+    room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
+    room.find<QPushButton>("Button_forecast")->click();
+    QTRY_VERIFY(progress->value() > 0);
+    const int first = progress->value();
+    const int first_paints = counter.paints;
+    QTRY_VERIFY(progress->value() > first && counter.paints > first_paints);
+    QVERIFY(room.form->running());
+    QVERIFY(room.Text("Label_status").startsWith(QStringLiteral(u"計算中… ")));
+    room.find<QPushButton>("Button_cancel")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 3000);
+    room.form->hide();
+  }
+
+  void PairingMatrixIsColouredByWinRate() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.find<QSpinBox>("SpinBox_bouts")->setValue(200);
+    room.find<QPushButton>("Button_pairing")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
+    torvo::PairingMatrix m =
+        torvo::ForecastPairings(room.form->work_state(), 200, 1, FirstRunSeed());
+    auto* table = room.find<QTableWidget>("Table_pairing");
+    for (int r = 0; r < 5; ++r) {
+      for (int c = 0; c < 5; ++c) {
+        const torvo::PairingCell& cell = m.cells[r][c];
+        QTableWidgetItem* item = table->item(r, c);
+        QVERIFY(item->text().startsWith(Percent(cell.win_rate()) + "\n"));
+        QColor bg = item->background().color();
+        // Green above even odds, red below, pale between.
+        if (cell.win_rate() > 0.6) QVERIFY(bg.green() > bg.red());
+        if (cell.win_rate() < 0.4) QVERIFY(bg.red() > bg.green());
+      }
+    }
+    room.form->hide();
+  }
+
+  void UseOrderSavesTheLineupAndLeavesThePartyFile() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    const QByteArray party_file = room.folder.Read("OWN.PFD");
+    QVERIFY(!party_file.isEmpty());
+    torvo::GameState expected = room.state;
+    room.find<QSpinBox>("SpinBox_order_matches")->setValue(20);
+    room.find<QPushButton>("Button_orders")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    const torvo::OrderRanking& ranking = room.form->ranking();
+    QCOMPARE(ranking.orders.size(), size_t{120});
+    auto* table = room.find<QTableWidget>("Table_orders");
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral(u"1位"));
+    QCOMPARE(table->item(0, 2)->text(), Percent(ranking.orders[0].win_rate()));
+    // Take an order other than the current one.
+    int row = ranking.orders[0].lineup == room.state.lineup ? 1 : 0;
+    std::array<std::int32_t, 5> chosen = ranking.orders[row].lineup;
+    QStringList names;
+    for (std::int32_t slot : chosen) names << FromField(room.state.slots[slot].name);
+    QCOMPARE(table->item(row, 1)->text(), names.join(QStringLiteral(u"→")));
+    table->setCurrentCell(row, 1);
+    auto* use = room.find<QPushButton>("Button_use_order");
+    QVERIFY(use->isEnabled());
+    use->click();
+
+    QCOMPARE(room.state.lineup, chosen);
+    expected.lineup = chosen;
+    QCOMPARE(room.folder.Read("FDATA.DAT"), QByteArray::fromStdString(torvo::RosterBytes(expected)));
+    torvo::GameState reread;
+    reread.program_dir = room.folder.dir();
+    torvo::InitGameState(reread);
+    QCOMPARE(torvo::LoadRoster(reread), 1);
+    QCOMPARE(reread.lineup, chosen);
+    QCOMPARE(room.folder.Read("OWN.PFD"), party_file);
+    QCOMPARE(room.box.shown.size(), size_t{1});
+    QCOMPARE(room.box.shown[0].text,
+             QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間集めで「決定」すると作り直されます"));
+    QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kInformation);
+    QVERIFY(room.Text("Label_lineup").contains(QStringLiteral(u"先鋒 ") + names[0]));
+    room.form->hide();
+  }
+
+  void DamageOddsFollowTheChosenPairAndActions() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.Choose("ComboBox_attacker", 2);
+    room.Choose("ComboBox_defender", 11);
+    const torvo::GameState& s = room.form->work_state();
+    auto* table = room.find<QTableWidget>("Table_odds");
+    QCOMPARE(table->rowCount(), 10);
+    struct Row {
+      int row;
+      bool spell;
+      int level, power;
+      bool counter;
+    } rows[] = {{0, false, 0, 1, false}, {1, false, 0, 2, false}, {5, true, 3, 1, false},
+                {8, true, 3, 2, false}};
+    for (int k : {3, 7}) {
+      room.find<QSpinBox>("SpinBox_actions")->setValue(k);
+      QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral(u"%1回で撃破").arg(k));
+      for (const Row& r : rows) {
+        torvo::DamageDistribution d = r.spell
+                                          ? torvo::SpellOdds(s, 2, 11, r.level, r.power, r.counter)
+                                          : torvo::StrikeOdds(s, 2, 11, r.power, r.counter);
+        QCOMPARE(table->item(r.row, 1)->text(),
+                 d.min() == d.max() ? QString::number(d.min())
+                                    : QStringLiteral(u"%1～%2").arg(d.min()).arg(d.max()));
+        QCOMPARE(table->item(r.row, 2)->text(), QString::number(d.mean(), 'f', 2));
+        QCOMPARE(table->item(r.row, 5)->text(),
+                 Percent(torvo::KnockOutChance(d, s.slots[11].ability.hp, k)[k]));
+      }
+    }
+    table->setCurrentCell(5, 0);
+    QCOMPARE(room.Text("Label_chart_title"), QStringLiteral(u"魔法 Lv3のダメージ分布"));
+    room.form->hide();
+  }
+
+  void HubOpensTheRoomLazily() {
+    GameFolder folder;
+    PrepareFolder(folder);
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    QVERIFY(game->strategy == nullptr);
+    QVERIFY(game->hub->findChild<TFormStrategy*>() == nullptr);
+    auto* menu = game->hub->findChild<QMenu*>("KT2");
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("KR1"));
+    QAction* item = menu->actions()[1];
+    QCOMPARE(item->objectName(), QStringLiteral("KS2"));
+    QCOMPARE(item->text(), QStringLiteral(u"作戦室(&S)"));
+    QVERIFY(item->isEnabled());
+    TFormStrategy* first = nullptr;
+    for (int time = 0; time < 2; ++time) {
+      QString opened;
+      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+                             [&] {
+                               QWidget* modal = QApplication::activeModalWidget();
+                               opened = modal ? modal->metaObject()->className() : QString();
+                               modal->findChild<QPushButton*>("BitBtn1")->click();
+                             });
+      item->trigger();
+      QCOMPARE(opened, QStringLiteral("TFormStrategy"));
+      QVERIFY(game->strategy != nullptr);
+      if (time == 0) first = game->strategy;
+      QCOMPARE(game->strategy, first);  // built once, then kept
+      QVERIFY(!game->strategy->isVisible());
+    }
+  }
+
+  // Pictures of each part for a person to look at: only when TORVO_SHOTS_DIR names a folder.
+  void Screenshots() {
+    const QString dir = qEnvironmentVariable("TORVO_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("TORVO_SHOTS_DIR is not set");
+    Room room;
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    room.ChooseOpponent("RIVAL.PFD");
+    auto* tabs = room.find<QTabWidget>("TabWidget_parts");
+    room.find<QPushButton>("Button_forecast")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    tabs->setCurrentIndex(0);
+    QVERIFY(room.form->grab().save(dir + "/strategy-forecast.png"));
+    tabs->setCurrentIndex(1);
+    room.find<QPushButton>("Button_pairing")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    QVERIFY(room.form->grab().save(dir + "/strategy-matrix.png"));
+    tabs->setCurrentIndex(2);
+    room.find<QPushButton>("Button_orders")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 600000);
+    QVERIFY(room.form->grab().save(dir + "/strategy-orders.png"));
+    tabs->setCurrentIndex(3);
+    room.Choose("ComboBox_attacker", 0);
+    room.Choose("ComboBox_defender", 10);
+    room.find<QTableWidget>("Table_odds")->setCurrentCell(5, 0);
+    QVERIFY(room.form->grab().save(dir + "/strategy-odds.png"));
+    room.form->hide();
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(StrategyScreenTest)
+#include "strategy_screen_test.moc"
