@@ -15,8 +15,8 @@
 
 namespace {
 
-// The game folder is the folder of the executable; read from /proc so that it is known before
-// the application object exists (the font aliases must be loaded first).
+// The game folder follows from the folder of the executable; read from /proc so that it is known
+// before the application object exists (the font aliases must be loaded first).
 std::string ExecutablePath(const char* argv0) {
   char buffer[4096];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -26,9 +26,10 @@ std::string ExecutablePath(const char* argv0) {
 
 }  // namespace
 
-std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
+std::unique_ptr<GameApp> BuildGame(const std::string& game_dir, const std::string& shipped_dir) {
   auto game = std::make_unique<GameApp>();
   game->state.program_dir = game_dir;
+  game->state.shipped_dir = shipped_dir;
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
   QWidget* hub = game->hub.get();
   game->ent = new TFormEnt(game->state, game->box, hub);
@@ -42,7 +43,7 @@ std::unique_ptr<GameApp> BuildGame(const std::string& game_dir) {
   game->skillup = new TFormSkillup(game->state, game->box, *game->music, hub);
   game->chk = new TFormChk(game->state, hub);
   game->addf = new TFormAddf(game->state, game->box, hub);
-  game->version = new TFormVersion(game_dir, hub);
+  game->version = new TFormVersion(torvo::ShippedFolder(game->state, "torvo-32.png"), hub);
   HubScreens screens;
   screens.ent = game->ent;
   screens.party = game->party;
@@ -73,17 +74,19 @@ bool GameApplication::notify(QObject* receiver, QEvent* event) {
 int RunGame(int argc, char** argv) {
   torvo::GameState probe;
   torvo::SetProgramDir(probe, ExecutablePath(argv[0]));
-  LoadFontAliases(probe.program_dir);
+  torvo::SetGameFolders(probe, torvo::ChooseGameFolders(probe.program_dir));
+  LoadFontAliases(torvo::ShippedFolder(probe, "fonts.conf"));
 
   GameApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
-  QApplication::setWindowIcon(QIcon(QString::fromStdString(probe.program_dir + "torvo-64.png")));
+  QApplication::setWindowIcon(
+      QIcon(QString::fromStdString(torvo::ShippedFilePath(probe, "torvo-64.png"))));
   InstallFontSubstitutions();
   InstallJapaneseQtTexts();
   try {
-    std::unique_ptr<GameApp> game = BuildGame(probe.program_dir);
+    std::unique_ptr<GameApp> game = BuildGame(probe.program_dir, probe.shipped_dir);
     game->hub->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
                     game->hub->rect().center());
     game->hub->show();

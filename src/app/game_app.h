@@ -57,7 +57,8 @@ class GameApplication : public QApplication {
 
 // Makes the screens in their fixed order over the given game folder (ending with '/'). The
 // QApplication must exist.
-std::unique_ptr<GameApp> BuildGame(const std::string& game_dir);
+std::unique_ptr<GameApp> BuildGame(const std::string& game_dir,
+                                   const std::string& shipped_dir = std::string());
 
 // The game's whole life: font aliases, application object, screens, message loop.
 int RunGame(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "app/hub_screen.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
@@ -7,9 +8,11 @@
 #include <QScreen>
 #include <QLayout>
 #include <QPixmap>
+#include <QUrl>
 
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
+#include "state/game_folder.h"
 #include "state/roster_csv.h"
 #include "state/start_up.h"
 #include "ui_hub_screen.h"
@@ -30,7 +33,8 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   layout()->activate();
   setFixedSize(sizeHint());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "hub.png")));
+  ui_->Image1->setPixmap(
+      QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "hub.png"))));
   ui_->Panel2->installEventFilter(this);
   ui_->ButtonTouroku->setFocus();
 
@@ -65,6 +69,7 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   connect(ui_->About1, &QAction::triggered, this, &TFormMain::About1Click);
   connect(ui_->Contents1, &QAction::triggered, this, &TFormMain::Contents1Click);
   connect(ui_->Tutorial1, &QAction::triggered, this, &TFormMain::Tutorial1Click);
+  connect(ui_->OpenGameFolder1, &QAction::triggered, this, &TFormMain::OpenGameFolder1Click);
   // "終了(&X)" ends the game like "ゲーム終了".
   connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
@@ -134,8 +139,20 @@ void TFormMain::KCSVL1Click() {
   torvo::RunCsvImport(state_, path, box_);
 }
 
-void TFormMain::Contents1Click() { ShowHelpPage(this, state_.program_dir, kHelpIndexPage); }
-void TFormMain::Tutorial1Click() { ShowHelpPage(this, state_.program_dir, kHelpHowToPage); }
+void TFormMain::Contents1Click() {
+  ShowHelpPage(this, torvo::ShippedFilePath(state_, kHelpIndexPage), state_.program_dir);
+}
+void TFormMain::Tutorial1Click() {
+  ShowHelpPage(this, torvo::ShippedFilePath(state_, kHelpHowToPage), state_.program_dir);
+}
+
+void TFormMain::OpenGameFolder1Click() {
+  const QString folder = QString::fromStdString(state_.program_dir);
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) return;
+  ShowMessage(
+      QStringLiteral(u"ファイルマネージャーでゲームフォルダを開けませんでした\n%1").arg(folder),
+      QStringLiteral(u"ゲームフォルダ"), torvo::BoxIcon::kInformation);
+}
 
 void TFormMain::Panel2DblClick() {
   state_.start_seconds = -7200;

@@ -58,6 +58,7 @@ class TFormMain : public QMainWindow {
   void KCSVL1Click();
   void Contents1Click();
   void Tutorial1Click();
+  void OpenGameFolder1Click();
   void Panel2DblClick();
 
  protected:

@@ -6,15 +6,16 @@
 
 #include "ui_version_screen.h"
 
-TFormVersion::TFormVersion(const std::string& game_dir, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::TFormVersion>()) {
+TFormVersion::TFormVersion(const std::string& icon_dir, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      ui_(std::make_unique<Ui::TFormVersion>()) {
   ui_->setupUi(this);
   setFixedSize(size());
   // The panel wears the tool-tip colour of the desktop, as tips and notes do.
   ui_->Panel1->setStyleSheet(
       QStringLiteral("QFrame#Panel1 { background-color: %1; border: 2px outset #c0c0c0; }")
           .arg(QToolTip::palette().color(QPalette::ToolTipBase).name()));
-  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(game_dir + "torvo-32.png")));
+  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(icon_dir + "torvo-32.png")));
   // Five lines fill the memo in its 16-pixel font.
   ui_->Memo2->setPlainText(QStringLiteral(
       u"Ｔｏｒｖｏ！パーティーバトルゲーム\n"

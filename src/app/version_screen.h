@@ -13,7 +13,8 @@ class TFormVersion : public QDialog {
   Q_OBJECT
 
  public:
-  TFormVersion(const std::string& game_dir, QWidget* parent = nullptr);
+  // icon_dir: the folder holding torvo-32.png.
+  TFormVersion(const std::string& icon_dir, QWidget* parent = nullptr);
   ~TFormVersion() override;
 
  public Q_SLOTS:

@@ -38,7 +38,8 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
   setFixedSize(size());
-  ui_->Image1->setPixmap(QPixmap(QString::fromStdString(state_.program_dir + "torvo-32.png")));
+  ui_->Image1->setPixmap(
+      QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "torvo-32.png"))));
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
   AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");

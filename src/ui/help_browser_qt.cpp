@@ -1,6 +1,7 @@
 #include "ui/help_browser_qt.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -11,6 +12,22 @@
 
 namespace {
 
+// The help text: pages read as UTF-8 with the game folder filled in where a page names it.
+class HelpText : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QString game_dir;
+
+  QVariant loadResource(int type, const QUrl& url) override {
+    if (type != QTextDocument::HtmlResource || !url.isLocalFile())
+      return QTextBrowser::loadResource(type, url);
+    QFile page(url.toLocalFile());
+    if (!page.open(QIODevice::ReadOnly)) return QVariant();
+    return QString::fromUtf8(page.readAll())
+        .replace(QLatin1String(kGameFolderMark), game_dir.toHtmlEscaped());
+  }
+};
+
 QDialog* HelpWindow(QWidget* owner) {
   if (auto* existing = owner->findChild<QDialog*>("HelpBrowser")) return existing;
   auto* window = new QDialog(owner, Qt::Window);
@@ -18,7 +35,7 @@ QDialog* HelpWindow(QWidget* owner) {
   window->setWindowTitle(QStringLiteral(u"Ｔｏｒｖｏ！　ヘルプ"));
   window->resize(640, 520);
   auto* layout = new QVBoxLayout(window);
-  auto* browser = new QTextBrowser(window);
+  auto* browser = new HelpText(window);
   browser->setObjectName("HelpText");
   browser->setOpenLinks(true);
   browser->setOpenExternalLinks(false);
@@ -32,15 +49,16 @@ QDialog* HelpWindow(QWidget* owner) {
 
 }  // namespace
 
-bool ShowHelpPage(QWidget* owner, const std::string& game_dir, const char* page) {
-  QString path = QString::fromStdString(game_dir) + QString::fromLatin1(page);
+bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir) {
+  QString path = QString::fromStdString(page_path);
   if (!QFileInfo(path).isFile()) {
     ShowMessage(QStringLiteral(u"ヘルプのページが見つかりません\n%1").arg(path),
                 QStringLiteral(u"ヘルプ"), torvo::BoxIcon::kStop);
     return false;
   }
   QDialog* window = HelpWindow(owner);
-  auto* browser = window->findChild<QTextBrowser*>("HelpText");
+  auto* browser = static_cast<HelpText*>(window->findChild<QTextBrowser*>("HelpText"));
+  browser->game_dir = QString::fromStdString(game_dir);
   browser->setSearchPaths({QFileInfo(path).absolutePath()});
   browser->setSource(QUrl::fromLocalFile(path));
   window->show();

@@ -9,6 +9,10 @@ class QWidget;
 inline constexpr const char* kHelpIndexPage = "help/index.html";  // "目次"
 inline constexpr const char* kHelpHowToPage = "help/howto.html";  // "使い方"
 
-// Shows the page in the hub's help window (made on first use, then reused). A missing page gives
-// a stop message naming it. Returns false when the page was missing.
-bool ShowHelpPage(QWidget* owner, const std::string& game_dir, const char* page);
+// Where a help page says the game folder is.
+inline constexpr const char* kGameFolderMark = "%GAME_FOLDER%";
+
+// Shows the page (a path on disk) in the hub's help window (made on first use, then reused); every
+// kGameFolderMark on a page reads as game_dir. A missing page gives a stop message naming it.
+// Returns false when the page was missing.
+bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir);

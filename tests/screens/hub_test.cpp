@@ -1,31 +1,81 @@
 // The hub driven through its real widgets.
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QToolTip>
-#include <QPushButton>
 #include <QTextBrowser>
+#include <QTextTable>
+#include <QToolTip>
 #include <QtTest>
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
-#include "ui/text_qt.h"
 #include "app/version_screen.h"
+#include "ui/help_browser_qt.h"
 #include "screens/screen_test_support.h"
+#include "state/classes.h"
+#include "state/game_folder.h"
+#include "state/party_file.h"
 #include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+
+// Takes the file URLs the game asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public Q_SLOTS:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+namespace {
+
+// The tables of the page shown, each as rows of cell texts.
+QList<QList<QStringList>> Tables(QTextBrowser* browser) {
+  QList<QList<QStringList>> tables;
+  for (QTextFrame* frame : browser->document()->rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    QList<QStringList> rows;
+    for (int r = 0; r < table->rows(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < table->columns(); ++c) {
+        QTextTableCell cell = table->cellAt(r, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cells << cursor.selectedText().replace(QChar::LineSeparator, QString());
+      }
+      rows << cells;
+    }
+    tables << rows;
+  }
+  return tables;
+}
+
+// Header cells are bold; a header row is a row of bold cells only.
+bool IsHeaderRow(QTextTable* table, int row) {
+  for (int c = 0; c < table->columns(); ++c)
+    if (table->cellAt(row, c).firstCursorPosition().charFormat().fontWeight() < QFont::Bold)
+      return false;
+  return true;
+}
+
+}  // namespace
 
 class HubTest : public QObject {
   Q_OBJECT
@@ -240,6 +290,22 @@ class HubTest : public QObject {
     QVERIFY2(!cancel.contains("Cancel"), qPrintable(cancel));
     QString look_in = dialog->findChild<QLabel*>("lookInLabel")->text();
     QVERIFY2(!look_in.contains("Look in"), qPrintable(look_in));
+    const QString shots = qEnvironmentVariable("TORVO_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+      dialog->show();
+      QTest::qWait(300);
+      dialog->grab().save(shots + "/dialog-file.png");
+      dialog->hide();
+      question.setWindowTitle(QStringLiteral(u"トレードの要請"));
+      question.setIcon(QMessageBox::Question);
+      question.setText(QStringLiteral(
+          u"未登録パーティーのメンバーは仲間になりたそうにしています\n現在登録されている、"
+          u"未登録・・・・・、未登録・・・・・と別れ、仲間に加えますか？"));
+      question.show();
+      QTest::qWait(300);
+      question.grab().save(shots + "/dialog-yesno.png");
+      question.hide();
+    }
   }
 
   void HelpPagesOpenFromAnyFolder() {
@@ -255,6 +321,133 @@ class HubTest : public QObject {
     QVERIFY(browser->source().toLocalFile().endsWith("help/howto.html"));
     QVERIFY(browser->toPlainText().contains(QStringLiteral(u"ゲームの流れ")));
     QDir::setCurrent(here);
+  }
+
+  void GameFolderMenuItemOpensTheGameFolder() {
+    Hub hub;
+    QAction* item = hub.find<QAction>("OpenGameFolder1");
+    QCOMPARE(item->text(), QStringLiteral(u"ゲームフォルダを開く(&F)"));
+    QVERIFY(hub.find<QMenu>("KB1")->actions().contains(item));
+    QVERIFY(item->isEnabled());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    item->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls,
+             QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(hub.folder.dir()))});
+  }
+
+  void HelpSaysWhereTheGameFolderIs() {
+    Hub hub;
+    hub.find<QAction>("Contents1")->trigger();
+    auto* browser = hub.form->findChild<QTextBrowser*>("HelpText");
+    QVERIFY(browser);
+    // The page is reached by its link from the contents, as a player reaches it.
+    QVERIFY(browser->toHtml().contains("folder.html"));
+    browser->setSource(browser->source().resolved(QUrl("folder.html")));
+    QVERIFY(browser->source().toLocalFile().endsWith("help/folder.html"));
+    QString text = browser->toPlainText();
+    QVERIFY2(text.contains(QString::fromStdString(hub.folder.dir())), qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String(kGameFolderMark)));
+    QVERIFY(text.contains(QStringLiteral(u"ゲームフォルダを開く")));
+  }
+
+  void AnInstalledGameTakesWhatItShipsFromBesideTheExecutable() {
+    // The player's files in a per-user folder, the shipped ones only in the installed folder.
+    GameFolder installed;
+    QTemporaryDir user;
+    const std::string user_dir = user.path().toStdString() + "/";
+    torvo::GameState roster;
+    roster.program_dir = user_dir;
+    torvo::InitGameState(roster);
+    QFile file(user.filePath("FDATA.DAT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    file.close();
+    torvo::SetField(roster.party_file_name, "RIVAL.PFD");
+    QCOMPARE(torvo::WritePartyFile(roster), 0);
+
+    std::unique_ptr<GameApp> game = BuildGame(user_dir, installed.dir());
+    QCOMPARE(game->state.program_dir, user_dir);
+    QVERIFY(!game->hub->findChild<QLabel*>("Image1")->pixmap().isNull());
+    QVERIFY(!game->version->findChild<QLabel*>("Image1")->pixmap().isNull());
+    QVERIFY(!game->figt->findChild<QLabel*>("Image1")->pixmap().isNull());
+    game->hub->findChild<QAction*>("Contents1")->trigger();
+    auto* browser = game->hub->findChild<QTextBrowser*>("HelpText");
+    QCOMPARE(browser->source().toLocalFile(), installed.path("help/index.html"));
+    browser->setSource(browser->source().resolved(QUrl("folder.html")));
+    QVERIFY(browser->toPlainText().contains(QString::fromStdString(user_dir)));
+    // Nothing of the player's lands beside the executable.
+    QVERIFY(!QFile::exists(installed.path("FDATA.DAT")));
+  }
+
+  void HelpClassTableFollowsTheClassRule() {
+    Hub hub;
+    hub.find<QAction>("Contents1")->trigger();
+    auto* browser = hub.form->findChild<QTextBrowser*>("HelpText");
+    browser->setSource(browser->source().resolved(QUrl("classes.html")));
+    QList<QList<QStringList>> tables = Tables(browser);
+    QVERIFY(tables.size() >= 2);
+    const QList<QStringList>& classes = tables[0];
+    QCOMPARE(classes.size(), 17);
+    QCOMPARE(classes[0][2], QStringLiteral(u"攻撃力４１以上"));
+    QCOMPARE(classes[0][5], QStringLiteral(u"知力＋魔法力７１以上"));
+    for (int code = 0; code < 16; ++code) {
+      const QStringList& row = classes[code + 1];
+      QCOMPARE(row[1], FromSjis(torvo::ClassName(code)));
+      // Columns: at above 40 (8), df above 30 (4), dx above 30 (2), in + mp above 70 (1).
+      for (int bit = 0; bit < 4; ++bit)
+        QCOMPARE(row[2 + bit], (code & (8 >> bit)) ? QStringLiteral(u"○") : QStringLiteral(u"－"));
+    }
+    const QList<QStringList>& matchups = tables[1];
+    const QStringList expected[] = {
+        {u"僧侶"_qs, u"幻術師"_qs, u"１０～３９"_qs, u"０"_qs, u"１～３"_qs},
+        {u"くのいち"_qs, u"侍・武闘家・仙人"_qs, u"１０～３９"_qs, u"０"_qs, u"１～３"_qs},
+        {u"魔導騎士"_qs, u"黒魔導師・武闘家"_qs, u"１０～３９"_qs, u"０"_qs, u"１～２"_qs},
+        {u"騎士"_qs, u"黒魔導師・幻術師"_qs, u"１０～３９"_qs, u"０"_qs, u"１～３"_qs}};
+    QCOMPARE(matchups.size(), 5);
+    for (int i = 0; i < 4; ++i) QCOMPARE(matchups[i + 1], expected[i]);
+  }
+
+  void HelpPagesHaveTheirHeadersOnTopAndEveryUnderscoreShows() {
+    Hub hub;
+    hub.find<QAction>("Contents1")->trigger();
+    auto* window = hub.form->findChild<QDialog*>("HelpBrowser");
+    auto* browser = hub.form->findChild<QTextBrowser*>("HelpText");
+    window->resize(760, 640);
+    const QString shots = qEnvironmentVariable("TORVO_SCREENSHOTS");
+    for (const char* page :
+         {"index", "howto", "before", "classes", "trade", "certificate", "screens", "folder"}) {
+      browser->setSource(browser->source().resolved(QUrl(QString("%1.html").arg(page))));
+      QVERIFY2(browser->source().toLocalFile().endsWith(QString("help/%1.html").arg(page)), page);
+      QVERIFY2(!browser->toPlainText().isEmpty(), page);
+      for (QTextFrame* frame : browser->document()->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QVERIFY2(IsHeaderRow(table, 0), page);
+        // The page's style sheet is in force: headers on their shaded ground, left-aligned over
+        // their columns like the cells below them.
+        QTextTableCell head = table->cellAt(0, 0);
+        QCOMPARE(head.format().background().color(), QColor(0xe8, 0xe8, 0xf4));
+        QVERIFY2(!(head.firstCursorPosition().blockFormat().alignment() & Qt::AlignHCenter), page);
+        for (int r = 1; r < table->rows(); ++r) QVERIFY2(!IsHeaderRow(table, r), page);
+      }
+      // In the game's Japanese faces the underscore lies so low that the line below hides it:
+      // every underscore is set in the file-name face, whose underscore stands clear.
+      for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+          const QTextFragment fragment = it.fragment();
+          if (!fragment.text().contains('_')) continue;
+          QVERIFY2(fragment.charFormat().fontFamilies().toStringList().value(0) ==
+                       QStringLiteral("Liberation Mono"),
+                   qPrintable(QString("%1: %2").arg(page, fragment.text())));
+        }
+      }
+      if (!shots.isEmpty()) {
+        QApplication::processEvents();
+        window->grab().save(QString("%1/help-%2.png").arg(shots, page));
+      }
+    }
   }
 
   void MissingHelpPageSaysSo() {
