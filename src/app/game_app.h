@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,23 @@ class GameApplication : public QApplication {
 // Makes the screens in their fixed order over the given game folder (ending with '/'). The
 // QApplication must exist.
 std::unique_ptr<GameApp> BuildGame(const std::string& game_dir);
+
+// BuildGame in two steps: the hub (with the defaults, the roster file and the time base), then the
+// screens it opens, in their order, attached to it.
+std::unique_ptr<GameApp> BuildHub(const std::string& game_dir);
+void BuildScreens(GameApp& game);
+
+// Start-up as the player sees it: makes the hub, shows it centred on the screen and paints it,
+// calling painted once it is on the screen; then makes the other screens before any input is
+// handled, so that no button can open a screen that does not exist yet. When the arena will say at
+// its making that it found no party file, every screen is made before the hub shows, so that the
+// start-up messages still come before the hub.
+std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
+                                   const std::function<void()>& painted = {});
+
+// Titles, icon, font substitutions and Qt's Japanese texts: what the application object gets before
+// any screen is made.
+void SetUpApplication(const std::string& game_dir);
 
 // The game's whole life: font aliases, application object, screens, message loop.
 int RunGame(int argc, char** argv);
