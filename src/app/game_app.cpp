@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <exception>
 
 #include "ui/fonts_qt.h"
 #include "ui/translations_qt.h"
 #include "ui/gui_poster_qt.h"
+#include "arena/opponent_list.h"
 #include "state/game_folder.h"
 
 namespace {
@@ -26,38 +29,75 @@ std::string ExecutablePath(const char* argv0) {
 
 }  // namespace
 
-std::unique_ptr<GameApp> BuildGame(const std::string& game_dir, const std::string& shipped_dir) {
+std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string& shipped_dir) {
   auto game = std::make_unique<GameApp>();
   game->state.program_dir = game_dir;
   game->state.shipped_dir = shipped_dir;
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
-  QWidget* hub = game->hub.get();
-  game->ent = new TFormEnt(game->state, game->box, hub);
-  game->party = new TFormParty(game->state, game->box, hub);
+  return game;
+}
+
+void BuildScreens(GameApp& game) {
+  QWidget* hub = game.hub.get();
+  game.ent = new TFormEnt(game.state, game.box, hub);
+  game.party = new TFormParty(game.state, game.box, hub);
   // The player's notifications are events of the application object, which outlives it.
-  game->player =
-      std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
-  game->music = std::make_unique<torvo::BackgroundMusic>(game->state, *game->player, game->box);
-  game->bgm = new TFormBGM(game->state, *game->music, hub);
-  game->figt = new TFormFigt(game->state, game->box, game->clock, *game->music, hub);
-  game->skillup = new TFormSkillup(game->state, game->box, *game->music, hub);
-  game->chk = new TFormChk(game->state, hub);
-  game->addf = new TFormAddf(game->state, game->box, hub);
-  game->version = new TFormVersion(torvo::ShippedFolder(game->state, "torvo-32.png"), hub);
+  game.player = std::make_unique<torvo::FluidPlayer>(GuiThreadPoster(QCoreApplication::instance()));
+  game.music = std::make_unique<torvo::BackgroundMusic>(game.state, *game.player, game.box);
+  game.bgm = new TFormBGM(game.state, *game.music, hub);
+  game.figt = new TFormFigt(game.state, game.box, game.clock, *game.music, hub);
+  game.skillup = new TFormSkillup(game.state, game.box, *game.music, hub);
+  game.chk = new TFormChk(game.state, hub);
+  game.addf = new TFormAddf(game.state, game.box, hub);
+  game.version = new TFormVersion(torvo::ShippedFolder(game.state, "torvo-32.png"), hub);
   HubScreens screens;
-  screens.ent = game->ent;
-  screens.party = game->party;
-  screens.bgm = game->bgm;
-  screens.figt = game->figt;
-  screens.skillup = game->skillup;
-  screens.chk = game->chk;
-  screens.addf = game->addf;
-  screens.version = game->version;
-  screens.make_strategy = [app = game.get(), hub]() -> QDialog* {
+  screens.ent = game.ent;
+  screens.party = game.party;
+  screens.bgm = game.bgm;
+  screens.figt = game.figt;
+  screens.skillup = game.skillup;
+  screens.chk = game.chk;
+  screens.addf = game.addf;
+  screens.version = game.version;
+  screens.make_strategy = [app = &game, hub]() -> QDialog* {
     app->strategy = new TFormStrategy(app->state, app->box, hub);
     return app->strategy;
   };
-  game->hub->AttachScreens(screens);
+  game.hub->AttachScreens(screens);
+}
+
+std::unique_ptr<GameApp> BuildGame(const std::string& game_dir, const std::string& shipped_dir) {
+  std::unique_ptr<GameApp> game = BuildHub(game_dir, shipped_dir);
+  BuildScreens(*game);
+  return game;
+}
+
+std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
+                                   const std::function<void()>& painted,
+                                   const std::string& shipped_dir) {
+  std::unique_ptr<GameApp> game = BuildHub(game_dir, shipped_dir);
+  // The arena says so at its making when no party file reads; looked for on a copy of the state,
+  // so that the screens made before the arena see the state they always saw.
+  torvo::GameState probe = game->state;
+  torvo::SearchOpponents(probe);
+  const bool screens_first = probe.opponents.count == 0;
+  if (screens_first)
+    BuildScreens(*game);
+  else
+    game->hub->ExpectScreens();  // its first picture is the hub as it will be once they exist
+
+  TFormMain& hub = *game->hub;
+  if (QScreen* display = QGuiApplication::primaryScreen())
+    hub.move(display->availableGeometry().center() - hub.rect().center());
+  hub.show();
+  // Input waits in its queue until every screen exists.
+  QElapsedTimer waited;
+  waited.start();
+  while (hub.windowHandle() && !hub.windowHandle()->isExposed() && waited.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+  hub.repaint();
+  if (painted) painted();
+  if (!screens_first) BuildScreens(*game);
   return game;
 }
 
@@ -71,6 +111,16 @@ bool GameApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
+void SetUpApplication(const torvo::GameState& folders) {
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
+  QApplication::setWindowIcon(
+      QIcon(QString::fromStdString(torvo::ShippedFilePath(folders, "torvo-64.png"))));
+  InstallFontSubstitutions();
+  InstallJapaneseQtTexts();
+}
+
 int RunGame(int argc, char** argv) {
   torvo::GameState probe;
   torvo::SetProgramDir(probe, ExecutablePath(argv[0]));
@@ -78,18 +128,9 @@ int RunGame(int argc, char** argv) {
   LoadFontAliases(torvo::ShippedFolder(probe, "fonts.conf"));
 
   GameApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-  QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
-  QApplication::setWindowIcon(
-      QIcon(QString::fromStdString(torvo::ShippedFilePath(probe, "torvo-64.png"))));
-  InstallFontSubstitutions();
-  InstallJapaneseQtTexts();
+  SetUpApplication(probe);
   try {
-    std::unique_ptr<GameApp> game = BuildGame(probe.program_dir, probe.shipped_dir);
-    game->hub->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
-                    game->hub->rect().center());
-    game->hub->show();
+    std::unique_ptr<GameApp> game = StartGame(probe.program_dir, {}, probe.shipped_dir);
     TellWhyThereIsNoMusic(*game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,25 @@ class GameApplication : public QApplication {
 // QApplication must exist.
 std::unique_ptr<GameApp> BuildGame(const std::string& game_dir,
                                    const std::string& shipped_dir = std::string());
+
+// BuildGame in two steps: the hub (with the defaults, the roster file and the time base), then the
+// screens it opens, in their order, attached to it.
+std::unique_ptr<GameApp> BuildHub(const std::string& game_dir,
+                                  const std::string& shipped_dir = std::string());
+void BuildScreens(GameApp& game);
+
+// Start-up as the player sees it: makes the hub, shows it centred on the screen and paints it,
+// calling painted once it is on the screen; then makes the other screens before any input is
+// handled, so that no button can open a screen that does not exist yet. When the arena will say at
+// its making that it found no party file, every screen is made before the hub shows, so that the
+// start-up messages still come before the hub.
+std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
+                                   const std::function<void()>& painted = {},
+                                   const std::string& shipped_dir = std::string());
+
+// Titles, icon, font substitutions and Qt's Japanese texts: what the application object gets before
+// any screen is made.
+void SetUpApplication(const torvo::GameState& folders);
 
 // The game's whole life: font aliases, application object, screens, message loop.
 int RunGame(int argc, char** argv);

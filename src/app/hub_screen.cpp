@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,7 +10,11 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QUrl>
+#include <QTimer>
 
+#include "arena/arena_screen.h"
+#include "arena/received_files.h"
+#include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
 #include "state/game_folder.h"
@@ -21,6 +26,14 @@ namespace {
 
 QString CsvFilter() {
   return QStringLiteral(u"パーティデータベース(*.CSV);;全てのファイル(*.*)");
+}
+
+QFileDialog* MakeCsvDialog(QWidget* parent, const std::string& game_dir) {
+  auto* dialog = new QFileDialog(parent, QString(), QString::fromStdString(game_dir), CsvFilter());
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  // "*.CSV" finds "roster.csv" too.
+  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  return dialog;
 }
 
 }  // namespace
@@ -36,22 +49,8 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   ui_->Image1->setPixmap(
       QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "hub.png"))));
   ui_->Panel2->installEventFilter(this);
+  setAcceptDrops(true);
   ui_->ButtonTouroku->setFocus();
-
-  for (QFileDialog** dialog : {&OpenDialog1, &SaveDialog1}) {
-    *dialog = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir),
-                              CsvFilter());
-    (*dialog)->setOption(QFileDialog::DontUseNativeDialog);
-    // "*.CSV" finds "roster.csv" too.
-    (*dialog)->setFilter((*dialog)->filter() & ~QDir::CaseSensitive);
-  }
-  OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  SaveDialog1->setObjectName("SaveDialog1");
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  // The export appends a block to an existing file, so choosing one replaces nothing.
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
   connect(ui_->ButtonTouroku, &QPushButton::clicked, this, &TFormMain::ButtonTourokuClick);
   connect(ui_->KT1, &QAction::triggered, this, &TFormMain::ButtonTourokuClick);
@@ -85,6 +84,13 @@ TFormMain::~TFormMain() = default;
 
 void TFormMain::AttachScreens(const HubScreens& screens) {
   screens_ = screens;
+  EnableOpeners(false);
+}
+
+void TFormMain::ExpectScreens() { EnableOpeners(true); }
+
+void TFormMain::EnableOpeners(bool all) {
+  const HubScreens& screens = screens_;
   struct Opener {
     QDialog* screen;
     std::initializer_list<QObject*> controls;
@@ -97,7 +103,8 @@ void TFormMain::AttachScreens(const HubScreens& screens) {
                           Opener{screens.chk, {ui_->hon1}},
                           Opener{screens.addf, {ui_->KS1}},
                           Opener{screens.version, {ui_->About1}}}) {
-    for (QObject* control : o.controls) control->setProperty("enabled", o.screen != nullptr);
+    for (QObject* control : o.controls)
+      control->setProperty("enabled", all || o.screen != nullptr);
   }
   ui_->KS2->setEnabled(strategy_ != nullptr || bool(screens.make_strategy));
   // A disabled button cannot take the focus; once registration can be opened it takes it, so
@@ -127,15 +134,38 @@ void TFormMain::KS2Click() {
   OpenScreen(strategy_);
 }
 
+QFileDialog* TFormMain::OpenDialog1() {
+  if (!open_dialog_) {
+    open_dialog_ = MakeCsvDialog(this, state_.program_dir);
+    open_dialog_->setObjectName("OpenDialog1");
+    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    open_dialog_->setFileMode(QFileDialog::ExistingFile);
+  }
+  return open_dialog_;
+}
+
+QFileDialog* TFormMain::SaveDialog1() {
+  if (!save_dialog_) {
+    save_dialog_ = MakeCsvDialog(this, state_.program_dir);
+    save_dialog_->setObjectName("SaveDialog1");
+    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    // The export appends a block to an existing file, so choosing one replaces nothing.
+    save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  return save_dialog_;
+}
+
 void TFormMain::KCSVS1Click() {
-  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-  std::string path = QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString();
+  if (SaveDialog1()->exec() != QDialog::Accepted || SaveDialog1()->selectedFiles().isEmpty())
+    return;
+  std::string path = QFile::encodeName(SaveDialog1()->selectedFiles().first()).toStdString();
   torvo::ExportRosterCsv(state_, path, box_);
 }
 
 void TFormMain::KCSVL1Click() {
-  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-  std::string path = QFile::encodeName(OpenDialog1->selectedFiles().first()).toStdString();
+  if (OpenDialog1()->exec() != QDialog::Accepted || OpenDialog1()->selectedFiles().isEmpty())
+    return;
+  std::string path = QFile::encodeName(OpenDialog1()->selectedFiles().first()).toStdString();
   torvo::RunCsvImport(state_, path, box_);
 }
 
@@ -169,4 +199,20 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (CarriesReceivableFile(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  // The questions and messages come after the drop has ended, not inside the drag's own loop.
+  QTimer::singleShot(0, this, [this, paths = DroppedFilePaths(event->mimeData())] {
+    if (torvo::ReceiveFiles(state_, box_, paths) == 0) return;
+    if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
+  });
 }

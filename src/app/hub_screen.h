@@ -40,9 +40,14 @@ class TFormMain : public QMainWindow {
   ~TFormMain() override;
 
   void AttachScreens(const HubScreens& screens);
+  // Shows every button and item as it will be once the screens are attached, for a caller that
+  // attaches them all before any input is handled.
+  void ExpectScreens();
 
-  QFileDialog* OpenDialog1 = nullptr;
-  QFileDialog* SaveDialog1 = nullptr;
+  // The CSV file dialogs, made at their first use: a file dialog lists its folder and decodes its
+  // icons, which the hub's first showing does not need.
+  QFileDialog* OpenDialog1();
+  QFileDialog* SaveDialog1();
 
  public Q_SLOTS:
   void ButtonTourokuClick();
@@ -63,9 +68,14 @@ class TFormMain : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Party files and containers dropped on the hub are copied into the game folder.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void OpenScreen(QDialog* screen);
+  // Enables the button and item of each attached screen (of every screen when all is set).
+  void EnableOpeners(bool all);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;
@@ -73,4 +83,6 @@ class TFormMain : public QMainWindow {
   torvo::Clock& clock_;
   HubScreens screens_;
   QDialog* strategy_ = nullptr;
+  QFileDialog* open_dialog_ = nullptr;
+  QFileDialog* save_dialog_ = nullptr;
 };

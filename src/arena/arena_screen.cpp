@@ -1,6 +1,7 @@
 #include "arena/arena_screen.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
@@ -11,9 +12,11 @@
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
+#include "arena/received_files.h"
 #include "certificate/news_sheet.h"
 #include "state/game_folder.h"
 #include "state/roster_file.h"
+#include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
@@ -38,6 +41,7 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
   setFixedSize(size());
+  setAcceptDrops(true);
   ui_->Image1->setPixmap(
       QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "torvo-32.png"))));
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
@@ -194,6 +198,42 @@ void TFormFigt::RefreshOpponents() {
   RebuildChoice();
   ShowFirstPairing();
   DrawMatchBoard();
+}
+
+void TFormFigt::ReloadOpponentChoice() {
+  const int chosen = ui_->ComboBox1->currentIndex();
+  const std::string chosen_file =
+      chosen >= 0 && chosen < state_.opponents.count ? state_.opponents.entries[chosen].file_name
+                                                     : std::string();
+  FillOpponentChoice();
+  int index = chosen_file.empty() ? -1 : torvo::FindOpponent(state_, chosen_file);
+  if (index < 0) index = state_.opponents.count > 0 ? 0 : -1;
+  ui_->ComboBox1->setCurrentIndex(index);
+  if (index < 0)
+    torvo::ResetOpponentSlots(state_);
+  else
+    torvo::LoadOpponent(state_, index);
+  ShowFirstPairing();
+  DrawMatchBoard();
+}
+
+void TFormFigt::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && CarriesReceivableFile(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TFormFigt::dropEvent(QDropEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The questions and messages come after the drop has ended, not inside the drag's own loop.
+  QTimer::singleShot(0, this, [this, paths = DroppedFilePaths(event->mimeData())] {
+    if (torvo::ReceiveFiles(state_, box_, paths) > 0 && !running_) ReloadOpponentChoice();
+  });
 }
 
 void TFormFigt::showEvent(QShowEvent* event) {

@@ -35,6 +35,8 @@ class TFormFigt : public QDialog,
   void FillOpponentChoice();
   void ShowFirstPairing();
   void DrawMatchBoard();
+  // Lists the opponents afresh after files came in, keeping the chosen one while it is listed.
+  void ReloadOpponentChoice();
 
   // The pairing picture as drawn so far.
   const QImage& board() const { return board_; }
@@ -71,6 +73,10 @@ class TFormFigt : public QDialog,
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Party files and containers dropped on the arena are copied into the game folder; not while a
+  // match runs, whose opponent must not change under it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormShow();

@@ -31,14 +31,6 @@ TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
         ui_->RadioGroup1->findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_%1").arg(i)), i);
   condition_group_.button(0)->setChecked(true);
 
-  OpenDialog1 = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir));
-  OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1->setNameFilters(AttachFilters());
-  OpenDialog1->setFilter(OpenDialog1->filter() & ~QDir::CaseSensitive);
-
   new GameTextEdit(ui_->Edit_fname, box_, [this] { Edit_fnameExit(); });
   connect(ui_->Button1, &QPushButton::clicked, this, &TFormAddf::Button1Click);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormAddf::BitBtn1Click);
@@ -46,6 +38,19 @@ TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
 }
 
 TFormAddf::~TFormAddf() = default;
+
+QFileDialog* TFormAddf::OpenDialog1() {
+  if (!open_dialog_) {
+    open_dialog_ = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir));
+    open_dialog_->setObjectName("OpenDialog1");
+    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    open_dialog_->setFileMode(QFileDialog::ExistingFile);
+    open_dialog_->setNameFilters(AttachFilters());
+    open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
+  }
+  return open_dialog_;
+}
 
 void TFormAddf::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -65,9 +70,10 @@ void TFormAddf::Edit_fnameExit() {
 }
 
 void TFormAddf::Button1Click() {
-  OpenDialog1->setDirectory(QString::fromStdString(state_.program_dir));
-  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-  QFileInfo chosen(OpenDialog1->selectedFiles().first());
+  QFileDialog* dialog = OpenDialog1();
+  dialog->setDirectory(QString::fromStdString(state_.program_dir));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+  QFileInfo chosen(dialog->selectedFiles().first());
   // Only a file of the game folder can be attached: one elsewhere is not found there.
   QString game_folder = QDir(QString::fromStdString(state_.program_dir)).canonicalPath();
   std::optional<std::string> name = ToSjis(chosen.fileName());

@@ -21,7 +21,8 @@ class TFormAddf : public QDialog {
   TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent = nullptr);
   ~TFormAddf() override;
 
-  QFileDialog* OpenDialog1 = nullptr;
+  // The browse dialog, made at its first use (a file dialog lists its folder and decodes icons).
+  QFileDialog* OpenDialog1();
 
  public Q_SLOTS:
   void Edit_fnameExit();
@@ -39,4 +40,5 @@ class TFormAddf : public QDialog {
   torvo::GameState& state_;
   torvo::Box& box_;
   QButtonGroup condition_group_;
+  QFileDialog* open_dialog_ = nullptr;
 };

@@ -279,6 +279,35 @@ class ArenaTest : public QObject {
       for (int y = 8; y < 20 && !ink; ++y) ink = board.pixelColor(x, y).lightness() < 128;
     QVERIFY(ink);
   }
+  void DroppedFilesJoinTheListAndTheChosenOpponentStays() {
+    Arena arena;
+    auto* choice = arena.find<QComboBox>("ComboBox1");
+    QCOMPARE(choice->count(), 1);
+    QTemporaryDir outside;
+    // Sorted before RIVAL.PFD, so the list's first entry changes under the chosen one.
+    const QString party = outside.filePath("ALLY.PFD");
+    screen_test::WritePartyFileTo(party, QStringLiteral(u"同盟軍"));
+    QFile container(outside.filePath("ally.q7s"));
+    QVERIFY(container.open(QIODevice::WriteOnly));
+    container.write("\x01\x02\x03\x04payload");
+    container.close();
+
+    // Not while a match runs: its opponent must not change under it.
+    arena.form->SetMatchRunning(true);
+    QVERIFY(!screen_test::DropFiles(arena.form.get(), {party}));
+    arena.form->SetMatchRunning(false);
+    QVERIFY(!QFile::exists(QString::fromStdString(arena.folder.dir()) + "ALLY.PFD"));
+
+    QVERIFY(screen_test::DropFiles(arena.form.get(), {party, container.fileName()}));
+    QCOMPARE(arena.box.shown.size(), size_t{1});
+    QCOMPARE(arena.box.shown[0].text, QStringLiteral(u"ファイルを受け取りました\nALLY.PFD\nally.q7s"));
+    QCOMPARE(arena.folder.Read("ally.q7s"), QByteArray("\x01\x02\x03\x04payload"));
+    QCOMPARE(choice->count(), 2);
+    QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"同盟軍")));
+    QCOMPARE(choice->currentIndex(), 1);
+    QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));
+    QCOMPARE(FromField(arena.state.opponent_party_name), QStringLiteral(u"ライバル団"));
+  }
 };
 
 TORVO_SCREEN_TEST_MAIN(ArenaTest)

@@ -186,7 +186,7 @@ class AttachmentScreenTest : public QObject {
   void BrowseTakesOnlyFilesOfTheGameFolder() {
     Addf addf;
     addf.form->show();
-    QFileDialog* dialog = addf.form->OpenDialog1;
+    QFileDialog* dialog = addf.form->OpenDialog1();
     QCOMPARE(dialog->nameFilters(),
              (QStringList{u"パーティファイル(*.PFD)"_qs, u"テキストファイル(*.TXT)"_qs,
                           u"ＪＰＥＧ画像(*.JPG)"_qs, u"BMP画像(*.BMP)"_qs,

@@ -61,20 +61,20 @@ class CsvHubTest : public QObject {
   void DialogsStartInTheGameFolderWithTheCsvFilter() {
     QVERIFY(Action("KCSVS1")->isEnabled());
     QVERIFY(Action("KCSVL1")->isEnabled());
-    QCOMPARE(hub_->OpenDialog1->nameFilters(),
+    QCOMPARE(hub_->OpenDialog1()->nameFilters(),
              (QStringList{QStringLiteral(u"パーティデータベース(*.CSV)"),
                           QStringLiteral(u"全てのファイル(*.*)")}));
     QString start;
-    AnswerDialog(hub_->OpenDialog1, QString(), &start);
+    AnswerDialog(hub_->OpenDialog1(), QString(), &start);
     Action("KCSVL1")->trigger();
     QCOMPARE(start, QDir(folder_->path(".")).absolutePath());
     QVERIFY(box_.shown.empty());
   }
 
   void ExportAppendsToTheChosenFile() {
-    AnswerDialog(hub_->SaveDialog1, folder_->path("team.csv"));
+    AnswerDialog(hub_->SaveDialog1(), folder_->path("team.csv"));
     Action("KCSVS1")->trigger();
-    AnswerDialog(hub_->SaveDialog1, folder_->path("team.csv"));
+    AnswerDialog(hub_->SaveDialog1(), folder_->path("team.csv"));
     Action("KCSVS1")->trigger();
     QByteArray csv = folder_->Read("team.csv");
     QCOMPARE(csv.count("\r\n"), 20);
@@ -84,7 +84,7 @@ class CsvHubTest : public QObject {
 
   void FailedImportRestoresTheRosterFile() {
     folder_->Write("bad.csv", "\"imported\",\"50\",\"50\",\"50\",\"50\",\"0\",\"0\",\"p\"\r\n");
-    AnswerDialog(hub_->OpenDialog1, folder_->path("bad.csv"));
+    AnswerDialog(hub_->OpenDialog1(), folder_->path("bad.csv"));
     Action("KCSVL1")->trigger();
     QCOMPARE(box_.shown.size(), std::size_t{1});
     QCOMPARE(
@@ -95,7 +95,7 @@ class CsvHubTest : public QObject {
   }
 
   void ImportOfASpreadsheetFile() {
-    AnswerDialog(hub_->OpenDialog1, QStringLiteral(TORVO_TEST_DATA "/csv_spreadsheet.csv"));
+    AnswerDialog(hub_->OpenDialog1(), QStringLiteral(TORVO_TEST_DATA "/csv_spreadsheet.csv"));
     Action("KCSVL1")->trigger();
     QCOMPARE(box_.shown.size(), std::size_t{1});
     QCOMPARE(box_.shown[0].icon, torvo::BoxIcon::kInformation);

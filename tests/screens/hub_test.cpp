@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <QComboBox>
+
 #include "app/game_app.h"
 #include "app/hub_screen.h"
 #include "app/version_screen.h"
@@ -148,10 +150,10 @@ class HubTest : public QObject {
                  {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
     for (const auto& item : items)
       QCOMPARE(hub.find<QAction>(item.name)->text(), QString::fromUtf16(item.text));
-    QCOMPARE(hub.form->OpenDialog1->nameFilters(),
+    QCOMPARE(hub.form->OpenDialog1()->nameFilters(),
              (QStringList{QStringLiteral(u"パーティデータベース(*.CSV)"),
                           QStringLiteral(u"全てのファイル(*.*)")}));
-    QCOMPARE(QDir(hub.form->SaveDialog1->directory()).absolutePath(),
+    QCOMPARE(QDir(hub.form->SaveDialog1()->directory()).absolutePath(),
              QDir(QString::fromStdString(hub.folder.dir())).absolutePath());
   }
 
@@ -283,7 +285,7 @@ class HubTest : public QObject {
     question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral(u"はい(&Y)"));
     QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral(u"いいえ(&N)"));
-    QFileDialog* dialog = hub.form->SaveDialog1;
+    QFileDialog* dialog = hub.form->SaveDialog1();
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     QVERIFY(buttons);
     QString cancel = buttons->button(QDialogButtonBox::Cancel)->text();
@@ -478,6 +480,111 @@ class HubTest : public QObject {
     hub.form->show();
     hub.find<QAction>("Exit1")->trigger();
     QVERIFY(!hub.form->isVisible());
+  }
+  void StartUpShowsTheHubAsItWillBeThenMakesItsScreens() {
+    GameFolder folder;
+    torvo::GameState saved;
+    torvo::InitGameState(saved);
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(saved)));
+    screen_test::WriteOpponentParty(folder);
+    bool painted = false;
+    std::unique_ptr<GameApp> game = StartGame(folder.dir(), [&] {
+      painted = true;
+      TFormMain* hub = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<TFormMain*>(w)) hub = h;
+      QVERIFY(hub && hub->isVisible());
+      QVERIFY(!hub->findChild<TFormFigt*>());  // the screens come after the first picture
+      // The first picture is the hub as it will be: every opener enabled, registration focused.
+      for (const char* name : {"ButtonTouroku", "Button1", "Button2", "Button3", "Button4"})
+        QVERIFY2(hub->findChild<QPushButton*>(name)->isEnabled(), name);
+      QCOMPARE(hub->focusWidget(), hub->findChild<QPushButton*>("ButtonTouroku"));
+    });
+    QVERIFY(painted);
+    QVERIFY(game->ent && game->party && game->bgm && game->figt && game->skillup && game->chk &&
+            game->addf && game->version);
+    QCOMPARE(game->hub->focusWidget(), game->hub->findChild<QPushButton*>("ButtonTouroku"));
+    for (const char* name : {"KT1", "KP1", "KK1", "KR1", "K1", "hon1", "KS1", "About1"})
+      QVERIFY2(game->hub->findChild<QAction*>(name)->isEnabled(), name);
+  }
+
+  void StartUpWithoutPartyFileSaysSoBeforeTheHubShows() {
+    GameFolder folder;
+    torvo::GameState saved;
+    torvo::InitGameState(saved);
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(saved)));
+    QString text;
+    bool hub_visible_then = true;
+    screen_test::WhenReady(
+        [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          text = box->text();
+          hub_visible_then = false;
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormMain*>(w) && w->isVisible()) hub_visible_then = true;
+          box->button(QMessageBox::Ok)->click();
+        });
+    std::unique_ptr<GameApp> game = StartGame(folder.dir());
+    QCOMPARE(text, QStringLiteral(u"パーティファイル[*.PFD]が見つかりません"));
+    QVERIFY(!hub_visible_then);
+    QVERIFY(game->hub->isVisible());
+    QVERIFY(game->figt);
+  }
+
+  void DroppedPartyFilesAreCopiedAndListedInTheArena() {
+    struct NoMusic : torvo::MusicSwitch {
+      void PlayMusic(int) override {}
+    } music;
+    Hub hub(true);
+    TFormFigt arena(hub.state, hub.box, hub.clock, music, hub.form.get());
+    HubScreens screens;
+    screens.figt = &arena;
+    hub.form->AttachScreens(screens);
+    hub.box.shown.clear();
+    auto* choice = arena.findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(choice->count(), 0);
+
+    QTemporaryDir outside;
+    const QString sent = outside.filePath("Friend.pfd");
+    screen_test::WritePartyFileTo(sent, QStringLiteral(u"友の団"));
+    QFile notes(outside.filePath("NOTES.TXT"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    // A drag of nothing the game receives is not taken.
+    QVERIFY(!screen_test::DropFiles(hub.form.get(), {notes.fileName()}));
+    QVERIFY(hub.box.shown.empty());
+
+    QVERIFY(screen_test::DropFiles(hub.form.get(), {sent}));
+    QFile sent_file(sent);
+    QVERIFY(sent_file.open(QIODevice::ReadOnly));
+    QCOMPARE(hub.folder.Read("Friend.pfd"), sent_file.readAll());
+    QCOMPARE(hub.box.shown.size(), size_t{1});
+    QCOMPARE(hub.box.shown[0].text, QStringLiteral(u"ファイルを受け取りました\nFriend.pfd"));
+    QCOMPARE(hub.box.shown[0].caption, QStringLiteral(u"ファイルの受け取り"));
+    QCOMPARE(choice->count(), 1);
+    QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"友の団")));
+    QCOMPARE(FromField(hub.state.opponent_party_name), QStringLiteral(u"友の団"));
+
+    // The same name again: asked, and "No" keeps the file the folder has.
+    const QByteArray first = hub.folder.Read("Friend.pfd");
+    screen_test::WritePartyFileTo(sent, QStringLiteral(u"新しい団"));
+    hub.box.shown.clear();
+    hub.box.answers = {false};
+    QVERIFY(screen_test::DropFiles(hub.form.get(), {sent}));
+    QCOMPARE(hub.box.shown.size(), size_t{1});
+    QCOMPARE(hub.box.shown[0].text, QStringLiteral(u"「Friend.pfd」はもうあります。置き換えますか？"));
+    QCOMPARE(hub.box.shown[0].icon, torvo::BoxIcon::kQuestion);
+    QCOMPARE(hub.folder.Read("Friend.pfd"), first);
+    QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"友の団")));
+    // "Yes" replaces it, and the arena lists the new party.
+    hub.box.shown.clear();
+    hub.box.answers = {true};
+    QVERIFY(screen_test::DropFiles(hub.form.get(), {sent}));
+    QCOMPARE(hub.box.shown.size(), size_t{2});
+    QVERIFY(hub.folder.Read("Friend.pfd") != first);
+    QCOMPARE(choice->count(), 1);
+    QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"新しい団")));
   }
 };
 

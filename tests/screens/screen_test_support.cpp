@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +96,36 @@ void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
 
 void DoubleClick(QWidget* widget) {
   QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+bool DropFiles(QWidget* target, const QStringList& paths) {
+  // A file manager's drag reaches only a window that takes drops.
+  if (!target->acceptDrops()) return false;
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  QCoreApplication::processEvents();
+  return drop.isAccepted();
+}
+
+void WritePartyFileTo(const QString& path, const QString& party_name) {
+  torvo::GameState state;
+  state.program_dir = QFileInfo(path).absolutePath().toStdString() + "/";
+  torvo::InitGameState(state);
+  torvo::SetField(state.own_party_name, ToSjis(party_name).value());
+  torvo::SetField(state.party_file_name, "SENT.PFD");
+  QFile::remove(path);
+  const std::string bytes = torvo::PartyFileBytes(state);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 }  // namespace screen_test

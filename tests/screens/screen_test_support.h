@@ -71,6 +71,13 @@ void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* titl
 // Double-clicks a widget in its centre.
 void DoubleClick(QWidget* widget);
 
+// Drags local files onto a widget as a file manager does (drag enter, then drop when the enter was
+// accepted) and lets the event loop run what the drop queued. Whether the drag was accepted.
+bool DropFiles(QWidget* target, const QStringList& paths);
+
+// Writes a party file of default warriors named party_name to path, as another player sends it.
+void WritePartyFileTo(const QString& path, const QString& party_name);
+
 }  // namespace screen_test
 
 // QTEST_MAIN with the game's fonts loaded before the application object is made.
