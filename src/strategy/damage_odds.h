@@ -67,7 +67,6 @@ bool CanSummonSpirit(const GameState& state, int slot);
 // chance[k] for k = 0..max_actions: the chance that k actions, each dealing damage by the given
 // distribution independently, take a defender from full_hp to 0 or below. chance[0] is 1 only
 // when full_hp <= 0. Exact convolution, capped at full_hp.
-std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp,
-                                   int max_actions);
+std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp, int max_actions);
 
 }  // namespace torvo

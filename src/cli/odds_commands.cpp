@@ -1,0 +1,227 @@
+// odds: the exact damage odds of two warriors on each other, strike by strike and spell by spell.
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "arena/combat_rules.h"
+#include "cli/cli_context.h"
+#include "registry/abilities.h"
+#include "state/roster_file.h"
+#include "strategy/damage_odds.h"
+
+namespace {
+
+struct OddsOptions {
+  std::string a, b;
+  std::string opponent;
+  int actions = 5;
+  bool json = false;
+};
+
+// "0".."9" is a roster index, "o0".."o4" an opponent position; the table slot, or -1.
+int SlotOf(const std::string& arg) {
+  const bool opponent = !arg.empty() && (arg[0] == 'o' || arg[0] == 'O');
+  const std::string digits = opponent ? arg.substr(1) : arg;
+  if (digits.size() != 1 || digits[0] < '0' || digits[0] > '9') return -1;
+  const int n = digits[0] - '0';
+  if (opponent) return n < torvo::kPartySize ? torvo::kOpponentFirst + n : -1;
+  return n;
+}
+
+// One kind of action: a strike or a spell of a level, with the summons that change it.
+struct Action {
+  int level;  // 0 strike, 1..3 spell
+  int power;
+  bool counter;
+};
+
+constexpr Action kActions[] = {
+    {0, 1, false}, {0, 2, false}, {0, 1, true}, {1, 1, false}, {1, 2, false}, {1, 1, true},
+    {2, 1, false}, {2, 2, false}, {2, 1, true}, {3, 1, false}, {3, 2, false}, {3, 1, true},
+};
+
+std::string Label(const Action& a) {
+  std::string label = a.level == 0 ? "strike" : "spell level " + std::to_string(a.level);
+  if (a.power == 2) label += ", war god";
+  if (a.counter) label += ", counter-attack";
+  return label;
+}
+
+// Whether the warrior at full magic points can do it: the summon allowed, and the spell level
+// reached with what the summon leaves.
+bool Available(const torvo::GameState& state, int slot, const Action& a) {
+  std::int32_t mp = state.slots[slot].ability.mp;
+  if (a.power == 2) {
+    if (!torvo::CanSummonWarGod(state, slot)) return false;
+    mp -= torvo::kSpellCost[3];
+  }
+  if (a.counter) {
+    if (!torvo::CanSummonSpirit(state, slot)) return false;
+    mp -= torvo::kSpellPower[0];
+  }
+  int level = 0;
+  for (int k = 0; k < 3; ++k)
+    if (mp >= torvo::kSpellCost[k] * 3) level = k + 1;
+  return a.level <= level;
+}
+
+const char* MatchUpName(torvo::MatchUp m) {
+  switch (m) {
+    case torvo::MatchUp::kFavoured:
+      return "favoured";
+    case torvo::MatchUp::kUnfavoured:
+      return "unfavoured";
+    case torvo::MatchUp::kNone:
+      break;
+  }
+  return "none";
+}
+
+std::string Percent(double p) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << 100 * p << "%";
+  return out.str();
+}
+
+std::string SlotName(int slot) {
+  return slot >= torvo::kOpponentFirst ? "o" + std::to_string(slot - torvo::kOpponentFirst)
+                                       : std::to_string(slot);
+}
+
+nlohmann::json WarriorOf(const torvo::GameState& state, int slot) {
+  nlohmann::json w = WarriorJson(state.slots[slot]);
+  w["slot"] = SlotName(slot);
+  return w;
+}
+
+struct Row {
+  Action action;
+  bool available;
+  torvo::DamageDistribution damage;
+  std::vector<double> knock_out;
+};
+
+std::vector<Row> RowsOf(const torvo::GameState& state, int attacker, int defender, int actions) {
+  std::vector<Row> rows;
+  for (const Action& a : kActions) {
+    torvo::DamageDistribution d =
+        a.level == 0 ? torvo::StrikeOdds(state, attacker, defender, a.power, a.counter)
+                     : torvo::SpellOdds(state, attacker, defender, a.level, a.power, a.counter);
+    std::vector<double> ko = torvo::KnockOutChance(d, state.slots[defender].ability.hp, actions);
+    rows.push_back({a, Available(state, attacker, a), std::move(d), std::move(ko)});
+  }
+  return rows;
+}
+
+nlohmann::json RowsJson(const std::vector<Row>& rows) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const Row& r : rows) {
+    out.push_back({{"action", r.action.level == 0 ? "strike" : "spell"},
+                   {"level", r.action.level},
+                   {"power", r.action.power},
+                   {"counter", r.action.counter},
+                   {"available", r.available},
+                   {"match_up", MatchUpName(r.damage.match_up)},
+                   {"min", r.damage.min()},
+                   {"max", r.damage.max()},
+                   {"mean", r.damage.mean()},
+                   {"dodge", r.damage.dodge},
+                   {"graze", r.damage.graze},
+                   {"probability", r.damage.probability},
+                   {"knock_out", std::vector<double>(r.knock_out.begin() + 1, r.knock_out.end())}});
+  }
+  return out;
+}
+
+void PrintWarrior(const torvo::GameState& state, int slot) {
+  const torvo::WarriorSlot& s = state.slots[slot];
+  std::cout << std::setw(2) << SlotName(slot) << "  "
+            << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
+  for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a) std::cout << std::setw(4) << s.ability[a];
+  std::cout << "  " << Utf8(torvo::ClassName(torvo::ClassCodeOf(s.ability))) << "\n";
+}
+
+void PrintRows(const torvo::GameState& state, int attacker, int defender,
+               const std::vector<Row>& rows, int actions) {
+  std::cout << "\n"
+            << SlotName(attacker) << " on " << SlotName(defender) << " ("
+            << state.slots[defender].ability.hp << " hit points), match-up "
+            << MatchUpName(rows.front().damage.match_up) << "\n"
+            << "action                            range    mean  dodge  graze  knock-out within 1.."
+            << actions << "\n";
+  for (const Row& r : rows) {
+    std::ostringstream range;
+    range << r.damage.min() << "-" << r.damage.max();
+    std::cout << (r.available ? "  " : "* ") << std::left << std::setw(32) << Label(r.action)
+              << std::right << std::setw(6) << range.str() << std::fixed << std::setprecision(2)
+              << std::setw(8) << r.damage.mean() << std::setw(7) << Percent(r.damage.dodge)
+              << std::setw(7) << Percent(r.damage.graze) << " ";
+    for (std::size_t k = 1; k < r.knock_out.size(); ++k)
+      std::cout << std::setw(7) << Percent(r.knock_out[k]);
+    std::cout << "\n";
+  }
+  std::cout << "damage in percent by value:\n";
+  for (const Row& r : rows) {
+    std::cout << "  " << std::left << std::setw(32) << Label(r.action) << std::right;
+    for (int x = r.damage.min(); x <= r.damage.max(); ++x)
+      if (r.damage.at(x) > 0)
+        std::cout << " " << x << ":" << std::fixed << std::setprecision(2) << 100 * r.damage.at(x);
+    std::cout << "\n";
+  }
+}
+
+void ShowOdds(CliContext& ctx, const OddsOptions& o) {
+  const int a = SlotOf(o.a), b = SlotOf(o.b);
+  for (const auto& [arg, slot] : {std::pair{o.a, a}, std::pair{o.b, b}})
+    if (slot < 0)
+      throw CliError{"not a warrior: " + arg +
+                     " (a roster index 0-9 or an opponent position o0-o4)"};
+  if ((a >= torvo::kOpponentFirst || b >= torvo::kOpponentFirst) && o.opponent.empty())
+    throw CliError{"opponent positions o0-o4 need the party file: --opponent FILE.PFD"};
+
+  torvo::GameState state;
+  if (!o.opponent.empty()) {
+    state = LoadMatchState(ctx, o.opponent);
+  } else {
+    ctx.RequireReadableFolder();
+    state = ctx.MakeState();
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+  }
+  const std::vector<Row> a_on_b = RowsOf(state, a, b, o.actions);
+  const std::vector<Row> b_on_a = RowsOf(state, b, a, o.actions);
+
+  if (o.json) {
+    nlohmann::json out = {{"a", WarriorOf(state, a)},
+                          {"b", WarriorOf(state, b)},
+                          {"actions", o.actions},
+                          {"a_on_b", RowsJson(a_on_b)},
+                          {"b_on_a", RowsJson(b_on_a)}};
+    if (!o.opponent.empty()) out["opponent_file"] = o.opponent;
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  std::cout << "     name               at  df  hp  in  dx  mp  class\n";
+  PrintWarrior(state, a);
+  PrintWarrior(state, b);
+  PrintRows(state, a, b, a_on_b, o.actions);
+  PrintRows(state, b, a, b_on_a, o.actions);
+  std::cout << "\n* not open to the attacker at full magic points\n";
+}
+
+}  // namespace
+
+void AddOddsCommands(CLI::App& app, CliContext& ctx) {
+  CLI::App* odds = app.add_subcommand(
+      "odds", "Exact damage odds of two warriors on each other: strikes, spells, knock-outs");
+  auto o = std::make_shared<OddsOptions>();
+  odds->add_option("A", o->a, "Roster index 0-9, or opponent position o0-o4")->required();
+  odds->add_option("B", o->b, "Roster index 0-9, or opponent position o0-o4")->required();
+  odds->add_option("--opponent", o->opponent,
+                   "Party file of the game folder whose five are o0-o4 (needed for o0-o4)");
+  odds->add_option("-k", o->actions, "Knock-out chances within 1..K actions (default 5)")
+      ->check(CLI::Range(1, 100));
+  odds->add_flag("--json", o->json, "One JSON object");
+  odds->callback([&ctx, o] { ShowOdds(ctx, *o); });
+}

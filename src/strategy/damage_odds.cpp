@@ -1,0 +1,230 @@
+#include "strategy/damage_odds.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "arena/combat_rules.h"
+
+namespace torvo {
+
+namespace {
+
+// The match-up table as the combat rules hold it: a favoured class, the classes it beats, and the
+// range of the beaten class's spells on it (1 + Next(range)). A test holds the two copies together
+// over every pair of classes.
+struct MatchUpRow {
+  std::int32_t favoured;
+  std::array<std::int32_t, 3> against;
+  int count;
+  std::int32_t spell_range;
+};
+
+constexpr MatchUpRow kMatchUpRows[] = {
+    {5, {1}, 1, 3},          // 僧侶 over 幻術師
+    {9, {14, 10, 7}, 3, 3},  // くのいち over 侍, 武闘家, 仙人
+    {13, {3, 10}, 2, 2},     // 魔導騎士 over 黒魔導師, 武闘家
+    {12, {3, 1}, 2, 3},      // 騎士 over 黒魔導師, 幻術師
+};
+
+bool Beats(const MatchUpRow& row, std::int32_t winner, std::int32_t loser) {
+  if (row.favoured != winner) return false;
+  for (int i = 0; i < row.count; ++i)
+    if (row.against[i] == loser) return true;
+  return false;
+}
+
+// The match-up and, when the attacker is the beaten class, the range of its spells.
+std::pair<MatchUp, std::int32_t> Pairing(std::int32_t attacker_class, std::int32_t defender_class) {
+  for (const MatchUpRow& row : kMatchUpRows) {
+    if (Beats(row, attacker_class, defender_class)) return {MatchUp::kFavoured, 0};
+    if (Beats(row, defender_class, attacker_class)) return {MatchUp::kUnfavoured, row.spell_range};
+  }
+  return {MatchUp::kNone, 0};
+}
+
+// A warrior as LoadCombatant gives it: the slot's six abilities and the class derived from them.
+AbilitySet Fighter(const GameState& state, int slot) {
+  AbilitySet a = state.slots.at(static_cast<std::size_t>(slot)).ability;
+  a.class_code = ClassCodeOf(a);
+  return a;
+}
+
+// Counts of outcomes over equally likely draws, turned into probabilities at the end.
+class Tally {
+ public:
+  void Add(std::int32_t damage, double weight) {
+    const auto x = static_cast<std::size_t>(std::max<std::int32_t>(damage, 0));
+    if (x >= mass_.size()) mass_.resize(x + 1, 0.0);
+    mass_[x] += weight;
+  }
+  std::vector<double> Take() { return std::move(mass_); }
+
+ private:
+  std::vector<double> mass_;
+};
+
+// offset + Next(n), n >= 1.
+DamageDistribution UniformFrom(std::int32_t offset, std::int32_t n, MatchUp match_up) {
+  Tally tally;
+  for (std::int32_t r = 0; r < n; ++r) tally.Add(offset + r, 1.0 / n);
+  DamageDistribution d;
+  d.probability = tally.Take();
+  d.match_up = match_up;
+  return d;
+}
+
+// (base + Next(base / 2)) / 4 with its floor, as a count of the base / 2 equally likely draws.
+std::vector<std::int64_t> SpreadCounts(std::int32_t base, std::int32_t floor) {
+  const std::int32_t n = base / 2;  // base >= 2
+  std::vector<std::int64_t> counts;
+  for (std::int32_t r = 0; r < n; ++r) {
+    const auto x = static_cast<std::size_t>(std::max((base + r) / 4, floor));
+    if (x >= counts.size()) counts.resize(x + 1, 0);
+    ++counts[x];
+  }
+  return counts;
+}
+
+}  // namespace
+
+double DamageDistribution::mean() const {
+  double sum = 0;
+  for (std::size_t x = 0; x < probability.size(); ++x)
+    sum += static_cast<double>(x) * probability[x];
+  return sum;
+}
+
+int DamageDistribution::min() const {
+  for (std::size_t x = 0; x < probability.size(); ++x)
+    if (probability[x] > 0) return static_cast<int>(x);
+  return 0;
+}
+
+int DamageDistribution::max() const {
+  for (std::size_t x = probability.size(); x > 0; --x)
+    if (probability[x - 1] > 0) return static_cast<int>(x - 1);
+  return 0;
+}
+
+double DamageDistribution::at(int damage) const {
+  if (damage < 0 || static_cast<std::size_t>(damage) >= probability.size()) return 0;
+  return probability[static_cast<std::size_t>(damage)];
+}
+
+MatchUp MatchUpOf(std::int32_t attacker_class, std::int32_t defender_class) {
+  return Pairing(attacker_class, defender_class).first;
+}
+
+DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int defender_slot,
+                              int power, bool counter) {
+  const AbilitySet att = Fighter(state, attacker_slot);
+  const AbilitySet def = Fighter(state, defender_slot);
+  const MatchUp match_up = MatchUpOf(att.class_code, def.class_code);
+  if (match_up == MatchUp::kFavoured) return UniformFrom(10, 30, match_up);
+  if (match_up == MatchUp::kUnfavoured) return UniformFrom(0, 1, match_up);
+
+  std::int32_t base = counter ? def.dx + 1 : kStrikeMultiplier * power;
+  base = base + att.at - def.df;
+  if (base < 2) base = 2;
+  const std::vector<std::int64_t> counts = SpreadCounts(base, 2);
+  const double per_draw = 1.0 / static_cast<double>(base / 2);
+
+  // The dodge draw Next(10) is taken only against a faster defender; p of its ten values dodge.
+  double dodge = 0;
+  if (def.dx > att.dx) {
+    const std::int32_t divisor = def.dx + 1;
+    const std::int32_t p = divisor > 0 ? ((def.dx - att.dx) * 10) / divisor : 0;
+    dodge = std::clamp(p, 0, 10) / 10.0;
+  }
+
+  DamageDistribution d;
+  Tally tally;
+  for (std::size_t x = 0; x < counts.size(); ++x)
+    if (counts[x] > 0)
+      tally.Add(static_cast<std::int32_t>(x),
+                static_cast<double>(counts[x]) * per_draw * (1.0 - dodge));
+  // A dodged strike grazes for 2 when Next(4) gives 0.
+  d.graze = dodge / 4.0;
+  d.dodge = dodge - d.graze;
+  tally.Add(0, d.dodge);
+  tally.Add(2, d.graze);
+  d.probability = tally.Take();
+  return d;
+}
+
+DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defender_slot,
+                             int level, int power, bool counter) {
+  if (level < 1 || level > 3) return UniformFrom(0, 1, MatchUp::kNone);
+  const AbilitySet att = Fighter(state, attacker_slot);
+  const AbilitySet def = Fighter(state, defender_slot);
+  const auto [match_up, spell_range] = Pairing(att.class_code, def.class_code);
+  if (match_up == MatchUp::kFavoured) return UniformFrom(10, 30, match_up);
+  if (match_up == MatchUp::kUnfavoured) return UniformFrom(1, spell_range, match_up);
+
+  std::int32_t base = counter ? def.dx + 1 : kSpellPower[static_cast<std::size_t>(level)] * power;
+  if (base <= 0) base = 1;
+  base = base + att.in - def.in;
+  if (base < 2) base = 2;
+  const std::vector<std::int64_t> counts = SpreadCounts(base, 3);
+  const double per_draw = 1.0 / static_cast<double>(base / 2);
+  Tally tally;
+  for (std::size_t x = 0; x < counts.size(); ++x)
+    if (counts[x] > 0)
+      tally.Add(static_cast<std::int32_t>(x), static_cast<double>(counts[x]) * per_draw);
+  DamageDistribution d;
+  d.probability = tally.Take();
+  return d;
+}
+
+int SpellLevelAtFull(const GameState& state, int slot) {
+  const std::int32_t mp = state.slots.at(static_cast<std::size_t>(slot)).ability.mp;
+  int level = 0;
+  for (int k = 0; k < 3; ++k)
+    if (mp >= kSpellCost[static_cast<std::size_t>(k)] * 3) level = k + 1;
+  return level;
+}
+
+bool CanSummonWarGod(const GameState& state, int slot) {
+  const AbilitySet& a = state.slots.at(static_cast<std::size_t>(slot)).ability;
+  return a.mp >= kStrikeOnlyBelowMp && a.mp >= kSpellCost[3] && a.in >= kWarGodIntelligence;
+}
+
+bool CanSummonSpirit(const GameState& state, int slot) {
+  const AbilitySet& a = state.slots.at(static_cast<std::size_t>(slot)).ability;
+  return a.mp >= kStrikeOnlyBelowMp && a.mp >= kSpellPower[0] && a.in >= kSpiritIntelligence;
+}
+
+std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp, int max_actions) {
+  const int actions = std::max(max_actions, 0);
+  std::vector<double> chance(static_cast<std::size_t>(actions) + 1, 0.0);
+  if (full_hp <= 0) {
+    std::fill(chance.begin(), chance.end(), 1.0);
+    return chance;
+  }
+  // alive[t]: the chance that t points have been taken so far and the defender still stands.
+  const auto hp = static_cast<std::size_t>(full_hp);
+  std::vector<double> alive(hp, 0.0), next(hp, 0.0);
+  alive[0] = 1.0;
+  double knocked_out = 0;
+  for (int k = 1; k <= actions; ++k) {
+    std::fill(next.begin(), next.end(), 0.0);
+    for (std::size_t t = 0; t < hp; ++t) {
+      if (alive[t] == 0) continue;
+      for (std::size_t x = 0; x < damage.probability.size(); ++x) {
+        const double p = alive[t] * damage.probability[x];
+        if (p == 0) continue;
+        if (t + x >= hp)
+          knocked_out += p;
+        else
+          next[t + x] += p;
+      }
+    }
+    alive.swap(next);
+    chance[static_cast<std::size_t>(k)] = std::min(knocked_out, 1.0);
+  }
+  return chance;
+}
+
+}  // namespace torvo
