@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   AddAttachCommands(app, ctx);
   AddSimulateCommands(app, ctx);
   AddPracticeCommands(app, ctx);
+  AddStrategyCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
