@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   AddAttachCommands(app, ctx);
   AddSimulateCommands(app, ctx);
   AddPracticeCommands(app, ctx);
+  AddStrategyCommands(app, ctx);
   AddOddsCommands(app, ctx);
   try {
     app.parse(argc, argv);
