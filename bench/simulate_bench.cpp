@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
   std::vector<double> one, two, bare, cpu_one, cpu_two;
   std::uint64_t checksum = 0;
   volatile std::uint32_t sink = 0;
+  // The range of the bare draws, hidden from the compiler: most draws of a bout have a range only
+  // known at run time, so the baseline keeps a real division for the remainder as they do.
+  volatile std::uint32_t opaque_range = 30;
+  const std::uint32_t range = opaque_range;
   for (int r = 0; r < rounds; ++r) {
     std::clock_t c0 = std::clock();
     auto t0 = Clock::now();
@@ -123,10 +127,10 @@ int main(int argc, char** argv) {
     std::uint64_t done = 0;
     for (std::uint64_t s = 0; s < seedings; ++s) {
       g.Seed(source);
-      for (std::uint64_t k = 0; k < per_seed; ++k) acc += g.Next(30);
+      for (std::uint64_t k = 0; k < per_seed; ++k) acc += g.Next(range);
       done += per_seed;
     }
-    for (; done < steps; ++done) acc += g.Next(30);
+    for (; done < steps; ++done) acc += g.Next(range);
     sink = acc;
     auto t3 = Clock::now();
     one.push_back(std::chrono::duration<double>(t1 - t0).count());

@@ -62,8 +62,6 @@ class Bout {
   GameState& state_;
   const BoutPorts& ports_;
   const bool text_;
-  // Wide enough that no abilities a file can hold make a timer overflow within the limits below.
-  std::array<std::int64_t, 2> timer_{1000, 1000};
   std::int64_t actions_ = 0;
 };
 
@@ -102,7 +100,6 @@ void Bout::Opening() {
   Add("　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"_sj);
   Pause();
   state_.combatant_boost = {};
-  timer_ = {1000, 1000};
 }
 
 void Bout::Strike(int s) {
@@ -179,7 +176,6 @@ void Bout::Summon(int s, int tactic) {
 void Bout::Act(int s) {
   Add("");
   ++actions_;
-  timer_[s] += 1000;
   int tactic = ChooseTactic(state_, s);
   switch (tactic) {
     case kStrike:
@@ -223,15 +219,26 @@ int Bout::Closing(bool own_won) {
 
 int Bout::Run() {
   Opening();
-  AbilitySet& own = state_.combatant_ability[0];
-  AbilitySet& opp = state_.combatant_ability[1];
+  const AbilitySet& own = state_.combatant_ability[0];
+  const AbilitySet& opp = state_.combatant_ability[1];
+  // An action spends hit and magic points only: the agility, and so each timer's fall per round,
+  // stays as it was when the bout began.
+  const std::array<std::int64_t, 2> fall{std::int64_t{own.dx} + 20, std::int64_t{opp.dx} + 20};
+  // Wide enough that no abilities a file can hold make a timer overflow within the limits below.
+  std::array<std::int64_t, 2> timer{1000, 1000};
   for (std::int64_t round = 0; own.hp > 0 && opp.hp > 0; ++round) {
     if (round == kMaxBoutRounds || actions_ >= kMaxBoutActions) return Closing(own.hp > opp.hp);
-    timer_[0] -= std::int64_t{own.dx} + 20;
-    if (timer_[0] < 0) Act(0);
+    timer[0] -= fall[0];
+    if (timer[0] < 0) {
+      timer[0] += 1000;  // the action begins by winding its side's timer up again
+      Act(0);
+    }
     if (opp.hp <= 0) break;
-    timer_[1] -= std::int64_t{opp.dx} + 20;
-    if (timer_[1] < 0) Act(1);
+    timer[1] -= fall[1];
+    if (timer[1] < 0) {
+      timer[1] += 1000;
+      Act(1);
+    }
   }
   return Closing(own.hp > 0);
 }

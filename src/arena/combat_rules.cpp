@@ -28,48 +28,107 @@ struct Pairing {
   std::uint32_t spell_range = 0;  // for kUnfavoured
 };
 
-bool Beats(const MatchUp& m, std::int32_t winner, std::int32_t loser) {
-  if (m.favoured != winner) return false;
-  for (int i = 0; i < m.count; ++i)
-    if (m.against[i] == loser) return true;
-  return false;
+// Class codes are 0..15; the match-ups as a table indexed by attacker and defender class.
+constexpr int kClassCount = 16;
+using PairingTable = std::array<std::array<Pairing, kClassCount>, kClassCount>;
+
+// A pair named twice (in either order) would make the result depend on the order of the rows;
+// it stops the build instead.
+constexpr void Enter(PairingTable& table, std::int32_t attacker, std::int32_t defender,
+                     Pairing pairing) {
+  if (table[attacker][defender].standing != Standing::kNone) throw "a match-up pair named twice";
+  table[attacker][defender] = pairing;
 }
+
+constexpr PairingTable BuildPairings() {
+  PairingTable table{};
+  for (const MatchUp& m : kMatchUps) {
+    for (int i = 0; i < m.count; ++i) {
+      Enter(table, m.favoured, m.against[i], {Standing::kFavoured, 0});
+      Enter(table, m.against[i], m.favoured, {Standing::kUnfavoured, m.spell_range});
+    }
+  }
+  return table;
+}
+
+constexpr PairingTable kPairings = BuildPairings();
 
 Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
-  for (const MatchUp& m : kMatchUps) {
-    if (Beats(m, attacker_class, defender_class)) return {Standing::kFavoured, 0};
-    if (Beats(m, defender_class, attacker_class)) return {Standing::kUnfavoured, m.spell_range};
+  const auto in_range = [](std::int32_t c) { return c >= 0 && c < kClassCount; };
+  if (!in_range(attacker_class) || !in_range(defender_class)) return {};
+  return kPairings[attacker_class][defender_class];
+}
+
+// What the rules read of one attacker facing one defender. Within a bout only hp and mp change,
+// and neither is held here, so one exchange serves every trial of a tactic choice.
+struct Exchange {
+  Pairing pairing;
+  std::int32_t at, in;  // the attacker's
+  std::int32_t defender_df, defender_in, defender_dx;
+  bool defender_faster;       // only then is the dodge drawn
+  std::int32_t dodge_chance;  // in ten
+};
+
+Exchange ExchangeOf(const GameState& state, int side) {
+  const AbilitySet& att = state.combatant_ability[side];
+  const AbilitySet& def = state.combatant_ability[1 - side];
+  Exchange x{.pairing = PairingOf(att.class_code, def.class_code),
+             .at = att.at,
+             .in = att.in,
+             .defender_df = def.df,
+             .defender_in = def.in,
+             .defender_dx = def.dx,
+             .defender_faster = def.dx > att.dx,
+             .dodge_chance = 0};
+  if (x.defender_faster) {
+    // The dodge chance grows with the defender's lead in agility: 0..9 in ten. Agility -1 (only
+    // a damaged roster file holds negative values) would divide by zero: no dodge, same draw.
+    const std::int32_t divisor = def.dx + 1;
+    x.dodge_chance = divisor > 0 ? ((def.dx - att.dx) * 10) / divisor : 0;
   }
-  return {};
+  return x;
 }
 
-std::int32_t Draw(GameState& state, std::int32_t n) {
-  return static_cast<std::int32_t>(state.random.Next(static_cast<std::uint32_t>(n)));
+std::int32_t Draw(GameRandom& random, std::int32_t n) {
+  return static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(n)));
 }
 
-std::int32_t FavouredDamage(GameState& state) { return 10 + Draw(state, 30); }
+std::int32_t FavouredDamage(GameRandom& random) { return 10 + Draw(random, 30); }
 
-// Spell of level L (>= 1) at the given power, after the level and match-up checks.
-std::int32_t SpellFormula(GameState& state, int a, int level, std::int32_t power,
-                          std::int32_t counter) {
-  const AbilitySet& att = state.combatant_ability[a];
-  const AbilitySet& def = state.combatant_ability[1 - a];
-  std::int32_t base = counter != 0 ? def.dx + 1 : kSpellPower[level] * power;
-  if (base <= 0) base = 1;
-  base = base + att.in - def.in;
+inline std::int32_t StrikeDamage(GameRandom& random, const Exchange& x, std::int32_t power,
+                                 std::int32_t counter) {
+  if (x.pairing.standing == Standing::kFavoured) return FavouredDamage(random);
+  if (x.pairing.standing == Standing::kUnfavoured) return 0;
+  std::int32_t base = counter != 0 ? x.defender_dx + 1 : kStrikeMultiplier * power;
+  base = base + x.at - x.defender_df;
   if (base < 2) base = 2;
-  std::int32_t x = (base + Draw(state, base / 2)) / 4;
-  return std::max(x, 3);
+  std::int32_t damage = (base + Draw(random, base / 2)) / 4;
+  if (damage < 2) damage = 2;
+  if (x.defender_faster && Draw(random, 10) < x.dodge_chance) damage = 0;
+  // A dodged strike still grazes one time in four.
+  if (damage == 0 && Draw(random, 4) == 0) damage = 2;
+  return damage;
 }
 
-// One trial of a casting plan: the given spell while the side can cast, else the plain strike.
-std::int32_t SpellStep(GameState& state, int s, std::int32_t spell_power,
-                       std::int32_t spell_counter, std::int32_t power, std::int32_t counter) {
-  int level = MagicLevel(state, s);
-  if (level < 1) return PhysicalDamage(state, s, power, counter);
-  std::int32_t damage = MagicDamage(state, s, spell_power, spell_counter);
-  state.combatant_ability[s].mp -= kSpellCost[level - 1];
-  return damage;
+// A spell of the given level (at least 1).
+inline std::int32_t SpellDamage(GameRandom& random, const Exchange& x, int level,
+                                std::int32_t power, std::int32_t counter) {
+  if (x.pairing.standing == Standing::kFavoured) return FavouredDamage(random);
+  if (x.pairing.standing == Standing::kUnfavoured)
+    return 1 + Draw(random, static_cast<std::int32_t>(x.pairing.spell_range));
+  std::int32_t base = counter != 0 ? x.defender_dx + 1 : kSpellPower[level] * power;
+  if (base <= 0) base = 1;
+  base = base + x.in - x.defender_in;
+  if (base < 2) base = 2;
+  std::int32_t damage = (base + Draw(random, base / 2)) / 4;
+  return std::max(damage, 3);
+}
+
+// The level is the number of the three thresholds (three times each level's cost) that mp reaches;
+// they rise with the level, so reaching one means reaching those below it.
+static_assert(kSpellCost[0] < kSpellCost[1] && kSpellCost[1] < kSpellCost[2]);
+int LevelFor(std::int32_t mp) {
+  return (mp >= kSpellCost[0] * 3) + (mp >= kSpellCost[1] * 3) + (mp >= kSpellCost[2] * 3);
 }
 
 }  // namespace
@@ -82,48 +141,21 @@ void ClampCombatantValues(GameState& state) {
 }
 
 std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std::int32_t counter) {
-  const AbilitySet& att = state.combatant_ability[side];
-  const AbilitySet& def = state.combatant_ability[1 - side];
-  Pairing pairing = PairingOf(att.class_code, def.class_code);
-  if (pairing.standing == Standing::kFavoured) return FavouredDamage(state);
-  if (pairing.standing == Standing::kUnfavoured) return 0;
-
-  std::int32_t base = counter != 0 ? def.dx + 1 : kStrikeMultiplier * power;
-  base = base + att.at - def.df;
-  if (base < 2) base = 2;
-  std::int32_t x = (base + Draw(state, base / 2)) / 4;
-  if (x < 2) x = 2;
-  if (def.dx > att.dx) {
-    // The dodge chance grows with the defender's lead in agility: 0..9 in ten. Agility -1 (only
-    // a damaged roster file holds negative values) would divide by zero: no dodge, same draw.
-    const std::int32_t divisor = def.dx + 1;
-    std::int32_t p = divisor > 0 ? ((def.dx - att.dx) * 10) / divisor : 0;
-    if (Draw(state, 10) < p) x = 0;
-  }
-  if (x == 0 && Draw(state, 4) == 0) x = 2;  // a dodged strike still grazes one time in four
-  return x;
+  return StrikeDamage(state.random, ExchangeOf(state, side), power, counter);
 }
 
 int MagicLevel(const GameState& state, int side) {
-  int level = 0;
-  for (int k = 0; k < 3; ++k)
-    if (state.combatant_ability[side].mp >= kSpellCost[k] * 3) level = k + 1;
-  return level;
+  return LevelFor(state.combatant_ability[side].mp);
 }
 
 std::int32_t MagicDamage(GameState& state, int side, std::int32_t power, std::int32_t counter) {
-  int level = MagicLevel(state, side);
+  const int level = MagicLevel(state, side);
   if (level == 0) return 0;
-  Pairing pairing = PairingOf(state.combatant_ability[side].class_code,
-                              state.combatant_ability[1 - side].class_code);
-  if (pairing.standing == Standing::kFavoured) return FavouredDamage(state);
-  if (pairing.standing == Standing::kUnfavoured)
-    return 1 + Draw(state, static_cast<std::int32_t>(pairing.spell_range));
-  return SpellFormula(state, side, level, power, counter);
+  return SpellDamage(state.random, ExchangeOf(state, side), level, power, counter);
 }
 
 int ChooseTactic(GameState& state, int s) {
-  AbilitySet& me = state.combatant_ability[s];
+  const AbilitySet& me = state.combatant_ability[s];
   if (me.mp < kStrikeOnlyBelowMp) return kStrike;
   const CombatantBoost& boost = state.combatant_boost[s];
   const std::int32_t power = boost.war_god + 1;
@@ -131,26 +163,36 @@ int ChooseTactic(GameState& state, int s) {
   const bool spirit = boost.counter == 0 && me.mp >= 10 && me.in >= kSpiritIntelligence;
   const bool war_god = boost.war_god == 0 && me.mp >= 15 && me.in >= kWarGodIntelligence;
 
+  // The trials draw from a copy of the generator, stored back once they are done, and spend a
+  // copy of the magic points, so the combatant itself is never touched.
+  const Exchange x = ExchangeOf(state, s);
+  GameRandom random = state.random;
+  // One trial of a casting plan: the given spell while mp affords one, else the plain strike.
+  auto spell_step = [&](std::int32_t& mp, std::int32_t spell_power, std::int32_t spell_counter) {
+    const int level = LevelFor(mp);
+    if (level < 1) return StrikeDamage(random, x, power, c);
+    const std::int32_t damage = SpellDamage(random, x, level, spell_power, spell_counter);
+    mp -= kSpellCost[level - 1];
+    return damage;
+  };
+
   std::array<std::int32_t, 6> score{};
   if (spirit)
-    for (int t = 0; t < 3; ++t) score[0] += PhysicalDamage(state, s, power, 1);
+    for (int t = 0; t < 3; ++t) score[0] += StrikeDamage(random, x, power, 1);
   if (war_god)
-    for (int t = 0; t < 3; ++t) score[1] += PhysicalDamage(state, s, 2, c);
-  for (int t = 0; t < 4; ++t) score[2] += PhysicalDamage(state, s, power, c);
-
-  const std::int32_t saved_mp = me.mp;
+    for (int t = 0; t < 3; ++t) score[1] += StrikeDamage(random, x, 2, c);
+  for (int t = 0; t < 4; ++t) score[2] += StrikeDamage(random, x, power, c);
   if (spirit) {
-    me.mp -= kSpellPower[0];
-    for (int t = 0; t < 3; ++t) score[3] += SpellStep(state, s, power, 1, power, c);
-    me.mp = saved_mp;
+    std::int32_t mp = me.mp - kSpellPower[0];
+    for (int t = 0; t < 3; ++t) score[3] += spell_step(mp, power, 1);
   }
   if (war_god) {
-    me.mp -= kSpellCost[3];
-    for (int t = 0; t < 3; ++t) score[4] += SpellStep(state, s, 2, c, power, c);
-    me.mp = saved_mp;
+    std::int32_t mp = me.mp - kSpellCost[3];
+    for (int t = 0; t < 3; ++t) score[4] += spell_step(mp, 2, c);
   }
-  for (int t = 0; t < 4; ++t) score[5] += SpellStep(state, s, power, c, power, c);
-  me.mp = saved_mp;
+  std::int32_t mp = me.mp;
+  for (int t = 0; t < 4; ++t) score[5] += spell_step(mp, power, c);
+  state.random = random;
 
   constexpr int kResult[6] = {kSummonSpirit, kSummonWarGod, kStrike,
                               kSummonSpirit, kSummonWarGod, kSpell};

@@ -15,15 +15,6 @@ void GameRandom::Seed(SeedSource& source) {
   mix_word = r2 * 65535u;
 }
 
-std::uint32_t GameRandom::Next(std::uint32_t n) {
-  add_word = (add_word + kAddend) & 0xFFFFu;
-  std::uint32_t d = (mix_word ^ kMask) & 0xFFFFu;
-  std::uint32_t divisor = (d & 0xFEu) + 1u;
-  std::uint32_t q = add_word / divisor;
-  mix_word = (d + q) & 0xFFFFu;
-  return q % n;
-}
-
 void GameRandom::Scramble(std::span<std::uint8_t> bytes) {
   for (auto& b : bytes) b = ScrambleByte(b);
 }

@@ -44,8 +44,15 @@ struct GameRandom {
 
   // add_word = r1 * 65535, mix_word = r2 * 65535, with r1 and r2 the source's next two values.
   void Seed(SeedSource& source);
-  // Advances one step and returns a value in 0..n-1; n must be at least 1.
-  std::uint32_t Next(std::uint32_t n);
+  // Advances one step and returns a value in 0..n-1; n must be at least 1. Defined here so that
+  // a bout's many draws are inlined into the rules that take them.
+  std::uint32_t Next(std::uint32_t n) {
+    add_word = (add_word + kAddend) & 0xFFFFu;
+    const std::uint32_t d = (mix_word ^ kMask) & 0xFFFFu;
+    const std::uint32_t q = add_word / ((d & 0xFEu) + 1u);
+    mix_word = (d + q) & 0xFFFFu;
+    return q % n;
+  }
 
   // One step per byte: the writer adds Next(256) to each clear byte, the reader subtracts it.
   std::uint8_t ScrambleByte(std::uint8_t clear) { return static_cast<std::uint8_t>(clear + Next(256)); }

@@ -114,6 +114,34 @@ TEST(CombatRules, ClassesOutsideTheTableUseTheFormula) {
   }
 }
 
+TEST(CombatRules, EveryOtherPairOfClassesUsesTheFormula) {
+  // The eight match-up pairs in either order are the only exceptions among all 16 x 16 pairs.
+  const int match_ups[][2] = {{5, 1},  {9, 14},  {9, 10}, {9, 7},
+                              {13, 3}, {13, 10}, {12, 3}, {12, 1}};
+  auto is_match_up = [&](int a, int b) {
+    for (const auto& m : match_ups)
+      if ((m[0] == a && m[1] == b) || (m[0] == b && m[1] == a)) return true;
+    return false;
+  };
+  int formula_pairs = 0;
+  for (int a = 0; a < 16; ++a) {
+    for (int b = 0; b < 16; ++b) {
+      if (is_match_up(a, b)) continue;
+      ++formula_pairs;
+      for (std::uint32_t seed = 0; seed < 8; ++seed) {
+        // Faster attacker: no dodge draw. Strike base 15 + 100 - 0.
+        GameState s =
+            Fighters({100, 0, 40, 0, 50, 0, a}, {0, 0, 40, 0, 10, 0, b}, seed * 13, seed * 5);
+        GameRandom g = s.random;
+        ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), (115 + static_cast<int>(g.Next(57))) / 4)
+            << a << " on " << b;
+        ASSERT_TRUE(SameGenerator(s.random, g));
+      }
+    }
+  }
+  EXPECT_EQ(formula_pairs, 256 - 16);
+}
+
 TEST(CombatRules, DodgeChanceFromAgilityLead) {
   // Defender agility 30 against 10: p = 200 / 31 = 6, so draws 0..5 dodge; a dodge grazes for 2
   // when the next draw is 0.
