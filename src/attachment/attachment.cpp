@@ -11,6 +11,7 @@
 #include "state/party_file.h"
 #include "state/roster_file.h"
 #include "state/shipped_files.h"
+#include "state/sjis.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -163,6 +164,10 @@ bool IsRestorableName(std::string_view name, std::string_view own_party_file) {
   if (name.empty() || name.front() == '.' || !IsValidSjis(name) || HasForbiddenCharacter(name))
     return false;
   if (!IsBareFileName(name)) return false;
+  // Some characters have two codes; the name on disk reads back as one of them only, so a name in
+  // the other could stand for a file the checks below protect under its usual code.
+  const std::optional<std::string> read_back = Utf8ToSjis(SjisToUtf8(name));
+  if (!read_back || *read_back != name) return false;
   if (name.size() >= kContainerExtension.size() &&
       SameFileName(name.substr(name.size() - kContainerExtension.size()), kContainerExtension))
     return false;

@@ -350,6 +350,25 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
   }
 }
 
+// A character with two codes (the roman numeral one: 0x8754 and 0xFA4A) is on disk one name: a
+// trailer naming the own party file in its other code must not replace it.
+TEST(Attachment, RestoreRefusesANameInTheOtherCodeOfACharacter) {
+  TempFolder folder;
+  folder.Write("RIVAL.Q7S", std::string("\x01\x02\x03\x04payload", 11));
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SetField(s.party_file_name, "\x87\x54.PFD");
+  torvo::SetField(s.last_party_file, "RIVAL.PFD");
+  torvo::WriteGameFile(s, "\x87\x54.PFD", "own party");
+  const std::set<std::string> before = Entries(folder);
+  SetRawName(s, "\xFA\x4A.PFD");
+  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  EXPECT_EQ(torvo::ReadGameFile(s, "\x87\x54.PFD"), "own party");
+  EXPECT_EQ(Entries(folder), before);
+  // The usual code of the same character restores as any other name.
+  SetRawName(s, "\x87\x54.TXT");
+  EXPECT_TRUE(torvo::RestoreAttachment(s));
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
