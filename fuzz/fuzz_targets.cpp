@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
+#include "attachment/attachment.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "certificate/news_sheet.h"
@@ -17,6 +21,7 @@
 #include "state/game_folder.h"
 #include "state/roster_csv.h"
 #include "state/roster_file.h"
+#include "state/sjis.h"
 
 namespace torvo_fuzz {
 
@@ -34,10 +39,14 @@ class StillClock : public torvo::Clock {
   torvo::CalendarTime Now() override { return {2024, 3, 10, 0, 15, 5, 0}; }
 };
 
-// One scratch game folder for the whole run.
+// One scratch game folder for the whole run, in memory where the system offers it: every write
+// of the game is flushed to disk, which on a real disk would bound a run to a few dozen inputs a
+// second.
 const std::string& Scratch() {
   static const std::string dir = [] {
-    char name[] = "/tmp/torvo-fuzz-XXXXXX";
+    std::string pattern =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/torvo-fuzz-XXXXXX" : "/tmp/torvo-fuzz-XXXXXX";
+    char* name = pattern.data();
     if (!::mkdtemp(name)) std::abort();
     static std::string made = name;
     std::atexit([] { std::filesystem::remove_all(made); });
@@ -126,6 +135,96 @@ int MusicTitles(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+namespace {
+
+// Every file under root with its bytes, by path relative to root ("game/X.Q7S").
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string bytes;
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    files[e.path().lexically_relative(root).string()] = e.is_directory() ? "<folder>" : bytes;
+  }
+  return files;
+}
+
+void PutAt(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::abort();
+}
+
+}  // namespace
+
+int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input = Bytes(data, size);
+  const std::string_view name_field = input.substr(0, torvo::kAttachNameSize);
+  const std::string_view container = input.substr(name_field.size());
+
+  // A watched folder holding the game folder and files beside it that no restore may reach.
+  const std::filesystem::path root = Scratch() + "restore";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "game" / "help");
+  std::filesystem::create_directories(root / "other");
+  PutAt(root / "KEEP.TXT", "outside");
+  PutAt(root / "X.Q7S", "outside container");
+  PutAt(root / "other" / "GIFT.TXT", "outside");
+  PutAt(root / "game" / "FDATA.DAT", "roster");
+  PutAt(root / "game" / "PARTY.PFD", "own party");
+  PutAt(root / "game" / "X.PFD", "opponent party");
+  PutAt(root / "game" / "TORVO_M1.MID", "music");
+  PutAt(root / "game" / "help" / "index.html", "help");
+  PutAt(root / "game" / "X.Q7S", container);
+  const std::map<std::string, std::string> before = Snapshot(root);
+
+  torvo::GameState state;
+  state.program_dir = (root / "game").string() + "/";
+  torvo::InitGameState(state);
+  torvo::SetField(state.party_file_name, "PARTY.PFD");
+  torvo::SetField(state.last_party_file, "X.PFD");
+  // The trailer's name field as it came, bytes unchanged.
+  state.attach_file_name.fill('\0');
+  std::copy(name_field.begin(), name_field.end(), state.attach_file_name.begin());
+  const std::string name(torvo::FieldText(state.attach_file_name));
+
+  const bool restored = torvo::RestoreAttachment(state);
+  std::map<std::string, std::string> after = Snapshot(root);
+  if (!restored) {
+    if (after != before) std::abort();
+    return 0;
+  }
+  // Only a name the restore accepts is ever written.
+  if (!torvo::IsRestorableName(name, "PARTY.PFD")) std::abort();
+  // The container unscrambled from the seed at its head (a word it does not hold reads as 0).
+  torvo::GameRandom random;
+  random.add_word = 0;
+  random.mix_word = 0;
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(container[i]); };
+  if (container.size() >= 2) random.add_word = byte(0) | byte(1) << 8;
+  if (container.size() >= 4) random.mix_word = byte(2) | byte(3) << 8;
+  std::string clear;
+  for (std::size_t i = 4; i < container.size(); ++i)
+    clear += static_cast<char>(random.UnscrambleByte(byte(i)));
+  // At most one file of the game folder itself is new or changed, and it holds those bytes.
+  int changed = 0;
+  for (const auto& [path, bytes] : after) {
+    auto old = before.find(path);
+    if (old != before.end() && old->second == bytes) continue;
+    ++changed;
+    const std::filesystem::path p(path);
+    if (p.parent_path() != "game" || bytes != clear) std::abort();
+    const std::optional<std::string> disk_name = torvo::Utf8ToSjis(p.filename().string());
+    if (!disk_name || !torvo::SameFileName(*disk_name, name)) std::abort();
+  }
+  for (const auto& [path, bytes] : before)
+    if (!after.count(path)) std::abort();
+  if (changed > 1) std::abort();  // none when the file already held those bytes
+  return 0;
+}
+
 int Midi(const std::uint8_t* data, std::size_t size) {
   torvo::ParseMidi(Bytes(data, size));
   return 0;
@@ -138,6 +237,7 @@ Target FindTarget(std::string_view name) {
   if (name == "certificate") return Certificate;
   if (name == "music_titles") return MusicTitles;
   if (name == "midi") return Midi;
+  if (name == "attachment_restore") return AttachmentRestore;
   return nullptr;
 }
 

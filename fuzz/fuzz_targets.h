@@ -21,6 +21,10 @@ int CsvImport(const std::uint8_t* data, std::size_t size);
 int Certificate(const std::uint8_t* data, std::size_t size);
 // The music title file.
 int MusicTitles(const std::uint8_t* data, std::size_t size);
+// An attachment restore after a qualifying win, in a scratch folder: the first 14 bytes are the
+// trailer's name field, the rest the container. Nothing outside the game folder may change, and
+// only a name the restore accepts may be written, with the container's bytes unscrambled.
+int AttachmentRestore(const std::uint8_t* data, std::size_t size);
 // A MIDI file.
 int Midi(const std::uint8_t* data, std::size_t size);
 

@@ -6,7 +6,7 @@
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-fuzz"
-targets="party_match roster_match csv_import certificate music_titles midi"
+targets="party_match roster_match csv_import certificate music_titles midi attachment_restore"
 target=${1:-all}
 seconds=${2:-60}
 if [ "$target" != all ]; then targets=$target; fi
@@ -15,7 +15,10 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTORVO_CORE_ONLY=ON 
 for t in $targets; do
   cmake --build "$build" -j2 --target "fuzz_$t" >/dev/null
   mkdir -p "$build/corpus/$t"
-  (cd "$build" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -dict="$here/fuzz/torvo.dict" \
-    -print_final_stats=1 -artifact_prefix="$build/$t-" \
-    "$build/corpus/$t" "$here/fuzz/corpus/$t" "$here/fuzz/regressions/$t")
+  # libFuzzer stops at a corpus folder that does not exist.
+  regressions=""
+  if [ -d "$here/fuzz/regressions/$t" ]; then regressions="$here/fuzz/regressions/$t"; fi
+  (cd "$build" && nice -n 10 "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -jobs=1 \
+    -dict="$here/fuzz/torvo.dict" -print_final_stats=1 -artifact_prefix="$build/$t-" \
+    "$build/corpus/$t" "$here/fuzz/corpus/$t" $regressions)
 done

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 
 #include "certificate/news_sheet.h"
 #include "state/byte_stream.h"
@@ -9,6 +11,7 @@
 #include "state/party_file.h"
 #include "state/roster_file.h"
 #include "state/shipped_files.h"
+#include "state/sjis.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -60,6 +63,25 @@ std::string TrailedPartyBytes(GameState& state, int condition, std::string_view 
   return bytes;
 }
 
+enum class CopyOutcome { kDone, kReadFailed, kWriteFailed };
+
+// Copies the rest of in to out a piece at a time, each byte scrambled (or unscrambled) with the
+// next draw of random.
+CopyOutcome CopyScrambled(std::FILE* in, FileStager& out, GameRandom& random, bool scramble) {
+  constexpr std::size_t kPieceBytes = 64 * 1024;
+  std::string piece(kPieceBytes, '\0');
+  for (;;) {
+    const std::size_t n = std::fread(piece.data(), 1, piece.size(), in);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<std::uint8_t>(piece[i]);
+      piece[i] = static_cast<char>(scramble ? random.ScrambleByte(byte)
+                                            : random.UnscrambleByte(byte));
+    }
+    if (!out.Write(std::string_view(piece.data(), n))) return CopyOutcome::kWriteFailed;
+    if (n < piece.size()) return std::ferror(in) ? CopyOutcome::kReadFailed : CopyOutcome::kDone;
+  }
+}
+
 }  // namespace
 
 std::string ContainerName(std::string_view party_file_name) {
@@ -80,8 +102,8 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
     box.Show(kAttachUnfitNameMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
-  std::optional<std::string> data = ReadGameFile(state, name);
-  if (!data) {
+  FilePtr attachment = OpenInProgramDir(state, name, "rb");
+  if (!attachment) {
     box.Show(kAttachNotFoundMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
@@ -92,13 +114,29 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
     box.Show(kNoPartyFileMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
-  std::string bytes = SeedHead(state);
-  bytes.reserve(4 + data->size());
-  for (char c : *data)
-    bytes += static_cast<char>(state.random.ScrambleByte(static_cast<std::uint8_t>(c)));
+  // The container is scrambled as it is read, a piece at a time, so an attachment of any size
+  // fits in memory; the party file's fresh seed follows the container's stream, as before.
+  FileStager container_stager;
+  const std::optional<std::string> container_path = GamePath(state, container);
+  if (!container_path || !container_stager.Open(*container_path)) {
+    box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
+    return -1;
+  }
+  container_stager.Write(SeedHead(state));
+  switch (CopyScrambled(attachment.get(), container_stager, state.random, true)) {
+    case CopyOutcome::kReadFailed:
+      box.Show(kAttachNotFoundMessage, kAttachCaption, BoxIcon::kStop);
+      return -1;
+    case CopyOutcome::kWriteFailed:
+      box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
+      return -1;
+    case CopyOutcome::kDone:
+      break;
+  }
+  attachment.reset();
   const std::string party_bytes = TrailedPartyBytes(state, condition, name);
 
-  StagedFile staged_container = StageGameFile(state, container, bytes);
+  StagedFile staged_container = container_stager.Finish();
   if (!staged_container) {
     box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
@@ -123,8 +161,13 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
 }
 
 bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name.front() != '.' && IsValidSjis(name) &&
-         !HasForbiddenCharacter(name) && IsBareFileName(name);
+  if (name.empty() || name.front() == '.' || !IsValidSjis(name) || HasForbiddenCharacter(name))
+    return false;
+  if (!IsBareFileName(name)) return false;
+  // Some characters have two codes; the name on disk reads back as one of them only, so a name in
+  // the other could stand for a file the game protects under its usual code.
+  const std::optional<std::string> read_back = Utf8ToSjis(SjisToUtf8(name));
+  return read_back && *read_back == name;
 }
 
 bool IsGameOwnedName(std::string_view name) {
@@ -149,18 +192,19 @@ bool RestoreAttachment(GameState& state) {
   if (party.empty()) return false;
   const std::string name(FieldText(state.attach_file_name));
   if (!IsRestorableName(name, FieldText(state.party_file_name))) return false;
-  std::optional<std::string> stored = ReadGameFile(state, ContainerName(party));
+  FilePtr stored = OpenInProgramDir(state, ContainerName(party), "rb");
   if (!stored) return false;
-  std::string_view bytes = *stored;
-  ByteReader head(bytes.substr(0, 4));
-  ReadSeedHead(state.random, head);
-  std::string restored;
-  if (bytes.size() > 4) {
-    restored.reserve(bytes.size() - 4);
-    for (char c : bytes.substr(4))
-      restored += static_cast<char>(state.random.UnscrambleByte(static_cast<std::uint8_t>(c)));
-  }
-  return WriteGameFile(state, name, restored);
+  char head[4];
+  const std::size_t head_bytes = std::fread(head, 1, sizeof head, stored.get());
+  if (std::ferror(stored.get())) return false;
+  ByteReader head_reader(std::string_view(head, head_bytes));
+  ReadSeedHead(state.random, head_reader);
+  const std::optional<std::string> path = GamePath(state, name);
+  FileStager restored;
+  if (!path || !restored.Open(*path)) return false;
+  if (CopyScrambled(stored.get(), restored, state.random, false) != CopyOutcome::kDone)
+    return false;
+  return restored.Finish().Commit();
 }
 
 }  // namespace torvo

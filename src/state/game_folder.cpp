@@ -273,29 +273,60 @@ bool StagedFile::Commit() {
   return ok;
 }
 
-StagedFile StageFileWhole(const std::string& path, std::string_view bytes) {
+FileStager::~FileStager() { Abandon(); }
+
+void FileStager::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+  fd_ = -1;
+  ok_ = false;
+}
+
+bool FileStager::Open(const std::string& path) {
+  Abandon();
   // A folder or device of that name could not be replaced by the rename.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
-  std::string temp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return {};
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  temp_ = path + ".tmp-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) return false;
+  path_ = path;
+  ok_ = true;
+  return true;
+}
+
+bool FileStager::Write(std::string_view bytes) {
+  for (std::size_t done = 0; ok_ && done < bytes.size();) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
-      ok = false;
+      ok_ = false;
     else
       done += static_cast<std::size_t>(n);
   }
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  return ok_;
+}
+
+StagedFile FileStager::Finish() {
+  if (fd_ < 0) return {};
+  bool ok = ok_ && ::fchmod(fd_, 0644) == 0 && ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok_ = false;
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlink(temp_.c_str());
     return {};
   }
-  return StagedFile(std::move(temp), path);
+  return StagedFile(std::move(temp_), path_);
+}
+
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes) {
+  FileStager stager;
+  if (!stager.Open(path)) return {};
+  stager.Write(bytes);
+  return stager.Finish();
 }
 
 bool WriteFileWhole(const std::string& path, std::string_view bytes) {

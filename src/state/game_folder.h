@@ -114,6 +114,31 @@ class StagedFile {
   void Drop();
   std::string temp_, path_;
 };
+
+// Writes a file whole from pieces, so that a file of any size needs no more memory than a piece:
+// the pieces go to a temporary file beside path; Finish flushes it to disk and gives the staged
+// file. Dropped unfinished, or after any failed step, it leaves nothing behind.
+class FileStager {
+ public:
+  FileStager() = default;
+  FileStager(const FileStager&) = delete;
+  FileStager& operator=(const FileStager&) = delete;
+  ~FileStager();
+  // False when path names something other than a regular file or the temporary file cannot be
+  // made.
+  bool Open(const std::string& path);
+  // False once any write has failed.
+  bool Write(std::string_view bytes);
+  // The staged file, or an empty one when a step failed.
+  StagedFile Finish();
+
+ private:
+  void Abandon();
+  int fd_ = -1;
+  bool ok_ = false;
+  std::string temp_, path_;
+};
+
 StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
 // Empty when the name is not usable or the file cannot be written.
 StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes);

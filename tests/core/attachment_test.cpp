@@ -2,8 +2,13 @@
 #include "attachment/attachment.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <set>
+#include <vector>
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
@@ -345,4 +350,93 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
   }
 }
 
+// A character with two codes (the roman numeral one: 0x8754 and 0xFA4A) is on disk one name: a
+// trailer naming the own party file in its other code must not replace it.
+TEST(Attachment, RestoreRefusesANameInTheOtherCodeOfACharacter) {
+  TempFolder folder;
+  folder.Write("RIVAL.Q7S", std::string("\x01\x02\x03\x04payload", 11));
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SetField(s.party_file_name, "\x87\x54.PFD");
+  torvo::SetField(s.last_party_file, "RIVAL.PFD");
+  torvo::WriteGameFile(s, "\x87\x54.PFD", "own party");
+  const std::set<std::string> before = Entries(folder);
+  SetRawName(s, "\xFA\x4A.PFD");
+  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  EXPECT_EQ(torvo::ReadGameFile(s, "\x87\x54.PFD"), "own party");
+  EXPECT_EQ(Entries(folder), before);
+  // The usual code of the same character restores as any other name.
+  SetRawName(s, "\x87\x54.TXT");
+  EXPECT_TRUE(torvo::RestoreAttachment(s));
+}
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// The address space the process holds now, in bytes.
+std::uint64_t AddressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// An attachment far larger than the memory allowed: made, trailed and restored a piece at a time,
+// in a child whose address space may grow by a quarter of the file's size only.
+TEST(Attachment, LargeAttachmentIsMadeAndRestoredInBoundedMemory) {
+#ifdef TORVO_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any small limit";
+#else
+  constexpr std::uintmax_t kSize = 64u << 20;
+  TempFolder folder;
+  folder.Write("BIG.BIN", "");
+  std::filesystem::resize_file(folder.path() / "BIG.BIN", kSize);  // sparse: all zero bytes
+  GameState s = Sender(folder);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = AddressSpaceBytes() + kSize / 4;
+    ::setrlimit(RLIMIT_AS, &limit);
+    RecordingBox box;
+    bool ok = torvo::CreateAttachment(s, box, "BIG.BIN", 1) == 0;
+    ok = ok && ::unlink((folder.dir() + "BIG.BIN").c_str()) == 0;
+    GameState r = torvo_test::StateIn(folder);
+    ok = ok && torvo::ReadPartyFile(r, "PARTY.PFD") == 0 && torvo::RestoreAttachment(r);
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  // The container byte by byte: the seed head, then every zero byte plus the next draw.
+  std::ifstream container(folder.path() / "PARTY.Q7S", std::ios::binary);
+  std::ifstream restored(folder.path() / "BIG.BIN", std::ios::binary);
+  ASSERT_EQ(std::filesystem::file_size(folder.path() / "PARTY.Q7S"), 4 + kSize);
+  ASSERT_EQ(std::filesystem::file_size(folder.path() / "BIG.BIN"), kSize);
+  unsigned char head[4];
+  container.read(reinterpret_cast<char*>(head), 4);
+  torvo::GameRandom g;
+  g.add_word = head[0] | head[1] << 8;
+  g.mix_word = head[2] | head[3] << 8;
+  std::vector<char> stored(1 << 20), clear(1 << 20), expected(1 << 20), zeros(1 << 20);
+  for (std::uintmax_t done = 0; done < kSize; done += stored.size()) {
+    container.read(stored.data(), static_cast<std::streamsize>(stored.size()));
+    restored.read(clear.data(), static_cast<std::streamsize>(clear.size()));
+    ASSERT_TRUE(container && restored);
+    for (char& c : expected) c = static_cast<char>(g.Next(256));
+    ASSERT_TRUE(stored == expected) << "container differs in the piece at " << done;
+    ASSERT_TRUE(clear == zeros) << "restored file differs in the piece at " << done;
+  }
+#endif
+}

@@ -6,10 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 
+#include "arena/match_series.h"
+#include "arena/opponent_list.h"
+#include "attachment/attachment.h"
+#include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "state/game_folder.h"
@@ -81,6 +88,108 @@ TEST(FullDisk, SavesThatDoNotFitLeaveTheOldFilesAndSaySo) {
   EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません"_sj);
   EXPECT_EQ(folder.Read(torvo::kRosterFileName), old_roster);
   EXPECT_EQ(folder.Read("ALL_LOG.TXT"), "old log");
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
+}
+
+namespace {
+
+// Strikes for 36 or more, takes 2 a strike: the own side wins every match 5-0, so every match
+// also restores the attachment.
+constexpr std::array<int, 6> kChampion = {160, 160, 1000, 0, 160, 0};
+constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
+
+torvo::GameState ArenaState(const TempFolder& folder, std::uint32_t seed) {
+  torvo::GameState s = torvo_test::StateIn(folder, seed);
+  for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(s, p, kChampion);
+  torvo::SetField(s.own_party_name, "ドラゴン隊"_sj);
+  s.arena_speed = 3;
+  s.bgm_index = -1;
+  torvo::ReloadOpponents(s);
+  return s;
+}
+
+void PlayMatch(torvo::GameState& s) {
+  torvo_test::RecordingMatchView view;
+  view.wants_text = false;
+  torvo_test::RecordingBox box;
+  torvo_test::FixedClock clock;
+  torvo::RunMatch(s, view.Match(&box), clock);
+}
+
+}  // namespace
+
+// Real matches killed at random moments: the log, the news sheet and the restored attachment are
+// each an old or a new whole file, and the next start clears the temporaries.
+TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
+  TempFolder folder;
+  const std::string prize(20000, 'p');
+  {
+    TempFolder sender_folder;
+    sender_folder.Write("PRIZE.TXT", prize);
+    torvo::GameState sender = torvo_test::StateIn(sender_folder, 77);
+    torvo::SetField(sender.own_party_name, "ライバル隊"_sj);
+    torvo::SetField(sender.party_file_name, "RIVAL.PFD");
+    for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(sender, p, kDefault);
+    torvo_test::RecordingBox box;
+    ASSERT_EQ(torvo::CreateAttachment(sender, box, "PRIZE.TXT", 1), 0);
+    for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
+      std::filesystem::copy(sender_folder.path() / name, folder.path() / name);
+  }
+  // Every whole version a file can have: the old one, and what each of two seeded matches
+  // writes, the news sheet's head and its sheet before the seal included.
+  std::map<std::string, std::set<std::string>> versions = {
+      {"ALL_LOG.TXT", {"old log"}}, {"PT_NEWS.TXT", {"old news"}}, {"PRIZE.TXT", {"old", prize}}};
+  const std::uint32_t seeds[2] = {5, 6};
+  for (std::uint32_t seed : seeds) {
+    TempFolder trial;
+    for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
+      std::filesystem::copy(folder.path() / name, trial.path() / name);
+    torvo::GameState s = ArenaState(trial, seed);
+    torvo::NewsSheet sheet;
+    torvo_test::FixedClock clock;
+    ASSERT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
+    versions["PT_NEWS.TXT"].insert(trial.Read("PT_NEWS.TXT"));
+    PlayMatch(s);
+    const std::string sealed = trial.Read("PT_NEWS.TXT");
+    const std::string committee = "委員会\r\n"_sj;
+    ASSERT_NE(sealed.rfind(committee), std::string::npos);
+    versions["PT_NEWS.TXT"].insert(sealed);
+    versions["PT_NEWS.TXT"].insert(sealed.substr(0, sealed.rfind(committee) + committee.size()));
+    versions["ALL_LOG.TXT"].insert(trial.Read("ALL_LOG.TXT"));
+    ASSERT_EQ(trial.Read("PRIZE.TXT"), prize);
+  }
+  folder.Write("ALL_LOG.TXT", "old log");
+  folder.Write("PT_NEWS.TXT", "old news");
+  folder.Write("PRIZE.TXT", "old");
+
+  std::mt19937 random(13);
+  int kills = 0;
+  for (int round = 0; round < 200; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        torvo::GameState s = ArenaState(folder, seeds[n % 2]);
+        PlayMatch(s);
+      }
+    }
+    ::usleep(200 + random() % 8000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    kills += WIFSIGNALED(status);
+    for (const auto& [name, whole] : versions) {
+      std::string bytes = folder.Read(name);
+      ASSERT_TRUE(whole.count(bytes))
+          << name << " damaged after kill " << round << " (" << bytes.size() << " bytes)";
+    }
+  }
+  EXPECT_EQ(kills, 200);
+  torvo::GameState state = torvo_test::StateIn(folder);
+  torvo_test::RecordingBox box;
+  torvo_test::FixedClock clock;
+  torvo::StartUp(state, box, clock);
   for (const auto& e : std::filesystem::directory_iterator(folder.path()))
     EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
 }
