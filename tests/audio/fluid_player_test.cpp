@@ -24,10 +24,10 @@ using torvo::FluidPlayer;
 using torvo::OpenResult;
 using namespace std::chrono_literals;
 
-// The shipped tunes, from the source tree.
+// The shipped tunes, from the source tree (found from the test data folder: __FILE__ is relative
+// when the compiler cache rewrites paths).
 const std::string kAssets =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets/")
-        .string();
+    (std::filesystem::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets/").string();
 
 // The user-interface thread's event queue: the player posts from its rendering thread, the test
 // runs the tasks on its own thread.

@@ -60,7 +60,7 @@ TEST(MusicRender, RefusesAFileThatIsNotAPlayableMidiFile) {
 // clipping, and exactly the length its source gives.
 TEST(MusicRender, EveryShippedTuneIsAudibleUnclippedAndOfItsLength) {
   const std::string assets =
-      (fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets").string();
+      (fs::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets").string();
   struct Tune {
     const char* file;
     double seconds;

@@ -98,8 +98,7 @@ TEST(ParseMidi, RefusesDamagedFiles) {
 // within the piece, never read past its end.
 TEST(ParseMidi, DamagedShippedTuneIsRefusedOrReadSafely) {
   std::filesystem::path tune =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
-      "TORVO_M3.MID";
+      std::filesystem::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets" / "TORVO_M3.MID";
   std::ifstream in(tune, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GT(bytes.size(), 1000u);
