@@ -4,19 +4,48 @@
 #include <cmath>
 #include <memory>
 #include <thread>
-#include <vector>
-
-#include "arena/match_series.h"
 
 namespace torvo {
 
-std::array<double, 2> SimulationSummary::win_rate_interval() const {
-  if (matches == 0) return {0.0, 0.0};
+std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials) {
+  if (trials <= 0) return {0.0, 0.0};
   const double z = 1.959963984540054;
-  const double n = matches, p = win_rate();
+  const double n = static_cast<double>(trials);
+  const double p = static_cast<double>(wins) / n;
   const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
   const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::array<double, 2> SimulationSummary::win_rate_interval() const {
+  return WilsonInterval(own_wins, matches);
+}
+
+void SimulationSummary::Add(const MatchOutcome& outcome) {
+  ++matches;
+  if (outcome.winner == 0) ++own_wins;
+  bouts += outcome.bouts;
+  // Own position p, after its bouts won, fell to the opponent then in the ring: the position
+  // reached by the wins of p and of every own warrior before it.
+  int e = 0;
+  for (int p = 0; p < kPartySize; ++p) {
+    own_bouts_won[p] += outcome.own_bouts_won[p];
+    e += outcome.own_bouts_won[p];
+    if (p < outcome.own_beaten && e < kPartySize) ++opponent_bouts_won[e];
+  }
+  ++survivors[outcome.winner == 0 ? std::clamp(kPartySize - outcome.own_beaten, 0, kPartySize)
+                                  : 0];
+}
+
+void SimulationSummary::Merge(const SimulationSummary& part) {
+  matches += part.matches;
+  own_wins += part.own_wins;
+  bouts += part.bouts;
+  for (int p = 0; p < kPartySize; ++p) {
+    own_bouts_won[p] += part.own_bouts_won[p];
+    opponent_bouts_won[p] += part.opponent_bouts_won[p];
+  }
+  for (int k = 0; k <= kPartySize; ++k) survivors[k] += part.survivors[k];
 }
 
 std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match) {
@@ -27,35 +56,75 @@ std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
-SimulationSummary SimulateMatches(const GameState& prepared, int matches, int threads,
-                                  std::uint32_t base_seed) {
-  threads = std::clamp(threads, 1, std::max(1, matches));
-  std::vector<SimulationSummary> parts(static_cast<std::size_t>(threads));
-  auto work = [&](int t) {
-    auto state = std::make_unique<GameState>(prepared);
-    SimulationSummary& part = parts[static_cast<std::size_t>(t)];
-    for (int i = t; i < matches; i += threads) {
-      state->seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(i)));
-      MatchOutcome out = SimulateMatch(*state);
-      ++part.matches;
-      if (out.winner == 0) ++part.own_wins;
-      part.bouts += out.bouts;
-      for (int p = 0; p < kPartySize; ++p) part.own_bouts_won[p] += out.own_bouts_won[p];
+int BatchWorkers(std::int64_t jobs, int threads) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));
+}
+
+bool RunBatch(std::int64_t jobs, int workers,
+              const std::function<void(int worker, std::int64_t job)>& job, BatchWatch watch) {
+  // Often enough for a progress bar, rarely enough that the workers do not contend for it.
+  constexpr std::int64_t kDoneEvery = 4;
+  workers = BatchWorkers(jobs, workers);
+  std::atomic<std::int64_t> ran{0};
+  auto work = [&](int w) {
+    std::int64_t count = 0, unreported = 0;
+    for (std::int64_t j = w; j < jobs; j += workers) {
+      if (watch.cancel && watch.cancel->load(std::memory_order_relaxed)) break;
+      job(w, j);
+      ++count;
+      if (watch.done && ++unreported == kDoneEvery) {
+        watch.done->fetch_add(unreported, std::memory_order_relaxed);
+        unreported = 0;
+      }
     }
+    if (watch.done && unreported) watch.done->fetch_add(unreported, std::memory_order_relaxed);
+    ran.fetch_add(count, std::memory_order_relaxed);
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  for (int t = 1; t < workers; ++t) pool.emplace_back(work, t);
   work(0);
   for (std::thread& th : pool) th.join();
+  return ran.load() == std::max<std::int64_t>(jobs, 0);
+}
 
-  SimulationSummary total;
-  for (const SimulationSummary& part : parts) {
-    total.matches += part.matches;
-    total.own_wins += part.own_wins;
-    total.bouts += part.bouts;
-    for (int p = 0; p < kPartySize; ++p) total.own_bouts_won[p] += part.own_bouts_won[p];
+std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
+                                               std::span<const Lineup> lineups, int matches,
+                                               int threads, std::uint32_t base_seed,
+                                               BatchWatch watch) {
+  const std::int64_t per_lineup = std::max(matches, 0);
+  const std::int64_t jobs = per_lineup * static_cast<std::int64_t>(lineups.size());
+  const int workers = BatchWorkers(jobs, threads);
+  std::vector<std::unique_ptr<GameState>> states;
+  for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
+  std::vector<std::vector<SimulationSummary>> parts(
+      static_cast<std::size_t>(workers), std::vector<SimulationSummary>(lineups.size()));
+
+  // Line-up after line-up, so that a cancelled run leaves the earlier line-ups whole.
+  RunBatch(
+      jobs, workers,
+      [&](int w, std::int64_t j) {
+        GameState& state = *states[static_cast<std::size_t>(w)];
+        const auto l = static_cast<std::size_t>(j / per_lineup);
+        state.lineup = lineups[l];
+        state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(j % per_lineup)));
+        parts[static_cast<std::size_t>(w)][l].Add(SimulateMatch(state));
+      },
+      watch);
+
+  std::vector<SimulationSummary> totals(lineups.size());
+  for (std::size_t l = 0; l < lineups.size(); ++l) {
+    for (const auto& part : parts) totals[l].Merge(part[l]);
+    totals[l].cancelled = totals[l].matches < per_lineup;
   }
-  return total;
+  return totals;
+}
+
+SimulationSummary SimulateMatches(const GameState& prepared, int matches, int threads,
+                                  std::uint32_t base_seed, BatchWatch watch) {
+  const Lineup lineup = prepared.lineup;
+  return SimulateLineups(prepared, std::span<const Lineup>(&lineup, 1), matches, threads,
+                         base_seed, watch)[0];
 }
 
 }  // namespace torvo

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   AddSimulateCommands(app, ctx);
   AddPracticeCommands(app, ctx);
   AddOddsCommands(app, ctx);
+  AddStrategyCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

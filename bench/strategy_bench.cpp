@@ -1,0 +1,160 @@
+// The strategy room's costs, measured against simulate in the same run:
+//
+//   strategy_bench [matches] [rounds]    forecast of matches (default 2000) against SimulateMatches
+//                                        of the same matches, on one and two threads, rounds times
+//                                        (default 15), medians and ratios; then all 120 orders at
+//                                        matches per order on two threads (3 rounds, median)
+//   strategy_bench recheck [matches] [recheck]
+//                                        ranks the orders at matches per order (default 2000), then
+//                                        again with fresh seeds at recheck per order (default
+//                                        20000), and tells whether the first best order is still
+//                                        best within its interval
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "arena/match_simulation.h"
+#include "registry/abilities.h"
+#include "strategy/strategy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The parties of simulate_bench: varied, registered-looking warriors (six abilities summing to 200).
+torvo::GameState Prepared() {
+  torvo::GameState s;
+  torvo::InitGameState(s);
+  const int own[5][6] = {{45, 29, 39, 29, 29, 29},
+                         {35, 31, 41, 31, 31, 31},
+                         {30, 20, 30, 40, 40, 40},
+                         {50, 35, 45, 25, 25, 20},
+                         {40, 40, 50, 20, 30, 20}};
+  const int opp[5][6] = {{40, 30, 40, 30, 30, 30},
+                         {60, 20, 40, 20, 40, 20},
+                         {20, 30, 30, 50, 20, 50},
+                         {45, 45, 45, 20, 25, 20},
+                         {30, 30, 30, 36, 38, 36}};
+  for (int p = 0; p < 5; ++p) {
+    for (int i = 0; i < 6; ++i) {
+      s.slots[p].ability[i] = own[p][i];
+      s.slots[10 + p].ability[i] = opp[p][i];
+    }
+    torvo::RederiveClass(s, p);
+    torvo::RederiveClass(s, 10 + p);
+  }
+  s.arena_speed = 3;
+  s.arena_detail = 1;
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename F>
+double Seconds(F&& f) {
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+std::string OrderText(const torvo::OrderForecast& o) {
+  std::string s;
+  for (int p = 0; p < torvo::kPartySize; ++p) s += (p ? "-" : "") + std::to_string(o.lineup[p]);
+  return s;
+}
+
+int Cost(int matches, int rounds) {
+  const std::uint32_t base_seed = 20240310;
+  const torvo::GameState prepared = Prepared();
+  std::printf("forecast against simulate, %d matches, %d rounds, medians\n", matches, rounds);
+  for (int threads : {1, 2}) {
+    std::vector<double> sim, fc;
+    for (int r = 0; r < rounds; ++r) {
+      // Alternate which goes first, so that neither always meets a warm or a cold machine.
+      torvo::SimulationSummary s;
+      torvo::MatchForecast f;
+      auto run_sim = [&] { s = torvo::SimulateMatches(prepared, matches, threads, base_seed); };
+      auto run_fc = [&] {
+        torvo::RunControl control;
+        f = torvo::ForecastMatches(prepared, matches, threads, base_seed, &control);
+      };
+      if (r % 2 == 0) {
+        sim.push_back(Seconds(run_sim));
+        fc.push_back(Seconds(run_fc));
+      } else {
+        fc.push_back(Seconds(run_fc));
+        sim.push_back(Seconds(run_sim));
+      }
+      if (f.own_wins != s.own_wins || f.bouts != s.bouts) {
+        std::fprintf(stderr, "forecast and simulate disagree\n");
+        return 1;
+      }
+    }
+    const double ts = Median(sim), tf = Median(fc);
+    std::printf("  %d thread(s): simulate %.4f s, forecast %.4f s, ratio forecast / simulate %.3f\n",
+                threads, ts, tf, tf / ts);
+  }
+
+  std::vector<double> orders;
+  torvo::OrderRanking ranking;
+  for (int r = 0; r < 3; ++r)
+    orders.push_back(Seconds([&] { ranking = torvo::RankOrders(prepared, matches, 2, base_seed); }));
+  const double to = Median(orders);
+  std::printf("all 120 orders x %d matches on 2 threads: %.2f s (%.0f matches/s)\n", matches, to,
+              120.0 * matches / to);
+  const auto& best = ranking.orders.front();
+  std::printf("best order %s: %.2f%%\n", OrderText(best).c_str(), 100 * best.win_rate());
+  return 0;
+}
+
+int Recheck(int matches, int recheck) {
+  const torvo::GameState prepared = Prepared();
+  auto t0 = Clock::now();
+  const torvo::OrderRanking first = torvo::RankOrders(prepared, matches, 2, 20240310);
+  auto t1 = Clock::now();
+  // Fresh seeds: the re-measure shares no match with the first ranking.
+  const torvo::OrderRanking again = torvo::RankOrders(prepared, recheck, 2, 777);
+  auto t2 = Clock::now();
+  const torvo::OrderForecast& chosen = first.orders.front();
+  auto found = std::find_if(again.orders.begin(), again.orders.end(),
+                            [&](const auto& o) { return o.lineup == chosen.lineup; });
+  const torvo::OrderForecast& re = *found;
+  const torvo::OrderForecast& top = again.orders.front();
+  const auto ci = chosen.win_rate_interval();
+  const auto re_ci = re.win_rate_interval();
+  const auto top_ci = top.win_rate_interval();
+  std::printf("ranked at %d per order in %.1f s, re-measured at %d per order in %.1f s\n", matches,
+              std::chrono::duration<double>(t1 - t0).count(), recheck,
+              std::chrono::duration<double>(t2 - t1).count());
+  std::printf("best at %d:        %s  %.2f%% (%.2f%% to %.2f%%)\n", matches,
+              OrderText(chosen).c_str(), 100 * chosen.win_rate(), 100 * ci[0], 100 * ci[1]);
+  std::printf("the same at %d:   %s  %.2f%% (%.2f%% to %.2f%%), rank %d\n", recheck,
+              OrderText(re).c_str(), 100 * re.win_rate(), 100 * re_ci[0], 100 * re_ci[1],
+              static_cast<int>(found - again.orders.begin()) + 1);
+  std::printf("best at %d:       %s  %.2f%% (%.2f%% to %.2f%%)\n", recheck,
+              OrderText(top).c_str(), 100 * top.win_rate(), 100 * top_ci[0], 100 * top_ci[1]);
+  std::printf("the other top five at %d:", recheck);
+  for (std::size_t k = 1; k < 5; ++k)
+    std::printf("  %s %.2f%%", OrderText(again.orders[k]).c_str(),
+                100 * again.orders[k].win_rate());
+  std::printf("\n");
+  // Best within its interval: no order re-measured beats the chosen one by more than the chosen
+  // order's own 95% interval reaches.
+  const bool ok = top.win_rate() <= re_ci[1];
+  std::printf("chosen order best within its interval: %s\n", ok ? "yes" : "no");
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "recheck") == 0)
+    return Recheck(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 20000);
+  return Cost(argc > 1 ? std::atoi(argv[1]) : 2000, argc > 2 ? std::atoi(argv[2]) : 15);
+}
