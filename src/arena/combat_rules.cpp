@@ -21,13 +21,6 @@ constexpr MatchUp kMatchUps[] = {
     {12, {3, 1}, 2, 3},      // 騎士 over 黒魔導師, 幻術師
 };
 
-enum class Standing { kNone, kFavoured, kUnfavoured };
-
-struct Pairing {
-  Standing standing = Standing::kNone;
-  std::uint32_t spell_range = 0;  // for kUnfavoured
-};
-
 // Class codes are 0..15; the match-ups as a table indexed by attacker and defender class.
 constexpr int kClassCount = 16;
 using PairingTable = std::array<std::array<Pairing, kClassCount>, kClassCount>;
@@ -53,11 +46,6 @@ constexpr PairingTable BuildPairings() {
 
 constexpr PairingTable kPairings = BuildPairings();
 
-Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
-  const auto in_range = [](std::int32_t c) { return c >= 0 && c < kClassCount; };
-  if (!in_range(attacker_class) || !in_range(defender_class)) return {};
-  return kPairings[attacker_class][defender_class];
-}
 
 // What the rules read of one attacker facing one defender. Within a bout only hp and mp change,
 // and neither is held here, so one exchange serves every trial of a tactic choice.
@@ -132,6 +120,12 @@ int LevelFor(std::int32_t mp) {
 }
 
 }  // namespace
+
+Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
+  const auto in_range = [](std::int32_t c) { return c >= 0 && c < kClassCount; };
+  if (!in_range(attacker_class) || !in_range(defender_class)) return {};
+  return kPairings[attacker_class][defender_class];
+}
 
 void ClampCombatantValues(GameState& state) {
   for (AbilitySet& a : state.combatant_ability) {

@@ -22,6 +22,18 @@ inline constexpr std::int32_t kStrikeOnlyBelowMp = 3;
 
 enum Tactic : int { kStrike = 0, kSpell = 1, kSummonWarGod = 2, kSummonSpirit = 3 };
 
+// How a class fares against another. A favoured attacker's strikes and spells deal 10 + Next(30);
+// an unfavoured one's strikes deal 0 and its spells 1 + Next(spell_range).
+enum class Standing { kNone, kFavoured, kUnfavoured };
+
+struct Pairing {
+  Standing standing = Standing::kNone;
+  std::uint32_t spell_range = 0;  // for kUnfavoured
+};
+
+// The class match-ups: kNone for any pair outside them, class codes outside 0..15 included.
+Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class);
+
 // Any negative hp or mp of either side becomes 0 (before the gauges are drawn).
 void ClampCombatantValues(GameState& state);
 

@@ -11,35 +11,17 @@ namespace torvo {
 
 namespace {
 
-// The match-up table as the combat rules hold it: a favoured class, the classes it beats, and the
-// range of the beaten class's spells on it (1 + Next(range)). A test holds the two copies together
-// over every pair of classes.
-struct MatchUpRow {
-  std::int32_t favoured;
-  std::array<std::int32_t, 3> against;
-  int count;
-  std::int32_t spell_range;
-};
-
-constexpr MatchUpRow kMatchUpRows[] = {
-    {5, {1}, 1, 3},          // 僧侶 over 幻術師
-    {9, {14, 10, 7}, 3, 3},  // くのいち over 侍, 武闘家, 仙人
-    {13, {3, 10}, 2, 2},     // 魔導騎士 over 黒魔導師, 武闘家
-    {12, {3, 1}, 2, 3},      // 騎士 over 黒魔導師, 幻術師
-};
-
-bool Beats(const MatchUpRow& row, std::int32_t winner, std::int32_t loser) {
-  if (row.favoured != winner) return false;
-  for (int i = 0; i < row.count; ++i)
-    if (row.against[i] == loser) return true;
-  return false;
-}
-
 // The match-up and, when the attacker is the beaten class, the range of its spells.
-std::pair<MatchUp, std::int32_t> Pairing(std::int32_t attacker_class, std::int32_t defender_class) {
-  for (const MatchUpRow& row : kMatchUpRows) {
-    if (Beats(row, attacker_class, defender_class)) return {MatchUp::kFavoured, 0};
-    if (Beats(row, defender_class, attacker_class)) return {MatchUp::kUnfavoured, row.spell_range};
+std::pair<MatchUp, std::int32_t> MatchUpAndRange(std::int32_t attacker_class,
+                                                 std::int32_t defender_class) {
+  const Pairing p = PairingOf(attacker_class, defender_class);
+  switch (p.standing) {
+    case Standing::kFavoured:
+      return {MatchUp::kFavoured, 0};
+    case Standing::kUnfavoured:
+      return {MatchUp::kUnfavoured, static_cast<std::int32_t>(p.spell_range)};
+    case Standing::kNone:
+      break;
   }
   return {MatchUp::kNone, 0};
 }
@@ -114,7 +96,7 @@ double DamageDistribution::at(int damage) const {
 }
 
 MatchUp MatchUpOf(std::int32_t attacker_class, std::int32_t defender_class) {
-  return Pairing(attacker_class, defender_class).first;
+  return MatchUpAndRange(attacker_class, defender_class).first;
 }
 
 DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int defender_slot,
@@ -159,7 +141,7 @@ DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defe
   if (level < 1 || level > 3) return UniformFrom(0, 1, MatchUp::kNone);
   const AbilitySet att = Fighter(state, attacker_slot);
   const AbilitySet def = Fighter(state, defender_slot);
-  const auto [match_up, spell_range] = Pairing(att.class_code, def.class_code);
+  const auto [match_up, spell_range] = MatchUpAndRange(att.class_code, def.class_code);
   if (match_up == MatchUp::kFavoured) return UniformFrom(10, 30, match_up);
   if (match_up == MatchUp::kUnfavoured) return UniformFrom(1, spell_range, match_up);
 
