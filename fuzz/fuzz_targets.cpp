@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "attachment/attachment.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
 #include "music/background_music.h"
 #include "music/midi_file.h"
@@ -45,8 +45,8 @@ class StillClock : public torvo::Clock {
 // second.
 const std::string& Scratch() {
   static const std::string dir = [] {
-    std::string pattern =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/torvo-fuzz-XXXXXX" : "/tmp/torvo-fuzz-XXXXXX";
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/torvo-fuzz-XXXXXX"
+                                                                    : "/tmp/torvo-fuzz-XXXXXX";
     char* name = pattern.data();
     if (!::mkdtemp(name)) std::abort();
     static std::string made = name;
@@ -262,8 +262,8 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
     if (old != before.end() && old->second.folder && st.folder) continue;
     std::string bytes = st.folder ? "<folder>" : st.regular ? ReadAt(root / path) : "<other>";
     auto known = watched.files.find(path);
-    if (old != before.end() && known != watched.files.end() && st.regular &&
-        old->second.regular && bytes == known->second)
+    if (old != before.end() && known != watched.files.end() && st.regular && old->second.regular &&
+        bytes == known->second)
       continue;
     changed[path] = std::move(bytes);
   }
