@@ -1,5 +1,6 @@
 #include "fuzz_targets.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "attachment/attachment.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
 #include "music/background_music.h"
 #include "music/midi_file.h"
@@ -44,8 +45,8 @@ class StillClock : public torvo::Clock {
 // second.
 const std::string& Scratch() {
   static const std::string dir = [] {
-    std::string pattern =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/torvo-fuzz-XXXXXX" : "/tmp/torvo-fuzz-XXXXXX";
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/torvo-fuzz-XXXXXX"
+                                                                    : "/tmp/torvo-fuzz-XXXXXX";
     char* name = pattern.data();
     if (!::mkdtemp(name)) std::abort();
     static std::string made = name;
@@ -137,24 +138,88 @@ int MusicTitles(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// Every file under root with its bytes, by path relative to root ("game/X.Q7S").
-std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    std::string bytes;
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    files[e.path().lexically_relative(root).string()] = e.is_directory() ? "<folder>" : bytes;
+// What stat tells of one entry of the watched folder. Any write, rename or change of mode moves
+// the inode change time, which no program can set back, so an entry whose stat is unchanged kept
+// its bytes.
+struct EntryStat {
+  bool regular = false;
+  bool folder = false;
+  ::ino_t inode = 0;
+  ::off_t size = 0;
+  ::timespec modified{};
+  ::timespec changed{};
+
+  bool operator==(const EntryStat& o) const {
+    return regular == o.regular && folder == o.folder && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
   }
-  return files;
+};
+
+// Every entry under root, links not followed, by path relative to root ("game/X.Q7S").
+std::map<std::string, EntryStat> StatAll(const std::filesystem::path& root) {
+  std::map<std::string, EntryStat> entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    struct ::stat st;
+    if (::lstat(e.path().c_str(), &st) != 0) std::abort();
+    EntryStat s;
+    s.regular = S_ISREG(st.st_mode);
+    s.folder = S_ISDIR(st.st_mode);
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    s.changed = st.st_ctim;
+    entries[e.path().lexically_relative(root).string()] = s;
+  }
+  return entries;
+}
+
+std::string ReadAt(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void PutAt(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) std::abort();
+}
+
+// The container's own place in the game folder; its bytes change with every input.
+const std::string kContainerPath = "game/X.Q7S";
+
+// A watched folder holding the game folder and files beside it that no restore may reach, built
+// once per run: the files it starts with and their bytes.
+struct WatchedFolder {
+  std::filesystem::path root;
+  std::map<std::string, std::string> files;
+  std::map<std::string, EntryStat> stats;  // as they stand before the next restore
+};
+
+WatchedFolder& Watched() {
+  static WatchedFolder watched = [] {
+    WatchedFolder w;
+    w.root = Scratch() + "restore";
+    std::filesystem::remove_all(w.root);
+    std::filesystem::create_directories(w.root / "game" / "help");
+    std::filesystem::create_directories(w.root / "other");
+    w.files = {{"KEEP.TXT", "outside"},
+               {"X.Q7S", "outside container"},
+               {"other/GIFT.TXT", "outside"},
+               {"game/FDATA.DAT", "roster"},
+               {"game/PARTY.PFD", "own party"},
+               {"game/X.PFD", "opponent party"},
+               {"game/TORVO_M1.MID", "music"},
+               {"game/help/index.html", "help"},
+               {kContainerPath, ""}};
+    for (const auto& [path, bytes] : w.files) PutAt(w.root / path, bytes);
+    // File times move in clock ticks: a write in the tick that made a file could leave its stat
+    // as it was. Let the tick pass before any restore.
+    ::usleep(50 * 1000);
+    w.stats = StatAll(w.root);
+    return w;
+  }();
+  return watched;
 }
 
 }  // namespace
@@ -164,21 +229,15 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
   const std::string_view name_field = input.substr(0, torvo::kAttachNameSize);
   const std::string_view container = input.substr(name_field.size());
 
-  // A watched folder holding the game folder and files beside it that no restore may reach.
-  const std::filesystem::path root = Scratch() + "restore";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "game" / "help");
-  std::filesystem::create_directories(root / "other");
-  PutAt(root / "KEEP.TXT", "outside");
-  PutAt(root / "X.Q7S", "outside container");
-  PutAt(root / "other" / "GIFT.TXT", "outside");
-  PutAt(root / "game" / "FDATA.DAT", "roster");
-  PutAt(root / "game" / "PARTY.PFD", "own party");
-  PutAt(root / "game" / "X.PFD", "opponent party");
-  PutAt(root / "game" / "TORVO_M1.MID", "music");
-  PutAt(root / "game" / "help" / "index.html", "help");
-  PutAt(root / "game" / "X.Q7S", container);
-  const std::map<std::string, std::string> before = Snapshot(root);
+  WatchedFolder& watched = Watched();
+  const std::filesystem::path& root = watched.root;
+  watched.files[kContainerPath] = std::string(container);
+  PutAt(root / kContainerPath, container);
+  const std::map<std::string, EntryStat> before = StatAll(root);
+  // Only the container was written since the last input; the rest stands as it was built.
+  for (const auto& [path, st] : before)
+    if (path != kContainerPath && watched.stats.at(path) != st) std::abort();
+  if (before.size() != watched.stats.size()) std::abort();
 
   torvo::GameState state;
   state.program_dir = (root / "game").string() + "/";
@@ -191,37 +250,70 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
   const std::string name(torvo::FieldText(state.attach_file_name));
 
   const bool restored = torvo::RestoreAttachment(state);
-  std::map<std::string, std::string> after = Snapshot(root);
-  if (!restored) {
-    if (after != before) std::abort();
-    return 0;
-  }
-  // Only a name the restore accepts is ever written.
-  if (!torvo::IsRestorableName(name, "PARTY.PFD")) std::abort();
-  // The container unscrambled from the seed at its head (a word it does not hold reads as 0).
-  torvo::GameRandom random;
-  random.add_word = 0;
-  random.mix_word = 0;
-  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(container[i]); };
-  if (container.size() >= 2) random.add_word = byte(0) | byte(1) << 8;
-  if (container.size() >= 4) random.mix_word = byte(2) | byte(3) << 8;
-  std::string clear;
-  for (std::size_t i = 4; i < container.size(); ++i)
-    clear += static_cast<char>(random.UnscrambleByte(byte(i)));
-  // At most one file of the game folder itself is new or changed, and it holds those bytes.
-  int changed = 0;
-  for (const auto& [path, bytes] : after) {
+  const std::map<std::string, EntryStat> after = StatAll(root);
+
+  // Every entry new, or whose stat moved, with its bytes now ("<other>" when it is neither file
+  // nor folder). An entry whose stat moved but whose bytes are those it had is no change; nor is a
+  // folder that stayed one. The container, written in this very tick, is always read.
+  std::map<std::string, std::string> changed;
+  for (const auto& [path, st] : after) {
     auto old = before.find(path);
-    if (old != before.end() && old->second == bytes) continue;
-    ++changed;
-    const std::filesystem::path p(path);
-    if (p.parent_path() != "game" || bytes != clear) std::abort();
-    const std::optional<std::string> disk_name = torvo::Utf8ToSjis(p.filename().string());
-    if (!disk_name || !torvo::SameFileName(*disk_name, name)) std::abort();
+    if (old != before.end() && old->second == st && path != kContainerPath) continue;
+    if (old != before.end() && old->second.folder && st.folder) continue;
+    std::string bytes = st.folder ? "<folder>" : st.regular ? ReadAt(root / path) : "<other>";
+    auto known = watched.files.find(path);
+    if (old != before.end() && known != watched.files.end() && st.regular && old->second.regular &&
+        bytes == known->second)
+      continue;
+    changed[path] = std::move(bytes);
   }
-  for (const auto& [path, bytes] : before)
-    if (!after.count(path)) std::abort();
-  if (changed > 1) std::abort();  // none when the file already held those bytes
+  bool lost = false;
+  for (const auto& [path, st] : before)
+    if (!after.count(path)) lost = true;
+
+  auto check = [&] {
+    if (lost) std::abort();
+    if (!restored) {
+      if (!changed.empty()) std::abort();
+      return;
+    }
+    // Only a name the restore accepts is ever written.
+    if (!torvo::IsRestorableName(name, "PARTY.PFD")) std::abort();
+    // The container unscrambled from the seed at its head (a word it does not hold reads as 0).
+    torvo::GameRandom random;
+    random.add_word = 0;
+    random.mix_word = 0;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(container[i]); };
+    if (container.size() >= 2) random.add_word = byte(0) | byte(1) << 8;
+    if (container.size() >= 4) random.mix_word = byte(2) | byte(3) << 8;
+    std::string clear;
+    for (std::size_t i = 4; i < container.size(); ++i)
+      clear += static_cast<char>(random.UnscrambleByte(byte(i)));
+    // At most one file of the game folder itself is new or changed, and it holds those bytes;
+    // none when the file already held them.
+    if (changed.size() > 1) std::abort();
+    for (const auto& [path, bytes] : changed) {
+      const std::filesystem::path p(path);
+      if (p.parent_path() != "game" || bytes != clear) std::abort();
+      const std::optional<std::string> disk_name = torvo::Utf8ToSjis(p.filename().string());
+      if (!disk_name || !torvo::SameFileName(*disk_name, name)) std::abort();
+    }
+  };
+  check();
+
+  // Back to the folder as it was built: what the restore added goes, what it rewrote is put back.
+  bool rewritten = false;
+  for (const auto& [path, bytes] : changed) {
+    auto known = watched.files.find(path);
+    if (known == watched.files.end()) {
+      std::filesystem::remove(root / path);
+    } else {
+      PutAt(root / path, known->second);
+      rewritten = rewritten || path != kContainerPath;
+    }
+  }
+  if (rewritten) ::usleep(20 * 1000);  // the tick of those writes passes
+  watched.stats = StatAll(root);
   return 0;
 }
 
