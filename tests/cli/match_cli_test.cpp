@@ -21,12 +21,15 @@ using fight_cli::U8;
 
 namespace {
 
-// Drops the date and time lines (7 and 8) and the certificate line, which follow the clock.
+// Drops the lines that follow the clock: the date and time lines, the line naming the time of the
+// match and the certificate line.
 std::string WithoutClockLines(const std::string& sheet) {
   std::istringstream in(sheet);
   std::string line, out;
   for (int n = 1; std::getline(in, line); ++n)
-    if (n != 7 && n != 8 && line.rfind("認定番号"_sj, 0) != 0) out += line + "\n";
+    if (n != 7 && n != 8 && line.rfind("認定番号"_sj, 0) != 0 &&
+        line.find("開催された試合の結果です"_sj) == std::string::npos)  // the time of the match
+      out += line + "\n";
   return out;
 }
 
