@@ -68,8 +68,13 @@ class Bout {
 // A bout between warriors the game can write ends long before these; a warrior from a damaged or
 // hostile file (an agility of -20 or less never acts, a side that cannot be hurt never falls) is
 // stopped by them, and the side with more hit points left wins.
+#ifndef TORVO_FUZZING_BOUT_LIMITS
 constexpr std::int64_t kMaxBoutRounds = 10'000'000;
 constexpr std::int64_t kMaxBoutActions = 100'000;
+#else
+constexpr std::int64_t kMaxBoutRounds = 20'000;
+constexpr std::int64_t kMaxBoutActions = 200;
+#endif
 
 void Bout::Opening() {
   Add("-------------------------------------------");
