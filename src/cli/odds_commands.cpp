@@ -138,7 +138,8 @@ void PrintWarrior(const torvo::GameState& state, int slot) {
   const torvo::WarriorSlot& s = state.slots[slot];
   std::cout << std::setw(2) << SlotName(slot) << "  "
             << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
-  for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a) std::cout << std::setw(4) << s.ability[a];
+  for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
+    std::cout << ' ' << std::setw(3) << s.ability[a];
   std::cout << "  " << Utf8(torvo::ClassName(torvo::ClassCodeOf(s.ability))) << "\n";
 }
 

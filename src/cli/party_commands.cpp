@@ -58,9 +58,10 @@ void ShowParty(CliContext& ctx, const std::string& file, bool json) {
   std::cout << "\n     name               at  df  hp  in  dx  mp  class      detail\n";
   for (int p = 0; p < torvo::kPartySize; ++p) {
     const torvo::WarriorSlot& s = state.slots[torvo::kOpponentFirst + p];
-    std::cout << Utf8(torvo::PositionName(p)) << " " << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
+    std::cout << Utf8(torvo::PositionName(p)) << " "
+              << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
     for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
-      std::cout << std::setw(4) << s.ability[a];
+      std::cout << ' ' << std::setw(3) << s.ability[a];
     std::cout << "  " << Utf8(torvo::PadRight(torvo::ClassName(s.ability.class_code), 8)) << "   "
               << s.use_detail << "\n";
   }

@@ -47,7 +47,8 @@ void ShowRoster(CliContext& ctx, bool json) {
     const torvo::WarriorSlot& s = state.slots[i];
     std::cout << std::setw(2) << i << "  "
               << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
-    for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a) std::cout << std::setw(4) << s.ability[a];
+    for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
+      std::cout << ' ' << std::setw(3) << s.ability[a];
     std::cout << "  " << Utf8(torvo::PadRight(torvo::ClassName(s.ability.class_code), 8)) << "   "
               << s.use_detail << "\n";
   }

@@ -367,3 +367,22 @@ TEST(BoutEngine, BoutsOfImpossibleWarriorsEnd) {
   EXPECT_TRUE(winner == 0 || winner == 1);
   EXPECT_LT(view.lines.size(), 2'000'000u);
 }
+
+// A party file can hold 65535 in every ability: a 黒魔導師 without the points for a spell cannot
+// hurt a 騎士, and one that fast and that sturdy would outlast it for ever. The bout is stopped
+// after 10,000 actions, the side with more hit points left winning and the other falling, so
+// that its commentary stays a size the arena can show.
+TEST(BoutEngine, UnhurtableReceivedWarriorIsStoppedAfterTenThousandActions) {
+  GameState s = Ready({60, 60, 60, 20, 0, 20}, {10, 10, 65535, 69, 65535, 2}, 1);
+  ASSERT_EQ(s.combatant_ability[0].class_code, 12);
+  ASSERT_EQ(s.combatant_ability[1].class_code, 3);
+  RecordingMatchView view;
+  RecordingBox box;
+  EXPECT_EQ(torvo::RunBout(s, view.Bout(&box)), 1);
+  EXPECT_EQ(s.combatant_ability[0].hp, 0);
+  EXPECT_GT(s.combatant_ability[1].hp, 0);
+  // One gauge update per action and one at the close, which shows the own gauge empty.
+  ASSERT_EQ(view.gauges.size(), 10'001u);
+  EXPECT_EQ(view.gauges.back()[2], 0);
+  EXPECT_LT(view.lines.size(), 40'000u);
+}
