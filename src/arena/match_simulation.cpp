@@ -21,6 +21,11 @@ std::array<double, 2> SimulationSummary::win_rate_interval() const {
   return WilsonInterval(own_wins, matches);
 }
 
+int SimulationSummary::toughest_opponent() const {
+  return static_cast<int>(std::max_element(opponent_bouts_won.begin(), opponent_bouts_won.end()) -
+                          opponent_bouts_won.begin());
+}
+
 void SimulationSummary::Add(const MatchOutcome& outcome) {
   ++matches;
   if (outcome.winner == 0) ++own_wins;

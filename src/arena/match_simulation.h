@@ -36,6 +36,8 @@ struct SimulationSummary {
   double mean_bouts() const { return matches ? static_cast<double>(bouts) / matches : 0.0; }
   // The Wilson score interval of the win rate at 95%.
   std::array<double, 2> win_rate_interval() const;
+  // The opponent position that beat the most own warriors (the lowest position on a tie).
+  int toughest_opponent() const;
 
   void Add(const MatchOutcome& outcome);
   void Merge(const SimulationSummary& part);

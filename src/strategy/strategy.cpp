@@ -24,36 +24,9 @@ std::uint32_t PairingSeed(std::uint32_t base_seed, int pair, std::int64_t bout) 
 
 }  // namespace
 
-double MatchForecast::win_rate() const {
-  return matches ? static_cast<double>(own_wins) / static_cast<double>(matches) : 0.0;
-}
-
-std::array<double, 2> MatchForecast::win_rate_interval() const {
-  return WilsonInterval(own_wins, matches);
-}
-
-double MatchForecast::mean_bouts() const {
-  return matches ? static_cast<double>(bouts) / static_cast<double>(matches) : 0.0;
-}
-
-int MatchForecast::toughest_opponent() const {
-  return static_cast<int>(std::max_element(opponent_bouts_won.begin(), opponent_bouts_won.end()) -
-                          opponent_bouts_won.begin());
-}
-
 MatchForecast ForecastMatches(const GameState& prepared, int matches, int threads,
                               std::uint32_t base_seed, RunControl* control) {
-  const SimulationSummary s =
-      SimulateMatches(prepared, matches, threads, base_seed, WatchOf(control));
-  MatchForecast f;
-  f.matches = s.matches;
-  f.own_wins = s.own_wins;
-  f.bouts = s.bouts;
-  f.survivors = s.survivors;
-  f.opponent_bouts_won = s.opponent_bouts_won;
-  f.own_bouts_won = s.own_bouts_won;
-  f.cancelled = s.cancelled;
-  return f;
+  return SimulateMatches(prepared, matches, threads, base_seed, WatchOf(control));
 }
 
 double PairingCell::win_rate() const {

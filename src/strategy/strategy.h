@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "arena/match_simulation.h"
 #include "state/game_state.h"
 
 namespace torvo {
@@ -26,26 +27,8 @@ struct RunControl {
   std::atomic<bool> cancel{false};    // set from any thread to stop the run early
 };
 
-// The 95% Wilson score interval of wins out of trials; {0, 0} when trials is 0.
-std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials);
-
-struct MatchForecast {
-  std::int64_t matches = 0;  // matches played (fewer than asked when cancelled)
-  std::int64_t own_wins = 0;
-  std::int64_t bouts = 0;
-  // survivors[k]: matches that ended with k own warriors unbeaten (0 for every lost match).
-  std::array<std::int64_t, kPartySize + 1> survivors{};
-  // Own warriors beaten by each opponent position, and bouts won by each own position.
-  std::array<std::int64_t, kPartySize> opponent_bouts_won{};
-  std::array<std::int64_t, kPartySize> own_bouts_won{};
-  bool cancelled = false;
-
-  double win_rate() const;
-  std::array<double, 2> win_rate_interval() const;
-  double mean_bouts() const;
-  // The opponent position that beat the most own warriors (the lowest position on a tie).
-  int toughest_opponent() const;
-};
+// A forecast is the summary of the matches played (fewer than asked when cancelled).
+using MatchForecast = SimulationSummary;
 
 // Plays matches of the prepared state's line-up against its slots 10..14.
 MatchForecast ForecastMatches(const GameState& prepared, int matches, int threads,
