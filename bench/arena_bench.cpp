@@ -2,8 +2,12 @@
 // appended to a bare QPlainTextEdit of the memo's size, with events processed at the same points,
 // measured in the same run.
 //
-//   arena_bench [matches]
+//   arena_bench [matches] [FOLDER]
+//
+// With FOLDER, the matches use a copy of that folder's roster file and party files instead of the
+// bench's own two parties (the arena takes the first opponent it lists).
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,12 +17,12 @@
 #include <cstdio>
 #include <variant>
 
-#include "ui/fonts_qt.h"
-#include "ui/qt_box.h"
-#include "ui/text_qt.h"
 #include "arena/arena_screen.h"
 #include "state/party_file.h"
 #include "state/roster_file.h"
+#include "ui/fonts_qt.h"
+#include "ui/qt_box.h"
+#include "ui/text_qt.h"
 
 namespace {
 
@@ -71,7 +75,14 @@ int main(int argc, char** argv) {
   int matches = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
   QTemporaryDir folder;
   std::string dir = folder.path().toStdString() + "/";
-  Prepare(dir);
+  if (argc >= 3) {
+    QDir from(QString::fromLocal8Bit(argv[2]));
+    for (const QString& name :
+         from.entryList({QStringLiteral("FDATA.DAT"), QStringLiteral("*.PFD")}, QDir::Files))
+      QFile::copy(from.filePath(name), QString::fromStdString(dir) + name);
+  } else {
+    Prepare(dir);
+  }
 
   double arena_ms = 0, floor_ms = 0;
   std::size_t lines = 0, event_points = 0;
