@@ -71,7 +71,7 @@ class Bout {
 // random ones). A warrior from a damaged or hostile file (an agility of -20 or less never acts, a
 // side that cannot be hurt never falls, 65535 hit points) is stopped by them, and the side with
 // more hit points left wins. 10,000 actions keep such a bout to about 30,000 lines, which the
-// arena shows fast-forwarded in seconds rather than hours.
+// arena shows fast-forwarded in under half a minute rather than for hours.
 #ifndef TORVO_FUZZING_BOUT_LIMITS
 constexpr std::int64_t kMaxBoutRounds = 10'000'000;
 constexpr std::int64_t kMaxBoutActions = 10'000;
