@@ -27,6 +27,20 @@
 using torvo::operator""_sj;
 using torvo_test::TempFolder;
 
+namespace {
+
+// The next start of the game clears every temporary file the killed saves left behind.
+void ExpectNoTemporariesAfterStartUp(const TempFolder& folder) {
+  torvo::GameState state = torvo_test::StateIn(folder);
+  torvo_test::RecordingBox box;
+  torvo_test::FixedClock clock;
+  torvo::StartUp(state, box, clock);
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
+}
+
+}  // namespace
+
 TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesAndStartUpClearsTheirTemporaries) {
   TempFolder folder;
   const std::vector<std::string> names = {"FDATA.DAT", "MYPARTY.PFD", "ALL_LOG.TXT", "PT_NEWS.TXT"};
@@ -55,12 +69,7 @@ TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesAndStartUpClearsTheirTemporaries)
     }
   }
   EXPECT_EQ(kills, 300);
-  torvo::GameState state = torvo_test::StateIn(folder);
-  torvo_test::RecordingBox box;
-  torvo_test::FixedClock clock;
-  torvo::StartUp(state, box, clock);
-  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-    EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
+  ExpectNoTemporariesAfterStartUp(folder);
 }
 
 // A disk that is full once a file would grow past 1,000 bytes, as the file size limit makes it.
@@ -186,10 +195,5 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
     }
   }
   EXPECT_EQ(kills, 200);
-  torvo::GameState state = torvo_test::StateIn(folder);
-  torvo_test::RecordingBox box;
-  torvo_test::FixedClock clock;
-  torvo::StartUp(state, box, clock);
-  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-    EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
+  ExpectNoTemporariesAfterStartUp(folder);
 }
