@@ -2,15 +2,19 @@
 """Checks that every include of the game's sources points down its layers, and prints the graph.
 
 Layers, bottom up:
-  core    src/<subsystem>/ except *_screen.*   rules and file formats: no Qt, no FluidSynth
+  core    src/<subsystem>/ but its Qt side     rules and file formats: no Qt, no FluidSynth
   audio   src/audio/                           the FluidSynth player: core and FluidSynth, no Qt
   ui      src/ui/                              Qt adapters shared by screens: core and Qt
-  screen  src/<subsystem>/*_screen.*           one dialog each: core, ui and its own form
+  screen  src/<subsystem>/*_screen.*, *_qt.*   a subsystem's Qt side: core, ui, its own forms
   app     src/app/                             start-up and hub: may use everything
   cli     src/cli/                             the terminal: core and audio, no Qt
 
+The subsystems and the suffixes of their Qt side are read from src/subsystems.txt, the list the
+build reads too. A subsystem's Qt side may span several files, which use each other freely; it
+never uses another subsystem's Qt side.
+
 A node of the graph is a folder's part in one layer ("arena" for its rules, "arena[screen]" for
-its screen), so that a subsystem's screen may use the ui adapters that use its rules. The graph
+its Qt side), so that a subsystem's screen may use the ui adapters that use its rules. The graph
 of those nodes must have no cycle.
 
   check_layers.py SRC_DIR            check; exit 1 and a line per fault
@@ -20,8 +24,19 @@ import pathlib
 import re
 import sys
 
-SUBSYSTEMS = {"state", "registry", "party", "arena", "certificate", "attachment", "training",
-              "music", "strategy"}
+
+def read_subsystems(src):
+    """The subsystem folders and the Qt suffixes, from src/subsystems.txt."""
+    fields = {}
+    for line in (src / "subsystems.txt").read_text(encoding="utf-8").splitlines():
+        line = line.split("#", 1)[0].strip()
+        if line:
+            key, _, value = line.partition(":")
+            fields[key.strip()] = value.split()
+    return set(fields["subsystems"]), tuple(fields["qt-suffixes"])
+
+
+SUBSYSTEMS, QT_SUFFIXES = set(), ()
 ALLOWED = {
     "core": {"core"},
     "audio": {"core", "audio"},
@@ -39,7 +54,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 def layer_of(rel):
     folder = rel.parts[0]
     if folder in SUBSYSTEMS:
-        return "screen" if re.search(r"_screen\.(h|cpp)$", rel.name) else "core"
+        return "screen" if rel.stem.endswith(QT_SUFFIXES) else "core"
     return {"audio": "audio", "ui": "ui", "app": "app", "cli": "cli"}.get(folder)
 
 
@@ -50,7 +65,9 @@ def node_of(rel):
 
 
 def main():
+    global SUBSYSTEMS, QT_SUFFIXES
     src = pathlib.Path(sys.argv[1])
+    SUBSYSTEMS, QT_SUFFIXES = read_subsystems(src)
     faults, edges = [], set()
     files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp", ".inc"))
     for path in files:
@@ -76,8 +93,11 @@ def main():
                     faults.append(f"{where}: no such file under src/")
                 continue
             to_layer = layer_of(target)
-            if to_layer == "screen" and layer == "screen" and target.stem == rel.stem:
-                continue  # a screen's own header
+            if to_layer == "screen" and layer == "screen":
+                if target.parts[0] == rel.parts[0]:
+                    continue  # the subsystem's own Qt side
+                faults.append(f"{where}: a screen may not use another subsystem's screen")
+                continue
             if to_layer not in ALLOWED[layer]:
                 faults.append(f"{where}: the {layer} layer may not use the {to_layer} layer")
             a, b = node_of(rel), node_of(target)
