@@ -2,6 +2,8 @@
 # Configures and builds Torvo! into build/ (the game folder is build/game).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The compiler cache (when installed) shares its objects between clones of the repository.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
 build="${TORVO_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # compiler and build
   build-essential cmake ninja-build pkg-config python3
+  # the compiler cache: rebuilds after a small change take seconds
+  ccache
   # the core and its tests are also built with clang
   clang
   # libFuzzer and the sanitizer runtimes for clang (fuzz/, scripts/fuzz.sh)

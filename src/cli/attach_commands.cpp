@@ -1,4 +1,5 @@
 // attach: a file of the game folder attached to the own party file, as "ファイル作成" does.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 

@@ -1,4 +1,5 @@
 // check: the certificate check of a news sheet.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 

@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "registry/abilities.h"
 
 std::string Utf8(std::string_view sjis) { return torvo::SjisToUtf8(sjis); }
+
+void TerminalCommentary::AddLine(std::string_view line) { std::cout << Utf8(line) << "\n"; }
 
 void TerminalBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon) {
   std::cerr << (caption.empty() ? std::string() : "[" + Utf8(caption) + "] ") << Utf8(text) << "\n";

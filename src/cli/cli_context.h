@@ -1,15 +1,19 @@
 // What every torvo-cli command shares: the game folder, the seed and the terminal's box.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
+#include "arena/match_ports.h"
 #include "state/box.h"
 #include "state/game_folder.h"
 #include "state/game_state.h"
+
+namespace CLI {
+class App;
+}
 
 // Messages of the core go to stderr as UTF-8; questions take the answer given on the command line.
 class TerminalBox : public torvo::Box {
@@ -17,6 +21,13 @@ class TerminalBox : public torvo::Box {
   void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
   bool answer = false;
+};
+
+// The arena or the training ground as a terminal: commentary to stdout as it comes; no waits,
+// nothing else shown.
+class TerminalCommentary : public torvo::Commentary {
+ public:
+  void AddLine(std::string_view line) override;
 };
 
 struct CliContext {

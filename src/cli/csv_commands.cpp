@@ -1,5 +1,6 @@
 // csv export, csv check, csv import: the roster as CSV, the import's validation without importing,
 // and the import itself.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 

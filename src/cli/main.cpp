@@ -1,4 +1,5 @@
 // torvo-cli: the game's file formats and engine from a terminal.
+#include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "cli/cli_context.h"

@@ -1,4 +1,5 @@
 // match: a whole arena match from the terminal, at full speed with automatic progress.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
@@ -7,16 +8,6 @@
 #include "cli/cli_context.h"
 #include "state/clock.h"
 #include "state/roster_file.h"
-
-namespace {
-
-// The arena as a terminal: commentary to stdout as it comes; no waits, nothing else shown.
-class TerminalCommentary : public torvo::Commentary {
- public:
-  void AddLine(std::string_view line) override { std::cout << Utf8(line) << "\n"; }
-};
-
-}  // namespace
 
 torvo::GameState LoadMatchState(CliContext& ctx, const std::string& opponent) {
   ctx.RequireReadableFolder();
@@ -51,7 +42,8 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   // A match whose files could not be written did not do its work: the exit code says so.
   std::string unwritten;
   if (!out.log_written) unwritten += "ALL_LOG.TXT";
-  if (!out.sheet_written) unwritten += std::string(unwritten.empty() ? "" : " and ") + "PT_NEWS.TXT";
+  if (!out.sheet_written)
+    unwritten += std::string(unwritten.empty() ? "" : " and ") + "PT_NEWS.TXT";
   if (!unwritten.empty()) throw CliError{unwritten + " could not be written", 1};
 }
 

@@ -1,14 +1,16 @@
 // music list, music render: the music screen's titles and the synthesizer, from a terminal.
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "audio/fluid_player.h"
 #include "cli/cli_context.h"
 #include "music/background_music.h"
-#include "audio/fluid_player.h"
 #include "state/roster_file.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // odds: the exact damage odds of two warriors on each other, strike by strike and spell by spell.
+#include <CLI/CLI.hpp>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "arena/combat_rules.h"

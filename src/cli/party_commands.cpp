@@ -1,9 +1,11 @@
 // party write, party show: the own party file from the roster file, and any party file read as
 // the arena reads it.
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_context.h"
 #include "party/party_draft.h"

@@ -1,4 +1,5 @@
 // practice: one practice bout of the training ground from the terminal.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
@@ -7,11 +8,6 @@
 #include "training/training_ground.h"
 
 namespace {
-
-class TerminalCommentary : public torvo::Commentary {
- public:
-  void AddLine(std::string_view line) override { std::cout << Utf8(line) << "\n"; }
-};
 
 struct PracticeOptions {
   std::optional<int> trainee, coach, detail;

@@ -1,7 +1,9 @@
 // roster show: the roster file as the game reads it.
+#include <CLI/CLI.hpp>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_context.h"
 #include "registry/abilities.h"
@@ -36,8 +38,8 @@ void ShowRoster(CliContext& ctx, bool json) {
   }
   static const char* kResults[] = {"no roster file (defaults)", "first section only", "read"};
   std::cout << "roster file: " << kResults[load_result + 1] << "\n"
-            << "party: " << Utf8(state.own_party_name) << "  file: "
-            << Utf8(state.party_file_name) << "  line-up:";
+            << "party: " << Utf8(state.own_party_name) << "  file: " << Utf8(state.party_file_name)
+            << "  line-up:";
   for (int p : state.lineup) std::cout << " " << p;
   std::cout << "\ncoach: " << state.coach_index << "  arena speed/detail: " << state.arena_speed
             << "/" << state.arena_detail << "  training speed/detail: " << state.training_speed
@@ -45,8 +47,8 @@ void ShowRoster(CliContext& ctx, bool json) {
   std::cout << " #  name               at  df  hp  in  dx  mp  class      detail\n";
   for (int i = 0; i < torvo::kRosterSlots; ++i) {
     const torvo::WarriorSlot& s = state.slots[i];
-    std::cout << std::setw(2) << i << "  "
-              << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16)) << " ";
+    std::cout << std::setw(2) << i << "  " << Utf8(torvo::PadRight(torvo::FieldText(s.name), 16))
+              << " ";
     for (int a = 0; a < torvo::AbilitySet::kAbilities; ++a)
       std::cout << ' ' << std::setw(3) << s.ability[a];
     std::cout << "  " << Utf8(torvo::PadRight(torvo::ClassName(s.ability.class_code), 8)) << "   "

@@ -1,8 +1,10 @@
 // simulate: what the own line-up's chances are against a party file, over many matches.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 

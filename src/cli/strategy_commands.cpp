@@ -1,8 +1,10 @@
 // forecast, matrix, orders: the strategy room's odds against a party file, from the terminal.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -152,7 +154,8 @@ void Matrix(CliContext& ctx, const StrategyOptions& o) {
             << "own win rate of one bout, own position (rows) against opponent position "
                "(columns):\n";
   for (int e = 0; e < torvo::kPartySize; ++e)
-    std::cout << "  " << "o" << e << " " << PositionName(e) << " "
+    std::cout << "  "
+              << "o" << e << " " << PositionName(e) << " "
               << WarriorName(s.state, torvo::kOpponentFirst + e) << "\n";
   std::cout << "     ";
   for (int e = 0; e < torvo::kPartySize; ++e) std::cout << std::setw(8) << "o" + std::to_string(e);
@@ -220,8 +223,8 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   }
   if (current >= 0) {
     const torvo::OrderForecast& order = r.orders[static_cast<std::size_t>(current)];
-    std::cout << "current order: rank " << current + 1 << ", " << Percent(order.win_rate())
-              << " (" << IntervalText(order.win_rate_interval()) << ")\n";
+    std::cout << "current order: rank " << current + 1 << ", " << Percent(order.win_rate()) << " ("
+              << IntervalText(order.win_rate_interval()) << ")\n";
   }
 }
 

@@ -57,31 +57,42 @@ TEST(MusicRender, RefusesAFileThatIsNotAPlayableMidiFile) {
 }
 
 // Every shipped tune, rendered whole through the game's synthesizer: sound all through, no
-// clipping, and exactly the length its source gives.
-TEST(MusicRender, EveryShippedTuneIsAudibleUnclippedAndOfItsLength) {
+// clipping, and exactly the length its source gives. One test a tune, so that the runner spreads
+// the renders over the cores.
+struct ShippedTune {
+  const char* file;
+  double seconds;
+};
+
+class MusicRenderTune : public ::testing::TestWithParam<ShippedTune> {};
+
+TEST_P(MusicRenderTune, IsAudibleUnclippedAndOfItsLength) {
+  const ShippedTune& t = GetParam();
   const std::string assets =
       (fs::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets").string();
-  struct Tune {
-    const char* file;
-    double seconds;
-  } tunes[] = {{"TORVO_M1.MID", 75.0},   {"TORVO_M2.MID", 69.565}, {"TORVO_M3.MID", 101.053},
-               {"TORVO_M4.MID", 100.0},  {"TORVO_M5.MID", 85.714}, {"TORVO_M6.MID", 83.478},
-               {"TORVO_M7.MID", 85.714}, {"TORVO_M8.MID", 63.158}, {"TORVO_F1.MID", 72.0},
-               {"TORVO_F2.MID", 82.759}};
   cli_test::Folder out;
-  for (const Tune& t : tunes) {
-    SCOPED_TRACE(t.file);
-    cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file,
-                                out.str() + "/tune.wav", "--tail", "0", "--json"});
-    ASSERT_EQ(run.exit_code, 0);
-    nlohmann::json j = nlohmann::json::parse(run.out);
-    EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);
-    EXPECT_NEAR(j["seconds"].get<double>(), t.seconds, 0.01);
-    EXPECT_EQ(fs::file_size(out.str() + "/tune.wav"), 44u + 4u * j["frames"].get<std::uint64_t>());
-    EXPECT_GT(j["rms_dbfs"].get<double>(), -30.0) << "too quiet";
-    EXPECT_LT(j["peak_dbfs"].get<double>(), -1.0) << "too close to clipping";
-    EXPECT_EQ(j["clipped_samples"], 0);
-  }
+  cli_test::Run run = RunCli({"--dir", assets, "music", "render", t.file, out.str() + "/tune.wav",
+                              "--tail", "0", "--json"});
+  ASSERT_EQ(run.exit_code, 0);
+  nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);
+  EXPECT_NEAR(j["seconds"].get<double>(), t.seconds, 0.01);
+  EXPECT_EQ(fs::file_size(out.str() + "/tune.wav"), 44u + 4u * j["frames"].get<std::uint64_t>());
+  EXPECT_GT(j["rms_dbfs"].get<double>(), -30.0) << "too quiet";
+  EXPECT_LT(j["peak_dbfs"].get<double>(), -1.0) << "too close to clipping";
+  EXPECT_EQ(j["clipped_samples"], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryShippedTune, MusicRenderTune,
+    ::testing::Values(ShippedTune{"TORVO_M1.MID", 75.0}, ShippedTune{"TORVO_M2.MID", 69.565},
+                      ShippedTune{"TORVO_M3.MID", 101.053}, ShippedTune{"TORVO_M4.MID", 100.0},
+                      ShippedTune{"TORVO_M5.MID", 85.714}, ShippedTune{"TORVO_M6.MID", 83.478},
+                      ShippedTune{"TORVO_M7.MID", 85.714}, ShippedTune{"TORVO_M8.MID", 63.158},
+                      ShippedTune{"TORVO_F1.MID", 72.0}, ShippedTune{"TORVO_F2.MID", 82.759}),
+    [](const ::testing::TestParamInfo<ShippedTune>& info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
