@@ -152,7 +152,8 @@ void Matrix(CliContext& ctx, const StrategyOptions& o) {
             << "own win rate of one bout, own position (rows) against opponent position "
                "(columns):\n";
   for (int e = 0; e < torvo::kPartySize; ++e)
-    std::cout << "  " << "o" << e << " " << PositionName(e) << " "
+    std::cout << "  "
+              << "o" << e << " " << PositionName(e) << " "
               << WarriorName(s.state, torvo::kOpponentFirst + e) << "\n";
   std::cout << "     ";
   for (int e = 0; e < torvo::kPartySize; ++e) std::cout << std::setw(8) << "o" + std::to_string(e);
@@ -178,7 +179,8 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   Setup s = Prepare(ctx, o);
   Stopwatch watch;
   torvo::OrderRanking r = torvo::RankOrders(s.state, o.count, s.threads, s.base);
-  watch.Report("orders of", static_cast<std::int64_t>(o.count) * 120, "matches", s.threads);
+  watch.Report("orders of", static_cast<std::int64_t>(o.count) * torvo::kOrderCount, "matches",
+               s.threads);
 
   int current = -1;
   for (std::size_t k = 0; k < r.orders.size(); ++k)
@@ -220,8 +222,8 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   }
   if (current >= 0) {
     const torvo::OrderForecast& order = r.orders[static_cast<std::size_t>(current)];
-    std::cout << "current order: rank " << current + 1 << ", " << Percent(order.win_rate())
-              << " (" << IntervalText(order.win_rate_interval()) << ")\n";
+    std::cout << "current order: rank " << current + 1 << ", " << Percent(order.win_rate()) << " ("
+              << IntervalText(order.win_rate_interval()) << ")\n";
   }
 }
 

@@ -375,7 +375,7 @@ void TFormStrategy::Button_ordersClick() {
   const std::uint32_t seed = FreshSeed();
   auto result = std::make_shared<torvo::OrderRanking>();
   runner_.Start(
-      static_cast<std::int64_t>(matches) * 120,
+      static_cast<std::int64_t>(matches) * torvo::kOrderCount,
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
         *result = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
       },
@@ -386,7 +386,8 @@ void TFormStrategy::Button_ordersClick() {
         }
         ranking_ = *result;
         ShowRanking();
-        ui_->Label_status->setText(QStringLiteral(u"120通りの順番を調べました"));
+        ui_->Label_status->setText(
+            QStringLiteral(u"%1通りの順番を調べました").arg(torvo::kOrderCount));
       });
 }
 
@@ -415,7 +416,8 @@ void TFormStrategy::ShowRanking() {
   if (current >= 0) {
     const torvo::OrderForecast& o = ranking_.orders[current];
     ui_->Label_current_order->setText(
-        QStringLiteral(u"今の順番は120通り中 %1位　勝率 %2（95％信頼区間 %3）")
+        QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
+            .arg(torvo::kOrderCount)
             .arg(current + 1)
             .arg(Percent(o.win_rate()), Interval(o.win_rate_interval())));
   } else {
