@@ -7,14 +7,14 @@ namespace torvo {
 namespace {
 
 // A favoured class against the classes it beats; the other class's spells deal 1 + Next(range).
-struct MatchUp {
+struct FavouredRow {
   std::int32_t favoured;
   std::array<std::int32_t, 3> against;
   int count;
   std::uint32_t spell_range;
 };
 
-constexpr MatchUp kMatchUps[] = {
+constexpr FavouredRow kMatchUps[] = {
     {5, {1}, 1, 3},          // 僧侶 over 幻術師
     {9, {14, 10, 7}, 3, 3},  // くのいち over 侍, 武闘家, 仙人
     {13, {3, 10}, 2, 2},     // 魔導騎士 over 黒魔導師, 武闘家
@@ -35,7 +35,7 @@ constexpr void Enter(PairingTable& table, std::int32_t attacker, std::int32_t de
 
 constexpr PairingTable BuildPairings() {
   PairingTable table{};
-  for (const MatchUp& m : kMatchUps) {
+  for (const FavouredRow& m : kMatchUps) {
     for (int i = 0; i < m.count; ++i) {
       Enter(table, m.favoured, m.against[i], {Standing::kFavoured, 0});
       Enter(table, m.against[i], m.favoured, {Standing::kUnfavoured, m.spell_range});
