@@ -7,14 +7,14 @@ namespace torvo {
 namespace {
 
 // A favoured class against the classes it beats; the other class's spells deal 1 + Next(range).
-struct MatchUp {
+struct FavouredRow {
   std::int32_t favoured;
   std::array<std::int32_t, 3> against;
   int count;
   std::uint32_t spell_range;
 };
 
-constexpr MatchUp kMatchUps[] = {
+constexpr FavouredRow kMatchUps[] = {
     {5, {1}, 1, 3},          // 僧侶 over 幻術師
     {9, {14, 10, 7}, 3, 3},  // くのいち over 侍, 武闘家, 仙人
     {13, {3, 10}, 2, 2},     // 魔導騎士 over 黒魔導師, 武闘家
@@ -35,7 +35,7 @@ constexpr void Enter(PairingTable& table, std::int32_t attacker, std::int32_t de
 
 constexpr PairingTable BuildPairings() {
   PairingTable table{};
-  for (const MatchUp& m : kMatchUps) {
+  for (const FavouredRow& m : kMatchUps) {
     for (int i = 0; i < m.count; ++i) {
       Enter(table, m.favoured, m.against[i], {Standing::kFavoured, 0});
       Enter(table, m.against[i], m.favoured, {Standing::kUnfavoured, m.spell_range});
@@ -45,7 +45,6 @@ constexpr PairingTable BuildPairings() {
 }
 
 constexpr PairingTable kPairings = BuildPairings();
-
 
 // What the rules read of one attacker facing one defender. Within a bout only hp and mp change,
 // and neither is held here, so one exchange serves every trial of a tactic choice.
@@ -112,13 +111,6 @@ inline std::int32_t SpellDamage(GameRandom& random, const Exchange& x, int level
   return std::max(damage, 3);
 }
 
-// The level is the number of the three thresholds (three times each level's cost) that mp reaches;
-// they rise with the level, so reaching one means reaching those below it.
-static_assert(kSpellCost[0] < kSpellCost[1] && kSpellCost[1] < kSpellCost[2]);
-int LevelFor(std::int32_t mp) {
-  return (mp >= kSpellCost[0] * 3) + (mp >= kSpellCost[1] * 3) + (mp >= kSpellCost[2] * 3);
-}
-
 }  // namespace
 
 Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
@@ -139,7 +131,7 @@ std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std:
 }
 
 int MagicLevel(const GameState& state, int side) {
-  return LevelFor(state.combatant_ability[side].mp);
+  return SpellLevelFor(state.combatant_ability[side].mp);
 }
 
 std::int32_t MagicDamage(GameState& state, int side, std::int32_t power, std::int32_t counter) {
@@ -148,14 +140,35 @@ std::int32_t MagicDamage(GameState& state, int side, std::int32_t power, std::in
   return SpellDamage(state.random, ExchangeOf(state, side), level, power, counter);
 }
 
+std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior) {
+  constexpr CombatantBoost kFresh{};
+  std::array<ActionChoice, kCombatActions.size()> choices{};
+  for (std::size_t i = 0; i < kCombatActions.size(); ++i) {
+    const CombatAction& a = kCombatActions[i];
+    ActionChoice& c = choices[i];
+    c.action = a;
+    bool summoned = true;
+    if (a.summon == Summon::kWarGod) {
+      c.summon_cost = kWarGodCost;
+      summoned = CanSummonWarGod(warrior, kFresh);
+    } else if (a.summon == Summon::kSpirit) {
+      c.summon_cost = kSpiritCost;
+      summoned = CanSummonSpirit(warrior, kFresh);
+    }
+    if (a.level > 0) c.spell_cost = kSpellCost[static_cast<std::size_t>(a.level - 1)];
+    c.usable = summoned && SpellLevelFor(warrior.mp - c.summon_cost) >= a.level;
+  }
+  return choices;
+}
+
 int ChooseTactic(GameState& state, int s) {
   const AbilitySet& me = state.combatant_ability[s];
   if (me.mp < kStrikeOnlyBelowMp) return kStrike;
   const CombatantBoost& boost = state.combatant_boost[s];
   const std::int32_t power = boost.war_god + 1;
   const std::int32_t c = boost.counter;
-  const bool spirit = boost.counter == 0 && me.mp >= 10 && me.in >= kSpiritIntelligence;
-  const bool war_god = boost.war_god == 0 && me.mp >= 15 && me.in >= kWarGodIntelligence;
+  const bool spirit = CanSummonSpirit(me, boost);
+  const bool war_god = CanSummonWarGod(me, boost);
 
   // The trials draw from a copy of the generator, stored back once they are done, and spend a
   // copy of the magic points, so the combatant itself is never touched.
@@ -163,7 +176,7 @@ int ChooseTactic(GameState& state, int s) {
   GameRandom random = state.random;
   // One trial of a casting plan: the given spell while mp affords one, else the plain strike.
   auto spell_step = [&](std::int32_t& mp, std::int32_t spell_power, std::int32_t spell_counter) {
-    const int level = LevelFor(mp);
+    const int level = SpellLevelFor(mp);
     if (level < 1) return StrikeDamage(random, x, power, c);
     const std::int32_t damage = SpellDamage(random, x, level, spell_power, spell_counter);
     mp -= kSpellCost[level - 1];
@@ -177,11 +190,11 @@ int ChooseTactic(GameState& state, int s) {
     for (int t = 0; t < 3; ++t) score[1] += StrikeDamage(random, x, 2, c);
   for (int t = 0; t < 4; ++t) score[2] += StrikeDamage(random, x, power, c);
   if (spirit) {
-    std::int32_t mp = me.mp - kSpellPower[0];
+    std::int32_t mp = me.mp - kSpiritCost;
     for (int t = 0; t < 3; ++t) score[3] += spell_step(mp, power, 1);
   }
   if (war_god) {
-    std::int32_t mp = me.mp - kSpellCost[3];
+    std::int32_t mp = me.mp - kWarGodCost;
     for (int t = 0; t < 3; ++t) score[4] += spell_step(mp, 2, c);
   }
   std::int32_t mp = me.mp;

@@ -16,9 +16,14 @@ inline constexpr std::array<std::int32_t, 4> kSpellCost = {1, 3, 6, 15};
 // Entries 1..3: multiplier of a spell of level 1..3; entry 0: the spirit summon's cost.
 inline constexpr std::array<std::int32_t, 4> kSpellPower = {10, 10, 30, 60};
 inline constexpr std::int32_t kStrikeMultiplier = 15;
-inline constexpr std::int32_t kSpiritIntelligence = 35;
-inline constexpr std::int32_t kWarGodIntelligence = 30;
 inline constexpr std::int32_t kStrikeOnlyBelowMp = 3;
+
+// The two summons: what they cost in magic points and the intelligence they need. The war god
+// doubles the power of the side's strikes and spells; the spirit turns its counter-attack on.
+inline constexpr std::int32_t kWarGodCost = kSpellCost[3];
+inline constexpr std::int32_t kWarGodIntelligence = 30;
+inline constexpr std::int32_t kSpiritCost = kSpellPower[0];
+inline constexpr std::int32_t kSpiritIntelligence = 35;
 
 enum Tactic : int { kStrike = 0, kSpell = 1, kSummonWarGod = 2, kSummonSpirit = 3 };
 
@@ -34,6 +39,63 @@ struct Pairing {
 // The class match-ups: kNone for any pair outside them, class codes outside 0..15 included.
 Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class);
 
+// The spell level mp affords: the number of the three thresholds (three times each level's cost:
+// 3, 9, 18) that mp reaches. They rise with the level, so reaching one means reaching those below.
+static_assert(kSpellCost[0] < kSpellCost[1] && kSpellCost[1] < kSpellCost[2]);
+constexpr int SpellLevelFor(std::int32_t mp) {
+  return (mp >= kSpellCost[0] * 3) + (mp >= kSpellCost[1] * 3) + (mp >= kSpellCost[2] * 3);
+}
+
+// Whether a warrior with these values may call the war god or the spirit on its turn: not
+// called yet, the cost in magic points and the intelligence reached (each met exactly counts).
+constexpr bool CanSummonWarGod(const AbilitySet& a, const CombatantBoost& boost) {
+  return boost.war_god == 0 && a.mp >= kWarGodCost && a.in >= kWarGodIntelligence;
+}
+constexpr bool CanSummonSpirit(const AbilitySet& a, const CombatantBoost& boost) {
+  return boost.counter == 0 && a.mp >= kSpiritCost && a.in >= kSpiritIntelligence;
+}
+
+// The actions of a turn as the odds show them: a strike or a spell, as it is or right after one
+// summon. A summon is a turn of its own and pays its cost first, so the spells after it are those
+// the magic points left afford.
+enum class Summon { kNone, kWarGod, kSpirit };
+
+struct CombatAction {
+  int level = 0;  // 0 a strike; 1..3 a spell of that level (after the spirit: any level from 1)
+  Summon summon = Summon::kNone;
+  constexpr std::int32_t power() const { return summon == Summon::kWarGod ? 2 : 1; }
+  constexpr bool counter() const { return summon == Summon::kSpirit; }
+  constexpr bool operator==(const CombatAction&) const = default;
+};
+
+// After the spirit the counter-attack base replaces both power and level, so one row stands for
+// every spell level.
+inline constexpr std::array<CombatAction, 10> kCombatActions = {{
+    {0, Summon::kNone},
+    {0, Summon::kWarGod},
+    {0, Summon::kSpirit},
+    {1, Summon::kNone},
+    {2, Summon::kNone},
+    {3, Summon::kNone},
+    {1, Summon::kWarGod},
+    {2, Summon::kWarGod},
+    {3, Summon::kWarGod},
+    {1, Summon::kSpirit},
+}};
+
+struct ActionChoice {
+  CombatAction action;
+  std::int32_t summon_cost = 0;  // paid on the turn before
+  std::int32_t spell_cost = 0;   // paid for the spell of the action's level (0 for a strike)
+  bool usable = false;
+};
+
+// Each action of kCombatActions for a warrior at full values, before any summon: usable when its
+// summon may be called and, for a spell, when the magic points left after the summon reach the
+// action's level (a warrior casts at the level its magic points give, and every level below it is
+// reached as casting spends them). With 18 magic points the war god leaves 3: level 1 only.
+std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior);
+
 // Any negative hp or mp of either side becomes 0 (before the gauges are drawn).
 void ClampCombatantValues(GameState& state);
 
@@ -41,7 +103,7 @@ void ClampCombatantValues(GameState& state);
 // defender's agility as base. Changes nothing but the generator.
 std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std::int32_t counter);
 
-// Spell level the side can cast now: 0 below 3 mp, 1 from 3, 2 from 9, 3 from 18.
+// Spell level the side can cast now: SpellLevelFor its mp.
 int MagicLevel(const GameState& state, int side);
 
 // Damage of a spell at MagicLevel(side); 0 (no draw) when that level is 0. The caller pays.

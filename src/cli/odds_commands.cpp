@@ -31,50 +31,23 @@ int SlotOf(const std::string& arg) {
   return n;
 }
 
-// One kind of action: a strike or a spell of a level, with the summons that change it.
-struct Action {
-  int level;  // 0 strike, 1..3 spell
-  int power;
-  bool counter;
-};
-
-constexpr Action kActions[] = {
-    {0, 1, false}, {0, 2, false}, {0, 1, true}, {1, 1, false}, {1, 2, false}, {1, 1, true},
-    {2, 1, false}, {2, 2, false}, {2, 1, true}, {3, 1, false}, {3, 2, false}, {3, 1, true},
-};
-
-std::string Label(const Action& a) {
-  std::string label = a.level == 0 ? "strike" : "spell level " + std::to_string(a.level);
-  if (a.power == 2) label += ", war god";
-  if (a.counter) label += ", counter-attack";
+std::string Label(const torvo::CombatAction& a) {
+  std::string label = a.level == 0 ? "strike"
+                      : a.summon == torvo::Summon::kSpirit
+                          ? "spell"
+                          : "spell level " + std::to_string(a.level);
+  if (a.summon == torvo::Summon::kWarGod) label += ", war god";
+  if (a.summon == torvo::Summon::kSpirit) label += ", counter-attack";
   return label;
 }
 
-// Whether the warrior at full magic points can do it: the summon allowed, and the spell level
-// reached with what the summon leaves.
-bool Available(const torvo::GameState& state, int slot, const Action& a) {
-  std::int32_t mp = state.slots[slot].ability.mp;
-  if (a.power == 2) {
-    if (!torvo::CanSummonWarGod(state, slot)) return false;
-    mp -= torvo::kSpellCost[3];
-  }
-  if (a.counter) {
-    if (!torvo::CanSummonSpirit(state, slot)) return false;
-    mp -= torvo::kSpellPower[0];
-  }
-  int level = 0;
-  for (int k = 0; k < 3; ++k)
-    if (mp >= torvo::kSpellCost[k] * 3) level = k + 1;
-  return a.level <= level;
-}
-
-const char* MatchUpName(torvo::MatchUp m) {
+const char* MatchUpName(torvo::Standing m) {
   switch (m) {
-    case torvo::MatchUp::kFavoured:
+    case torvo::Standing::kFavoured:
       return "favoured";
-    case torvo::MatchUp::kUnfavoured:
+    case torvo::Standing::kUnfavoured:
       return "unfavoured";
-    case torvo::MatchUp::kNone:
+    case torvo::Standing::kNone:
       break;
   }
   return "none";
@@ -98,20 +71,17 @@ nlohmann::json WarriorOf(const torvo::GameState& state, int slot) {
 }
 
 struct Row {
-  Action action;
-  bool available;
+  torvo::ActionChoice choice;
   torvo::DamageDistribution damage;
   std::vector<double> knock_out;
 };
 
 std::vector<Row> RowsOf(const torvo::GameState& state, int attacker, int defender, int actions) {
   std::vector<Row> rows;
-  for (const Action& a : kActions) {
-    torvo::DamageDistribution d =
-        a.level == 0 ? torvo::StrikeOdds(state, attacker, defender, a.power, a.counter)
-                     : torvo::SpellOdds(state, attacker, defender, a.level, a.power, a.counter);
+  for (const torvo::ActionChoice& c : torvo::UsableActions(state.slots[attacker].ability)) {
+    torvo::DamageDistribution d = torvo::ActionOdds(state, attacker, defender, c.action);
     std::vector<double> ko = torvo::KnockOutChance(d, state.slots[defender].ability.hp, actions);
-    rows.push_back({a, Available(state, attacker, a), std::move(d), std::move(ko)});
+    rows.push_back({c, std::move(d), std::move(ko)});
   }
   return rows;
 }
@@ -119,11 +89,14 @@ std::vector<Row> RowsOf(const torvo::GameState& state, int attacker, int defende
 nlohmann::json RowsJson(const std::vector<Row>& rows) {
   nlohmann::json out = nlohmann::json::array();
   for (const Row& r : rows) {
-    out.push_back({{"action", r.action.level == 0 ? "strike" : "spell"},
-                   {"level", r.action.level},
-                   {"power", r.action.power},
-                   {"counter", r.action.counter},
-                   {"available", r.available},
+    const torvo::CombatAction& a = r.choice.action;
+    out.push_back({{"action", a.level == 0 ? "strike" : "spell"},
+                   {"level", a.level},
+                   {"power", a.power()},
+                   {"counter", a.counter()},
+                   {"available", r.choice.usable},
+                   {"summon_cost", r.choice.summon_cost},
+                   {"spell_cost", r.choice.spell_cost},
                    {"match_up", MatchUpName(r.damage.match_up)},
                    {"min", r.damage.min()},
                    {"max", r.damage.max()},
@@ -156,17 +129,17 @@ void PrintRows(const torvo::GameState& state, int attacker, int defender,
   for (const Row& r : rows) {
     std::ostringstream range;
     range << r.damage.min() << "-" << r.damage.max();
-    std::cout << (r.available ? "  " : "* ") << std::left << std::setw(32) << Label(r.action)
-              << std::right << std::setw(6) << range.str() << std::fixed << std::setprecision(2)
-              << std::setw(8) << r.damage.mean() << std::setw(7) << Percent(r.damage.dodge)
-              << std::setw(7) << Percent(r.damage.graze) << " ";
+    std::cout << (r.choice.usable ? "  " : "* ") << std::left << std::setw(32)
+              << Label(r.choice.action) << std::right << std::setw(6) << range.str() << std::fixed
+              << std::setprecision(2) << std::setw(8) << r.damage.mean() << std::setw(7)
+              << Percent(r.damage.dodge) << std::setw(7) << Percent(r.damage.graze) << " ";
     for (std::size_t k = 1; k < r.knock_out.size(); ++k)
       std::cout << std::setw(7) << Percent(r.knock_out[k]);
     std::cout << "\n";
   }
   std::cout << "damage in percent by value:\n";
   for (const Row& r : rows) {
-    std::cout << "  " << std::left << std::setw(32) << Label(r.action) << std::right;
+    std::cout << "  " << std::left << std::setw(32) << Label(r.choice.action) << std::right;
     for (int x = r.damage.min(); x <= r.damage.max(); ++x)
       if (r.damage.at(x) > 0)
         std::cout << " " << x << ":" << std::fixed << std::setprecision(2) << 100 * r.damage.at(x);

@@ -181,7 +181,8 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   Setup s = Prepare(ctx, o);
   Stopwatch watch;
   torvo::OrderRanking r = torvo::RankOrders(s.state, o.count, s.threads, s.base);
-  watch.Report("orders of", static_cast<std::int64_t>(o.count) * 120, "matches", s.threads);
+  watch.Report("orders of", static_cast<std::int64_t>(o.count) * torvo::kOrderCount, "matches",
+               s.threads);
 
   int current = -1;
   for (std::size_t k = 0; k < r.orders.size(); ++k)

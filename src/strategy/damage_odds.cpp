@@ -5,26 +5,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "arena/combat_rules.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
-
-// The match-up and, when the attacker is the beaten class, the range of its spells.
-std::pair<MatchUp, std::int32_t> MatchUpAndRange(std::int32_t attacker_class,
-                                                 std::int32_t defender_class) {
-  const Pairing p = PairingOf(attacker_class, defender_class);
-  switch (p.standing) {
-    case Standing::kFavoured:
-      return {MatchUp::kFavoured, 0};
-    case Standing::kUnfavoured:
-      return {MatchUp::kUnfavoured, static_cast<std::int32_t>(p.spell_range)};
-    case Standing::kNone:
-      break;
-  }
-  return {MatchUp::kNone, 0};
-}
 
 // A warrior as LoadCombatant gives it: the slot's six abilities and the class derived from them.
 AbilitySet Fighter(const GameState& state, int slot) {
@@ -48,7 +33,7 @@ class Tally {
 };
 
 // offset + Next(n), n >= 1.
-DamageDistribution UniformFrom(std::int32_t offset, std::int32_t n, MatchUp match_up) {
+DamageDistribution UniformFrom(std::int32_t offset, std::int32_t n, Standing match_up) {
   Tally tally;
   for (std::int32_t r = 0; r < n; ++r) tally.Add(offset + r, 1.0 / n);
   DamageDistribution d;
@@ -95,17 +80,40 @@ double DamageDistribution::at(int damage) const {
   return probability[static_cast<std::size_t>(damage)];
 }
 
-MatchUp MatchUpOf(std::int32_t attacker_class, std::int32_t defender_class) {
-  return MatchUpAndRange(attacker_class, defender_class).first;
+Pairing SlotPairing(const GameState& state, int attacker_slot, int defender_slot) {
+  return PairingOf(Fighter(state, attacker_slot).class_code,
+                   Fighter(state, defender_slot).class_code);
+}
+
+std::string MatchUpText(const Pairing& pairing) {
+  switch (pairing.standing) {
+    case Standing::kFavoured:
+      return "相性：有利（打撃も魔法も10～39）"_sj;
+    case Standing::kUnfavoured:
+      return "相性：不利（打撃は0、魔法は1～"_sj + std::to_string(pairing.spell_range) + "）"_sj;
+    case Standing::kNone:
+      break;
+  }
+  return "相性：なし"_sj;
+}
+
+std::string ActionName(const CombatAction& action) {
+  std::string name = action.level == 0 ? std::string("打撃"_sj)
+                     : action.summon == Summon::kSpirit
+                         ? std::string("魔法"_sj)
+                         : "魔法 Lv"_sj + std::to_string(action.level);
+  if (action.summon == Summon::kWarGod) name += "（闘神召喚後）"_sj;
+  if (action.summon == Summon::kSpirit) name += "（精霊召喚後）"_sj;
+  return name;
 }
 
 DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int defender_slot,
                               int power, bool counter) {
   const AbilitySet att = Fighter(state, attacker_slot);
   const AbilitySet def = Fighter(state, defender_slot);
-  const MatchUp match_up = MatchUpOf(att.class_code, def.class_code);
-  if (match_up == MatchUp::kFavoured) return UniformFrom(10, 30, match_up);
-  if (match_up == MatchUp::kUnfavoured) return UniformFrom(0, 1, match_up);
+  const Standing match_up = PairingOf(att.class_code, def.class_code).standing;
+  if (match_up == Standing::kFavoured) return UniformFrom(10, 30, match_up);
+  if (match_up == Standing::kUnfavoured) return UniformFrom(0, 1, match_up);
 
   std::int32_t base = counter ? def.dx + 1 : kStrikeMultiplier * power;
   base = base + att.at - def.df;
@@ -138,12 +146,13 @@ DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int def
 
 DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defender_slot,
                              int level, int power, bool counter) {
-  if (level < 1 || level > 3) return UniformFrom(0, 1, MatchUp::kNone);
+  if (level < 1 || level > 3) return UniformFrom(0, 1, Standing::kNone);
   const AbilitySet att = Fighter(state, attacker_slot);
   const AbilitySet def = Fighter(state, defender_slot);
-  const auto [match_up, spell_range] = MatchUpAndRange(att.class_code, def.class_code);
-  if (match_up == MatchUp::kFavoured) return UniformFrom(10, 30, match_up);
-  if (match_up == MatchUp::kUnfavoured) return UniformFrom(1, spell_range, match_up);
+  const Pairing pairing = PairingOf(att.class_code, def.class_code);
+  if (pairing.standing == Standing::kFavoured) return UniformFrom(10, 30, pairing.standing);
+  if (pairing.standing == Standing::kUnfavoured)
+    return UniformFrom(1, static_cast<std::int32_t>(pairing.spell_range), pairing.standing);
 
   std::int32_t base = counter ? def.dx + 1 : kSpellPower[static_cast<std::size_t>(level)] * power;
   if (base <= 0) base = 1;
@@ -160,22 +169,12 @@ DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defe
   return d;
 }
 
-int SpellLevelAtFull(const GameState& state, int slot) {
-  const std::int32_t mp = state.slots.at(static_cast<std::size_t>(slot)).ability.mp;
-  int level = 0;
-  for (int k = 0; k < 3; ++k)
-    if (mp >= kSpellCost[static_cast<std::size_t>(k)] * 3) level = k + 1;
-  return level;
-}
-
-bool CanSummonWarGod(const GameState& state, int slot) {
-  const AbilitySet& a = state.slots.at(static_cast<std::size_t>(slot)).ability;
-  return a.mp >= kStrikeOnlyBelowMp && a.mp >= kSpellCost[3] && a.in >= kWarGodIntelligence;
-}
-
-bool CanSummonSpirit(const GameState& state, int slot) {
-  const AbilitySet& a = state.slots.at(static_cast<std::size_t>(slot)).ability;
-  return a.mp >= kStrikeOnlyBelowMp && a.mp >= kSpellPower[0] && a.in >= kSpiritIntelligence;
+DamageDistribution ActionOdds(const GameState& state, int attacker_slot, int defender_slot,
+                              const CombatAction& action) {
+  return action.level == 0
+             ? StrikeOdds(state, attacker_slot, defender_slot, action.power(), action.counter())
+             : SpellOdds(state, attacker_slot, defender_slot, action.level, action.power(),
+                         action.counter());
 }
 
 std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp, int max_actions) {

@@ -13,18 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "arena/combat_rules.h"
 #include "state/game_state.h"
 
 namespace torvo {
-
-// How the two classes meet (the match-up table): a match-up replaces the whole damage formula.
-enum class MatchUp : int {
-  kNone = 0,
-  kFavoured = 1,    // the attacker's strikes and spells deal 10..39
-  kUnfavoured = 2,  // the attacker's strikes deal 0, its spells 1..3 (1..2 against 魔導騎士)
-};
 
 struct DamageDistribution {
   // probability[x]: the chance of dealing exactly x points; sums to 1. Empty never: an action
@@ -34,7 +29,8 @@ struct DamageDistribution {
   // grazed (2 points). Both are already inside probability[0] and probability[2].
   double dodge = 0;
   double graze = 0;
-  MatchUp match_up = MatchUp::kNone;
+  // How the two classes meet (PairingOf): a match-up replaces the whole damage formula.
+  Standing match_up = Standing::kNone;
 
   double mean() const;
   // The smallest and largest damage of non-zero probability.
@@ -44,8 +40,16 @@ struct DamageDistribution {
   double at(int damage) const;
 };
 
-// The match-up of attacker class against defender class (class codes 0..15).
-MatchUp MatchUpOf(std::int32_t attacker_class, std::int32_t defender_class);
+// How the warriors in the two slots meet, by the classes derived from their abilities.
+Pairing SlotPairing(const GameState& state, int attacker_slot, int defender_slot);
+
+// The match-up of the two classes as the strategy room words it (CP932): "相性：有利（打撃も魔法も
+// 10～39）", "相性：不利（打撃は0、魔法は1～3）" with the pairing's spell range, or "相性：なし".
+std::string MatchUpText(const Pairing& pairing);
+
+// The strategy room's name of an action (CP932): "打撃", "魔法 Lv3（闘神召喚後）",
+// "魔法（精霊召喚後）".
+std::string ActionName(const CombatAction& action);
 
 // One strike of the warrior in attacker_slot on the one in defender_slot. power is 1 or 2
 // (2 after the war-god summon); counter true after the spirit summon.
@@ -53,16 +57,13 @@ DamageDistribution StrikeOdds(const GameState& state, int attacker_slot, int def
                               int power, bool counter);
 
 // One spell of the given level (1..3) by attacker_slot on defender_slot, whether or not the
-// attacker's magic points reach that level now (see SpellLevelAtFull).
+// attacker's magic points reach that level now (UsableActions tells).
 DamageDistribution SpellOdds(const GameState& state, int attacker_slot, int defender_slot,
                              int level, int power, bool counter);
 
-// The highest spell level the warrior in slot can cast with full magic points (0: none).
-int SpellLevelAtFull(const GameState& state, int slot);
-// Whether the warrior in slot, at full magic points, may call the war god (in >= 30, mp >= 15)
-// or the spirit (in >= 35, mp >= 10) as the tactic choice allows.
-bool CanSummonWarGod(const GameState& state, int slot);
-bool CanSummonSpirit(const GameState& state, int slot);
+// The strike or spell of one action of kCombatActions, with its summon's power and counter.
+DamageDistribution ActionOdds(const GameState& state, int attacker_slot, int defender_slot,
+                              const CombatAction& action);
 
 // chance[k] for k = 0..max_actions: the chance that k actions, each dealing damage by the given
 // distribution independently, take a defender from full_hp to 0 or below. chance[0] is 1 only

@@ -100,8 +100,8 @@ OrderRanking RankOrders(const GameState& prepared, int matches_per_order, int th
     lineups.push_back(lineup);
   } while (std::next_permutation(positions.begin(), positions.end()));
 
-  const std::vector<SimulationSummary> sums = SimulateLineups(
-      prepared, lineups, matches_per_order, threads, base_seed, WatchOf(control));
+  const std::vector<SimulationSummary> sums =
+      SimulateLineups(prepared, lineups, matches_per_order, threads, base_seed, WatchOf(control));
 
   OrderRanking ranking;
   for (std::size_t k = 0; k < lineups.size(); ++k) {

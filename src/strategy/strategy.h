@@ -50,6 +50,9 @@ struct PairingMatrix {
 PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, int threads,
                                std::uint32_t base_seed, RunControl* control = nullptr);
 
+// The orders of the own five: 5! = 120.
+inline constexpr int kOrderCount = 120;
+
 struct OrderForecast {
   std::array<std::int32_t, kPartySize> lineup{};  // roster slots in bout order
   std::int64_t matches = 0;

@@ -4,31 +4,31 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <algorithm>
+#include <thread>
 
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "state/classes.h"
 #include "state/roster_file.h"
 #include "strategy/damage_odds.h"
+#include "ui/bar_chart.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
 
 namespace {
 
 constexpr int kShownOrders = 5;
-constexpr int kPollMilliseconds = 50;
 
 std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
 
 int Threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
-QString Percent(double p) { return QString::number(p * 100.0, 'f', 1) + QStringLiteral(u"％"); }
+QString Percent(double p) { return ChartPercent(p); }
 
 QString Interval(const std::array<double, 2>& range) {
   return Percent(range[0]) + QStringLiteral(u"～") + Percent(range[1]);
@@ -61,39 +61,6 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignCente
   return item;
 }
 
-// The rows of the damage table: one strike or one spell, with the summons' effect.
-struct OddsRow {
-  const char16_t* label;
-  bool spell;
-  int level;  // 1..3 for spells
-  int power;  // 2 after the war-god summon
-  bool counter;
-};
-constexpr OddsRow kOddsRows[10] = {
-    {u"打撃", false, 0, 1, false},
-    {u"打撃（闘神召喚後）", false, 0, 2, false},
-    {u"打撃（精霊召喚後）", false, 0, 1, true},
-    {u"魔法 Lv1", true, 1, 1, false},
-    {u"魔法 Lv2", true, 2, 1, false},
-    {u"魔法 Lv3", true, 3, 1, false},
-    {u"魔法 Lv1（闘神召喚後）", true, 1, 2, false},
-    {u"魔法 Lv2（闘神召喚後）", true, 2, 2, false},
-    {u"魔法 Lv3（闘神召喚後）", true, 3, 2, false},
-    {u"魔法（精霊召喚後）", true, 1, 1, true},
-};
-
-QString MatchUpText(torvo::MatchUp m, std::int32_t defender_class) {
-  switch (m) {
-    case torvo::MatchUp::kFavoured:
-      return QStringLiteral(u"相性：有利（打撃も魔法も10～39）");
-    case torvo::MatchUp::kUnfavoured:
-      return defender_class == 13 ? QStringLiteral(u"相性：不利（打撃は0、魔法は1～2）")
-                                  : QStringLiteral(u"相性：不利（打撃は0、魔法は1～3）");
-    default:
-      return QStringLiteral(u"相性：なし");
-  }
-}
-
 }  // namespace
 
 TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* parent)
@@ -101,7 +68,8 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
       ui_(std::make_unique<Ui::TFormStrategy>()),
       state_(state),
       box_(box),
-      seeds_(state.seeds) {
+      seeds_(state.seeds),
+      runner_(this) {
   ui_->setupUi(this);
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -128,11 +96,12 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   orders->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   for (int c = 0; c < 5; ++c) orders->setColumnWidth(c, std::array{40, 330, 66, 130, 74}[c]);
-  orders->setStyleSheet(QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
+  orders->setStyleSheet(
+      QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
 
   QTableWidget* odds = ui_->Table_odds;
   odds->setColumnCount(6);
-  odds->setRowCount(static_cast<int>(std::size(kOddsRows)));
+  odds->setRowCount(static_cast<int>(torvo::kCombatActions.size()));
   odds->verticalHeader()->hide();
   odds->horizontalHeader()->setFixedHeight(24);
   odds->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -155,13 +124,13 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
     ui_->Button_use_order->setEnabled(!running() && row >= 0 &&
                                       row < static_cast<int>(ranking_.orders.size()));
   });
-  poll_.setInterval(kPollMilliseconds);
-  connect(&poll_, &QTimer::timeout, this, &TFormStrategy::PollRun);
+  connect(&runner_, &BackgroundRunner::progress, this, &TFormStrategy::ShowProgress);
+  connect(&runner_, &BackgroundRunner::runningChanged, this, &TFormStrategy::SetRunning);
 
   FormShow();
 }
 
-TFormStrategy::~TFormStrategy() { StopRun(); }
+TFormStrategy::~TFormStrategy() { runner_.Stop(); }
 
 std::uint32_t TFormStrategy::FreshSeed() {
   auto high = static_cast<std::uint32_t>(seeds_.Next());
@@ -199,8 +168,9 @@ void TFormStrategy::FillOpponentChoice() {
     ui_->Label_status->clear();
   } else {
     torvo::ResetOpponentSlots(work_);
-    ui_->Label_status->setText(
-        QStringLiteral(u"パーティファイル[*.PFD]が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
+    ui_->Label_status->setText(QStringLiteral(
+        u"パーティファイル[*.PFD]"
+        u"が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
   }
   for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing, ui_->Button_orders})
     b->setEnabled(selected >= 0);
@@ -240,8 +210,6 @@ void TFormStrategy::FillWarriorChoices() {
 }
 
 void TFormStrategy::ClearResults() {
-  forecast_ = {};
-  pairings_ = {};
   ranking_ = {};
   ui_->Label_win_rate->setText(QStringLiteral(u"－"));
   ui_->Label_win_interval->setText(QStringLiteral(u"「予想する」を押すと始まります"));
@@ -269,44 +237,10 @@ void TFormStrategy::ComboBox_opponentChange() {
 // ---------------------------------------------------------------------------------------------
 // Runs in the background.
 
-void TFormStrategy::StartRun(std::int64_t total, std::function<void()> work,
-                             std::function<void()> done) {
-  if (running()) return;
-  control_.done = 0;
-  control_.cancel = false;
-  finished_ = false;
-  total_ = std::max<std::int64_t>(total, 1);
-  on_done_ = std::move(done);
-  ui_->ProgressBar_run->setValue(0);
-  SetRunning(true);
-  worker_ = std::thread([this, work = std::move(work)] {
-    work();
-    finished_.store(true, std::memory_order_release);
-  });
-  poll_.start();
-}
-
-void TFormStrategy::PollRun() {
-  std::int64_t done = std::min(control_.done.load(), total_);
-  ui_->ProgressBar_run->setValue(static_cast<int>(done * 1000 / total_));
-  if (!control_.cancel)
-    ui_->Label_status->setText(QStringLiteral(u"計算中… %1 / %2").arg(Count(done), Count(total_)));
-  if (!finished_.load(std::memory_order_acquire)) return;
-  poll_.stop();
-  worker_.join();
-  SetRunning(false);
-  std::function<void()> done_step = std::move(on_done_);
-  on_done_ = nullptr;
-  if (done_step) done_step();
-}
-
-void TFormStrategy::StopRun() {
-  if (!running()) return;
-  control_.cancel = true;
-  worker_.join();
-  poll_.stop();
-  on_done_ = nullptr;
-  SetRunning(false);
+void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
+  ui_->ProgressBar_run->setValue(static_cast<int>(done * 1000 / total));
+  if (runner_.running() && !runner_.cancelling())
+    ui_->Label_status->setText(QStringLiteral(u"計算中… %1 / %2").arg(Count(done), Count(total)));
 }
 
 void TFormStrategy::SetRunning(bool running) {
@@ -322,7 +256,7 @@ void TFormStrategy::SetRunning(bool running) {
 
 void TFormStrategy::Button_cancelClick() {
   if (!running()) return;
-  control_.cancel = true;
+  runner_.Cancel();
   ui_->Button_cancel->setEnabled(false);
   ui_->Label_status->setText(QStringLiteral(u"中止しています…"));
 }
@@ -330,12 +264,12 @@ void TFormStrategy::Button_cancelClick() {
 void TFormStrategy::BitBtn1Click() { reject(); }
 
 void TFormStrategy::reject() {
-  StopRun();
+  runner_.Stop();
   QDialog::reject();
 }
 
 void TFormStrategy::closeEvent(QCloseEvent* event) {
-  StopRun();
+  runner_.Stop();
   QDialog::closeEvent(event);
 }
 
@@ -346,70 +280,50 @@ void TFormStrategy::Button_forecastClick() {
   const int matches = ui_->SpinBox_matches->value();
   const std::uint32_t seed = FreshSeed();
   auto result = std::make_shared<torvo::MatchForecast>();
-  StartRun(
+  runner_.Start(
       matches,
-      [this, prepared = work_, matches, seed, result] {
-        *result = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control_);
+      [prepared = work_, matches, seed, result](torvo::RunControl& control) {
+        *result = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control);
       },
       [this, result] {
         if (result->cancelled) {
           ui_->Label_status->setText(QStringLiteral(u"予想を中止しました"));
           return;
         }
-        forecast_ = *result;
-        ShowForecast(forecast_);
+        ShowForecast(*result);
         ui_->Label_status->setText(
-            QStringLiteral(u"%1試合の予想が出ました").arg(Count(forecast_.matches)));
+            QStringLiteral(u"%1試合の予想が出ました").arg(Count(result->matches)));
       });
 }
 
 void TFormStrategy::ShowForecast(const torvo::MatchForecast& f) {
   ui_->Label_win_rate->setText(Percent(f.win_rate()));
-  ui_->Label_win_interval->setText(QStringLiteral(u"95％信頼区間 ") + Interval(f.win_rate_interval()) +
-                                   QStringLiteral(u"（%1試合中%2勝）")
-                                       .arg(Count(f.matches), Count(f.own_wins)));
+  ui_->Label_win_interval->setText(
+      QStringLiteral(u"95％信頼区間 ") + Interval(f.win_rate_interval()) +
+      QStringLiteral(u"（%1試合中%2勝）").arg(Count(f.matches), Count(f.own_wins)));
   ui_->Label_mean_bouts->setText(QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
   int e = f.toughest_opponent();
   double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
   ui_->Label_toughest->setText(
-      PositionText(e) + QStringLiteral(u" ") +
-      WarriorText(work_.slots[torvo::kOpponentFirst + e]) +
+      PositionText(e) + QStringLiteral(u" ") + WarriorText(work_.slots[torvo::kOpponentFirst + e]) +
       QStringLiteral(u"\n1試合に平均%1人の味方を倒します").arg(QString::number(per_match, 'f', 2)));
   DrawSurvivors(&f);
 }
 
 void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
-  QSize size = ui_->Image_survivors->size();
-  survivors_chart_ = QImage(size, QImage::Format_RGB32);
-  survivors_chart_.fill(Qt::white);
-  QPainter p(&survivors_chart_);
-  p.setRenderHint(QPainter::Antialiasing, false);
+  std::vector<ChartBar> bars;
+  for (int k = 0; k <= torvo::kPartySize; ++k) {
+    ChartBar bar;
+    bar.caption = k == 0 ? QStringLiteral(u"負け（0人）") : QStringLiteral(u"%1人").arg(k);
+    if (f && f->matches > 0) bar.share = static_cast<double>(f->survivors[k]) / f->matches;
+    bar.colour = k == 0 ? QColor(220, 90, 90) : QColor(70, 120 + 20 * k, 70);
+    bars.push_back(bar);
+  }
   QFont font = this->font();
   font.setPixelSize(12);
-  p.setFont(font);
-  const int left = 10, bottom = size.height() - 22, top = 20;
-  const int slot_width = (size.width() - 2 * left) / (torvo::kPartySize + 1);
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(left, bottom, size.width() - left, bottom);
-  for (int k = 0; k <= torvo::kPartySize; ++k) {
-    int x = left + k * slot_width;
-    QString caption = k == 0 ? QStringLiteral(u"負け（0人）") : QStringLiteral(u"%1人").arg(k);
-    p.setPen(Qt::black);
-    p.drawText(QRect(x, bottom + 3, slot_width, 18), Qt::AlignHCenter | Qt::AlignTop, caption);
-    if (!f || f->matches == 0) continue;
-    double share = static_cast<double>(f->survivors[k]) / f->matches;
-    int height = static_cast<int>(share * (bottom - top) + 0.5);
-    QRect bar(x + slot_width / 4, bottom - height, slot_width / 2, height);
-    p.fillRect(bar, k == 0 ? QColor(220, 90, 90) : QColor(70, 120 + 20 * k, 70));
-    p.drawText(QRect(x, bottom - height - 17, slot_width, 16), Qt::AlignHCenter | Qt::AlignBottom,
-               Percent(share));
-  }
-  if (!f) {
-    p.setPen(QColor(128, 128, 128));
-    p.drawText(QRect(0, 0, size.width(), bottom), Qt::AlignCenter,
-               QStringLiteral(u"予想をするとここにグラフが出ます"));
-  }
-  p.end();
+  survivors_chart_ =
+      LabelledBarChart(ui_->Image_survivors->size(), font, bars, f && f->matches > 0,
+                       f ? QString() : QStringLiteral(u"予想をするとここにグラフが出ます"));
   ui_->Image_survivors->setPixmap(QPixmap::fromImage(survivors_chart_));
 }
 
@@ -420,18 +334,17 @@ void TFormStrategy::Button_pairingClick() {
   const int bouts = ui_->SpinBox_bouts->value();
   const std::uint32_t seed = FreshSeed();
   auto result = std::make_shared<torvo::PairingMatrix>();
-  StartRun(
+  runner_.Start(
       static_cast<std::int64_t>(bouts) * torvo::kPartySize * torvo::kPartySize,
-      [this, prepared = work_, bouts, seed, result] {
-        *result = torvo::ForecastPairings(prepared, bouts, Threads(), seed, &control_);
+      [prepared = work_, bouts, seed, result](torvo::RunControl& control) {
+        *result = torvo::ForecastPairings(prepared, bouts, Threads(), seed, &control);
       },
       [this, result] {
         if (result->cancelled) {
           ui_->Label_status->setText(QStringLiteral(u"一騎打ち表を中止しました"));
           return;
         }
-        pairings_ = *result;
-        ShowPairings(pairings_);
+        ShowPairings(*result);
         ui_->Label_status->setText(QStringLiteral(u"一騎打ち表ができました"));
       });
 }
@@ -441,9 +354,9 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
     for (int e = 0; e < torvo::kPartySize; ++e) {
       const torvo::PairingCell& cell = matrix.cells[m][e];
       std::array<double, 2> range = cell.interval();
-      QTableWidgetItem* item = Cell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
-                                    QString::number(range[0] * 100, 'f', 1) +
-                                    QStringLiteral(u"～") + Percent(range[1]));
+      QTableWidgetItem* item =
+          Cell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
+               QString::number(range[0] * 100, 'f', 1) + QStringLiteral(u"～") + Percent(range[1]));
       item->setBackground(WinRateColour(cell.win_rate()));
       item->setForeground(Qt::black);
       QFont bold = ui_->Table_pairing->font();
@@ -461,10 +374,10 @@ void TFormStrategy::Button_ordersClick() {
   const int matches = ui_->SpinBox_order_matches->value();
   const std::uint32_t seed = FreshSeed();
   auto result = std::make_shared<torvo::OrderRanking>();
-  StartRun(
-      static_cast<std::int64_t>(matches) * 120,
-      [this, prepared = work_, matches, seed, result] {
-        *result = torvo::RankOrders(prepared, matches, Threads(), seed, &control_);
+  runner_.Start(
+      static_cast<std::int64_t>(matches) * torvo::kOrderCount,
+      [prepared = work_, matches, seed, result](torvo::RunControl& control) {
+        *result = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
       },
       [this, result] {
         if (result->cancelled) {
@@ -473,7 +386,8 @@ void TFormStrategy::Button_ordersClick() {
         }
         ranking_ = *result;
         ShowRanking();
-        ui_->Label_status->setText(QStringLiteral(u"120通りの順番を調べました"));
+        ui_->Label_status->setText(
+            QStringLiteral(u"%1通りの順番を調べました").arg(torvo::kOrderCount));
       });
 }
 
@@ -502,7 +416,8 @@ void TFormStrategy::ShowRanking() {
   if (current >= 0) {
     const torvo::OrderForecast& o = ranking_.orders[current];
     ui_->Label_current_order->setText(
-        QStringLiteral(u"今の順番は120通り中 %1位　勝率 %2（95％信頼区間 %3）")
+        QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
+            .arg(torvo::kOrderCount)
             .arg(current + 1)
             .arg(Percent(o.win_rate()), Interval(o.win_rate_interval())));
   } else {
@@ -524,7 +439,8 @@ void TFormStrategy::Button_use_orderClick() {
   ShowParties();
   ShowRanking();
   ui_->Table_orders->setCurrentCell(row, 0);
-  box_.Show(Sjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間集めで「決定」すると作り直されます")),
+  box_.Show(Sjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
+                                u"集めで「決定」すると作り直されます")),
             Sjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
 }
 
@@ -537,92 +453,48 @@ void TFormStrategy::ShowOdds() {
   if (ui_->ComboBox_attacker->currentIndex() < 0 || ui_->ComboBox_defender->currentIndex() < 0)
     return;
   const int k = ui_->SpinBox_actions->value();
-  const torvo::AbilitySet& a = work_.slots[attacker].ability;
   const torvo::AbilitySet& d = work_.slots[defender].ability;
-  const int level_at_full = torvo::SpellLevelAtFull(work_, attacker);
-  const bool war_god = torvo::CanSummonWarGod(work_, attacker);
-  const bool spirit = torvo::CanSummonSpirit(work_, attacker);
-
   ui_->Label_match_up->setText(
-      MatchUpText(torvo::MatchUpOf(torvo::ClassCodeOf(a), torvo::ClassCodeOf(d)),
-                  torvo::ClassCodeOf(d)) +
+      FromSjis(torvo::MatchUpText(torvo::SlotPairing(work_, attacker, defender))) +
       QStringLiteral(u"　守る側の体力 %1　灰色の行は攻める側が使えない行動（参考）").arg(d.hp));
   QTableWidget* table = ui_->Table_odds;
-  table->setHorizontalHeaderLabels({QStringLiteral(u"行動"), QStringLiteral(u"ダメージ"),
-                                    QStringLiteral(u"平均"), QStringLiteral(u"回避"),
-                                    QStringLiteral(u"かすり"), QStringLiteral(u"%1回で撃破").arg(k)});
-  for (int r = 0; r < static_cast<int>(std::size(kOddsRows)); ++r) {
-    const OddsRow& row = kOddsRows[r];
-    torvo::DamageDistribution dist =
-        row.spell ? torvo::SpellOdds(work_, attacker, defender,
-                                     row.counter ? std::max(1, level_at_full) : row.level,
-                                     row.power, row.counter)
-                  : torvo::StrikeOdds(work_, attacker, defender, row.power, row.counter);
-    bool usable = (!row.spell || (row.counter ? level_at_full >= 1 : row.level <= level_at_full)) &&
-                  (row.power == 1 || war_god) && (!row.counter || spirit);
-    std::vector<double> ko = torvo::KnockOutChance(dist, d.hp, k);
+  table->setHorizontalHeaderLabels(
+      {QStringLiteral(u"行動"), QStringLiteral(u"ダメージ"), QStringLiteral(u"平均"),
+       QStringLiteral(u"回避"), QStringLiteral(u"かすり"), QStringLiteral(u"%1回で撃破").arg(k)});
+  const auto choices = torvo::UsableActions(work_.slots[attacker].ability);
+  for (std::size_t r = 0; r < choices.size(); ++r) {
+    const torvo::ActionChoice& choice = choices[r];
+    const torvo::DamageDistribution dist =
+        torvo::ActionOdds(work_, attacker, defender, choice.action);
+    const std::vector<double> ko = torvo::KnockOutChance(dist, d.hp, k);
     odds_rows_[r] = dist.probability;
     odds_range_[r] = {dist.min(), dist.max()};
     const QString range = dist.min() == dist.max()
                               ? QString::number(dist.min())
                               : QStringLiteral(u"%1～%2").arg(dist.min()).arg(dist.max());
     std::array<QTableWidgetItem*, 6> items = {
-        Cell(QString::fromUtf16(row.label), Qt::AlignLeft | Qt::AlignVCenter),
+        Cell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
         Cell(range),
         Cell(QString::number(dist.mean(), 'f', 2)),
         Cell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
         Cell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
         Cell(Percent(ko.empty() ? 0.0 : ko.back()))};
     for (int c = 0; c < 6; ++c) {
-      if (!usable) items[c]->setForeground(QColor(150, 150, 150));
-      table->setItem(r, c, items[c]);
+      if (!choice.usable) items[c]->setForeground(QColor(150, 150, 150));
+      table->setItem(static_cast<int>(r), c, items[c]);
     }
   }
   int r = std::max(0, table->currentRow());
-  ui_->Label_chart_title->setText(QString::fromUtf16(kOddsRows[r].label) +
-                                  QStringLiteral(u"のダメージ分布"));
+  ui_->Label_chart_title->setText(
+      FromSjis(torvo::ActionName(torvo::kCombatActions[static_cast<std::size_t>(r)])) +
+      QStringLiteral(u"のダメージ分布"));
   DrawOddsChart(odds_rows_[r], odds_range_[r][0], odds_range_[r][1]);
 }
 
 void TFormStrategy::DrawOddsChart(const std::vector<double>& probability, int min, int max) {
-  QSize size = ui_->Image_odds->size();
-  odds_chart_ = QImage(size, QImage::Format_RGB32);
-  odds_chart_.fill(Qt::white);
-  QPainter p(&odds_chart_);
   QFont font = this->font();
   font.setPixelSize(11);
-  p.setFont(font);
-  const int left = 36, right = size.width() - 8, top = 10, bottom = size.height() - 20;
-  double peak = 0;
-  for (int x = min; x <= max; ++x)
-    if (x >= 0 && x < static_cast<int>(probability.size())) peak = std::max(peak, probability[x]);
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(left, bottom, right, bottom);
-  p.drawLine(left, top, left, bottom);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, top - 6, left - 3, 14), Qt::AlignRight | Qt::AlignVCenter, Percent(peak));
-  p.drawText(QRect(0, bottom - 7, left - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("0"));
-  if (peak <= 0 || max < min) {
-    p.end();
-    ui_->Image_odds->setPixmap(QPixmap::fromImage(odds_chart_));
-    return;
-  }
-  const int values = max - min + 1;
-  const double width = static_cast<double>(right - left - 2) / values;
-  for (int x = min; x <= max; ++x) {
-    double share = x < static_cast<int>(probability.size()) ? probability[x] : 0.0;
-    int height = static_cast<int>(share / peak * (bottom - top) + 0.5);
-    int x0 = left + 2 + static_cast<int>((x - min) * width);
-    int x1 = left + 2 + static_cast<int>((x - min + 1) * width);
-    int bar = std::max(1, x1 - x0 - (width >= 4 ? 1 : 0));
-    p.fillRect(QRect(x0, bottom - height, bar, height), QColor(200, 60, 60));
-  }
-  p.setPen(Qt::black);
-  p.drawText(QRect(left, bottom + 2, 60, 16), Qt::AlignLeft | Qt::AlignTop, QString::number(min));
-  if (max != min)
-    p.drawText(QRect(right - 60, bottom + 2, 60, 16), Qt::AlignRight | Qt::AlignTop,
-               QString::number(max));
-  p.end();
+  odds_chart_ =
+      DistributionChart(ui_->Image_odds->size(), font, probability, min, max, QColor(200, 60, 60));
   ui_->Image_odds->setPixmap(QPixmap::fromImage(odds_chart_));
 }

@@ -4,16 +4,16 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QTimer>
-#include <atomic>
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <thread>
+#include <vector>
 
+#include "arena/combat_rules.h"
 #include "state/box.h"
 #include "state/game_state.h"
 #include "strategy/strategy.h"
+#include "ui/background_runner.h"
 
 namespace Ui {
 class TFormStrategy;
@@ -29,7 +29,7 @@ class TFormStrategy : public QDialog {
   // A run still going is cancelled and waited for.
   ~TFormStrategy() override;
 
-  bool running() const { return worker_.joinable(); }
+  bool running() const { return runner_.running(); }
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }
   const torvo::OrderRanking& ranking() const { return ranking_; }
@@ -59,13 +59,8 @@ class TFormStrategy : public QDialog {
   void ShowParties();
   void FillWarriorChoices();
   void ClearResults();
-  // Runs work on a worker thread; total is what control.done counts up to. done runs on the GUI
-  // thread once the worker has finished, cancelled or not.
-  void StartRun(std::int64_t total, std::function<void()> work, std::function<void()> done);
-  void PollRun();
+  void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
-  // Cancels a run in progress and waits for its worker.
-  void StopRun();
   std::uint32_t FreshSeed();
 
   void ShowForecast(const torvo::MatchForecast& forecast);
@@ -80,18 +75,11 @@ class TFormStrategy : public QDialog {
   torvo::GameState work_;
   torvo::SeedSource seeds_;
 
-  std::thread worker_;
-  torvo::RunControl control_;
-  std::atomic<bool> finished_{false};
-  std::int64_t total_ = 0;
-  std::function<void()> on_done_;
-  QTimer poll_;
+  BackgroundRunner runner_;
 
-  torvo::MatchForecast forecast_;
-  torvo::PairingMatrix pairings_;
-  torvo::OrderRanking ranking_;
-  std::array<std::vector<double>, 10> odds_rows_;
-  std::array<std::array<int, 2>, 10> odds_range_{};
+  torvo::OrderRanking ranking_;  // the orders "この順番にする" picks from
+  std::array<std::vector<double>, torvo::kCombatActions.size()> odds_rows_;
+  std::array<std::array<int, 2>, torvo::kCombatActions.size()> odds_range_{};
   QImage survivors_chart_;
   QImage odds_chart_;
 };

@@ -16,13 +16,15 @@ using fight_cli::U8;
 
 namespace {
 
-// Warriors 0 and 1 as the defaults (戦士), 3 a 黒魔導師 and 4 a 魔導騎士.
+// Warriors 0 and 1 as the defaults (戦士), 3 a 黒魔導師, 4 a 魔導騎士, and 5 with 18 magic points
+// and 30 intelligence: the war god (15) leaves it 3, enough for a level 1 spell only.
 std::string RosterBytes() {
   torvo::GameState s;
   torvo::InitGameState(s);
   torvo::SetField(s.slots[0].name, "剣士"_sj);
   s.slots[3].ability = {20, 20, 40, 40, 40, 40, 0};
   s.slots[4].ability = {45, 35, 20, 40, 20, 40, 0};
+  s.slots[5].ability = {40, 30, 42, 30, 40, 18, 0};
   return torvo::RosterBytes(s);
 }
 
@@ -47,8 +49,8 @@ TEST(OddsCli, JsonHoldsTheExactDistributions) {
   EXPECT_EQ(j["a"]["name"], U8(u8"剣士"));
   EXPECT_EQ(j["b"]["slot"], "1");
   EXPECT_EQ(j["actions"], 3);
-  ASSERT_EQ(j["a_on_b"].size(), 12u);
-  ASSERT_EQ(j["b_on_a"].size(), 12u);
+  ASSERT_EQ(j["a_on_b"].size(), 10u);
+  ASSERT_EQ(j["b_on_a"].size(), 10u);
 
   // A power 1 strike with at 40 on df 30: (25 + Next(12)) / 4.
   const auto& strike = Row(j["a_on_b"], "strike", 0, 1, false);
@@ -74,6 +76,33 @@ TEST(OddsCli, JsonHoldsTheExactDistributions) {
   EXPECT_FALSE(Row(j["a_on_b"], "spell", 1, 1, true)["available"]);
   EXPECT_TRUE(Row(j["a_on_b"], "spell", 2, 2, false)["available"]);
   EXPECT_FALSE(Row(j["a_on_b"], "spell", 3, 2, false)["available"]);
+}
+
+// The strategy room's table greys the same rows (tests/screens/strategy_screen_test.cpp).
+TEST(OddsCli, EighteenMagicPointsAfterTheWarGodCastLevelOneOnly) {
+  GameDir dir;
+  dir.Write("FDATA.DAT", RosterBytes());
+  auto r = RunCli({"--dir", dir.str(), "odds", "5", "0", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  const auto& rows = j["a_on_b"];
+  EXPECT_TRUE(Row(rows, "spell", 3, 1, false)["available"]);
+  EXPECT_TRUE(Row(rows, "strike", 0, 2, false)["available"]);
+  EXPECT_TRUE(Row(rows, "spell", 1, 2, false)["available"]);
+  EXPECT_FALSE(Row(rows, "spell", 2, 2, false)["available"]);
+  EXPECT_FALSE(Row(rows, "spell", 3, 2, false)["available"]);
+  EXPECT_FALSE(Row(rows, "spell", 1, 1, true)["available"]);  // no spirit below 35 intelligence
+  EXPECT_EQ(Row(rows, "spell", 3, 2, false)["summon_cost"], 15);
+  EXPECT_EQ(Row(rows, "spell", 3, 2, false)["spell_cost"], 6);
+  EXPECT_EQ(Row(rows, "spell", 1, 1, true)["summon_cost"], 10);
+
+  auto text = RunCli({"--dir", dir.str(), "odds", "5", "0"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  spell level 1, war god "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n* spell level 2, war god "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n* spell level 3, war god "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n  spell level 3    "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n* spell, counter-attack "), std::string::npos) << text.out;
 }
 
 TEST(OddsCli, MatchUpBothWays) {

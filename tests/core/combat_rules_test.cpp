@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 namespace {
 
 using torvo::AbilitySet;
@@ -292,6 +295,104 @@ TEST(CombatRules, SummonsAreChosenWhenTheyPayOff) {
   // Once summoned, a summon is no longer available.
   spirit.combatant_boost[0].counter = 1;
   EXPECT_NE(torvo::ChooseTactic(spirit, 0), torvo::kSummonSpirit);
+}
+
+// One below a summon's cost or intelligence and the summon is gone, in the tactic choice itself:
+// the setups above, each moved by one.
+TEST(CombatRules, SummonsNeedTheirCostAndIntelligenceMetExactly) {
+  struct Case {
+    std::int32_t mp, in;
+    bool summons;
+  };
+  const Case war_god[] = {{15, 30, true}, {14, 30, false}, {15, 29, false}};
+  for (const Case& c : war_god) {
+    GameState s = Fighters({0, 0, 40, c.in, 50, c.mp, 0}, {0, 0, 40, 1000, 50, 0, 0});
+    EXPECT_EQ(torvo::ChooseTactic(s, 0) == torvo::kSummonWarGod, c.summons)
+        << "mp " << c.mp << " in " << c.in;
+    EXPECT_EQ(torvo::CanSummonWarGod(s.combatant_ability[0], {}), c.summons);
+  }
+  const Case spirit[] = {{10, 35, true}, {9, 35, false}, {10, 34, false}};
+  for (const Case& c : spirit) {
+    GameState s = Fighters({0, 0, 40, c.in, 1000, c.mp, 0}, {0, 0, 40, 1000, 900, 0, 0});
+    EXPECT_EQ(torvo::ChooseTactic(s, 0) == torvo::kSummonSpirit, c.summons)
+        << "mp " << c.mp << " in " << c.in;
+    EXPECT_EQ(torvo::CanSummonSpirit(s.combatant_ability[0], {}), c.summons);
+  }
+  const AbilitySet both{40, 30, 40, 35, 30, 15, 0};
+  EXPECT_FALSE(torvo::CanSummonWarGod(both, {.war_god = 1, .counter = 0}));
+  EXPECT_TRUE(torvo::CanSummonWarGod(both, {.war_god = 0, .counter = 1}));
+  EXPECT_FALSE(torvo::CanSummonSpirit(both, {.war_god = 0, .counter = 1}));
+  EXPECT_TRUE(torvo::CanSummonSpirit(both, {.war_god = 1, .counter = 0}));
+}
+
+// What the strategy room and torvo-cli odds mark as open to a warrior at full values, for every
+// class and magic points at and beside each threshold: spells at 3, 9, 18; the spirit at 10 (then
+// a spell from 13); the war god at 15 (then level 1 from 18, 2 from 24, 3 from 33). Columns:
+// strike, after the war god, after the spirit; spell Lv1..3; Lv1..3 after the war god; spell
+// after the spirit.
+TEST(CombatRules, UsableActionsAtEveryThreshold) {
+  struct Row {
+    std::int32_t mp;
+    std::array<const char*, 4> at_in;  // intelligence 29, 30, 34, 35
+  };
+  const Row rows[] = {
+      {0, {"x.. ... ... .", "x.. ... ... .", "x.. ... ... .", "x.. ... ... ."}},
+      {2, {"x.. ... ... .", "x.. ... ... .", "x.. ... ... .", "x.. ... ... ."}},
+      {3, {"x.. x.. ... .", "x.. x.. ... .", "x.. x.. ... .", "x.. x.. ... ."}},
+      {8, {"x.. x.. ... .", "x.. x.. ... .", "x.. x.. ... .", "x.. x.. ... ."}},
+      {9, {"x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... ."}},
+      {10, {"x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... .", "x.x xx. ... ."}},
+      {12, {"x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... .", "x.x xx. ... ."}},
+      {13, {"x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... .", "x.x xx. ... x"}},
+      {14, {"x.. xx. ... .", "x.. xx. ... .", "x.. xx. ... .", "x.x xx. ... x"}},
+      {15, {"x.. xx. ... .", "xx. xx. ... .", "xx. xx. ... .", "xxx xx. ... x"}},
+      {17, {"x.. xx. ... .", "xx. xx. ... .", "xx. xx. ... .", "xxx xx. ... x"}},
+      {18, {"x.. xxx ... .", "xx. xxx x.. .", "xx. xxx x.. .", "xxx xxx x.. x"}},
+      {23, {"x.. xxx ... .", "xx. xxx x.. .", "xx. xxx x.. .", "xxx xxx x.. x"}},
+      {24, {"x.. xxx ... .", "xx. xxx xx. .", "xx. xxx xx. .", "xxx xxx xx. x"}},
+      {32, {"x.. xxx ... .", "xx. xxx xx. .", "xx. xxx xx. .", "xxx xxx xx. x"}},
+      {33, {"x.. xxx ... .", "xx. xxx xxx .", "xx. xxx xxx .", "xxx xxx xxx x"}},
+      {36, {"x.. xxx ... .", "xx. xxx xxx .", "xx. xxx xxx .", "xxx xxx xxx x"}},
+      {160, {"x.. xxx ... .", "xx. xxx xxx .", "xx. xxx xxx .", "xxx xxx xxx x"}},
+  };
+  const std::int32_t intelligence[] = {29, 30, 34, 35};
+  std::array<bool, 16> classes{};
+  for (int bits = 0; bits < 8;
+       ++bits) {  // attack, defence and agility over or under the class lines
+    for (const Row& row : rows) {
+      for (int i = 0; i < 4; ++i) {
+        const AbilitySet warrior{bits & 4 ? 41 : 40,
+                                 bits & 2 ? 31 : 30,
+                                 40,
+                                 intelligence[i],
+                                 bits & 1 ? 31 : 30,
+                                 row.mp,
+                                 0};
+        classes[static_cast<std::size_t>(torvo::ClassCodeOf(warrior))] = true;
+        std::string got;
+        for (const torvo::ActionChoice& c : torvo::UsableActions(warrior)) {
+          if (got.size() == 3 || got.size() == 7 || got.size() == 11) got += ' ';
+          got += c.usable ? 'x' : '.';
+        }
+        EXPECT_EQ(got, row.at_in[static_cast<std::size_t>(i)])
+            << "mp " << row.mp << " in " << intelligence[i] << " class "
+            << torvo::ClassCodeOf(warrior);
+      }
+    }
+  }
+  for (std::size_t code = 0; code < classes.size(); ++code)
+    EXPECT_TRUE(classes[code]) << "class " << code << " never met";
+}
+
+TEST(CombatRules, EachActionPaysItsSummonAndItsSpell) {
+  const std::array<std::array<std::int32_t, 2>, 10> costs = {
+      {{0, 0}, {15, 0}, {10, 0}, {0, 1}, {0, 3}, {0, 6}, {15, 1}, {15, 3}, {15, 6}, {10, 1}}};
+  const auto choices = torvo::UsableActions({40, 30, 40, 35, 30, 18, 0});
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    EXPECT_EQ(choices[i].action, torvo::kCombatActions[i]);
+    EXPECT_EQ(choices[i].summon_cost, costs[i][0]) << i;
+    EXPECT_EQ(choices[i].spell_cost, costs[i][1]) << i;
+  }
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include <string>
 
 #include "arena/combat_rules.h"
+#include "state/sjis_literal.h"
 
 namespace {
 
 using torvo::AbilitySet;
 using torvo::DamageDistribution;
 using torvo::GameState;
-using torvo::MatchUp;
+using torvo::Standing;
+using torvo::operator""_sj;
 
 constexpr int kOwn = 0;
 constexpr int kOpponent = torvo::kOpponentFirst;
@@ -158,9 +160,6 @@ TEST(DamageOdds, EveryPairOfClassesAgreesWithTheCombatRules) {
       }
     }
   }
-  EXPECT_EQ(torvo::MatchUpOf(5, 1), MatchUp::kFavoured);
-  EXPECT_EQ(torvo::MatchUpOf(1, 5), MatchUp::kUnfavoured);
-  EXPECT_EQ(torvo::MatchUpOf(1, 3), MatchUp::kNone);
 }
 
 // The ranges the rules name, pinned value by value.
@@ -213,7 +212,7 @@ TEST(DamageOdds, WorkedCasesExactly) {
   EXPECT_NEAR(rows[0].got.mean(), (6 * 3 + 7 * 4 + 8 * 4 + 9) / 12.0, 1e-12);
   EXPECT_EQ(rows[2].got.min(), 15);
   EXPECT_EQ(rows[2].got.max(), 22);
-  EXPECT_EQ(rows[3].got.match_up, MatchUp::kUnfavoured);
+  EXPECT_EQ(rows[3].got.match_up, Standing::kUnfavoured);
   EXPECT_EQ(rows[4].got.min(), 0);
   EXPECT_EQ(rows[4].got.max(), 0);
   EXPECT_NEAR(rows[6].got.dodge, 0.45, 1e-12);
@@ -221,14 +220,37 @@ TEST(DamageOdds, WorkedCasesExactly) {
   EXPECT_EQ(rows[0].got.dodge, 0);
 }
 
-TEST(DamageOdds, SpellLevelAtFullMatchesTheRules) {
-  for (int mp = -1; mp <= 40; ++mp) {
-    GameState state = Pair({40, 30, 40, 30, 30, mp, 0}, kDefault);
-    torvo::LoadCombatant(state, kOwn, 0);
-    EXPECT_EQ(torvo::SpellLevelAtFull(state, kOwn), torvo::MagicLevel(state, 0)) << mp;
-  }
-  // No spell outside levels 1..3.
+TEST(DamageOdds, NoSpellOutsideLevelsOneToThree) {
   EXPECT_EQ(torvo::SpellOdds(Pair(kDefault, kDefault), kOwn, kOpponent, 0, 1, false).max(), 0);
+  EXPECT_EQ(torvo::SpellOdds(Pair(kDefault, kDefault), kOwn, kOpponent, 4, 1, false).max(), 0);
+}
+
+// The words of the strategy room, with the spell range of the pairing (1..2 against 魔導騎士).
+TEST(DamageOdds, MatchUpAndActionTexts) {
+  const struct {
+    int attacker, defender;
+    const char* text;
+  } match_ups[] = {
+      {5, 1, "相性：有利（打撃も魔法も10～39）"_sj},
+      {1, 5, "相性：不利（打撃は0、魔法は1～3）"_sj},
+      {3, 13, "相性：不利（打撃は0、魔法は1～2）"_sj},
+      {1, 3, "相性：なし"_sj},
+  };
+  for (const auto& m : match_ups)
+    EXPECT_EQ(torvo::MatchUpText(torvo::PairingOf(m.attacker, m.defender)), m.text)
+        << m.attacker << " on " << m.defender;
+  const char* names[] = {"打撃"_sj,
+                         "打撃（闘神召喚後）"_sj,
+                         "打撃（精霊召喚後）"_sj,
+                         "魔法 Lv1"_sj,
+                         "魔法 Lv2"_sj,
+                         "魔法 Lv3"_sj,
+                         "魔法 Lv1（闘神召喚後）"_sj,
+                         "魔法 Lv2（闘神召喚後）"_sj,
+                         "魔法 Lv3（闘神召喚後）"_sj,
+                         "魔法（精霊召喚後）"_sj};
+  for (std::size_t i = 0; i < torvo::kCombatActions.size(); ++i)
+    EXPECT_EQ(torvo::ActionName(torvo::kCombatActions[i]), names[i]) << i;
 }
 
 TEST(DamageOdds, KnockOutChanceByHand) {

@@ -1,5 +1,7 @@
 // The strategy room's odds: forecasts that are simulate's very matches, the pairing matrix, the
 // ranking of all 120 orders with common random numbers, and stopping a long run.
+#include "strategy/strategy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +12,13 @@
 #include "arena/match_series.h"
 #include "arena/match_simulation.h"
 #include "core/bout_test_support.h"
-#include "strategy/strategy.h"
 
 namespace {
 
 using torvo::GameState;
 
 constexpr std::array<int, 6> kChampion = {160, 160, 1000, 0, 160, 0};  // 侍, never beaten here
-constexpr std::array<int, 6> kWeakling = {1, 1, 1, 1, 1, 1};          // falls to the first blow
+constexpr std::array<int, 6> kWeakling = {1, 1, 1, 1, 1, 1};           // falls to the first blow
 
 // Two parties of varied warriors, each six abilities summing to 200; none is a くのいち, so the
 // champion's strikes always land. The own five stand in roster slots 4, 2, 0, 1, 3.
@@ -145,7 +146,8 @@ TEST(Forecast, ToughestOpponent) {
   const struct {
     std::array<std::int64_t, 5> beaten;
     int toughest;
-  } rows[] = {{{3, 5, 5, 1, 0}, 1}, {{0, 0, 0, 0, 9}, 4}, {{0, 0, 0, 0, 0}, 0}, {{7, 2, 2, 2, 7}, 0}};
+  } rows[] = {
+      {{3, 5, 5, 1, 0}, 1}, {{0, 0, 0, 0, 9}, 4}, {{0, 0, 0, 0, 0}, 0}, {{7, 2, 2, 2, 7}, 0}};
   for (const auto& r : rows) {
     torvo::MatchForecast f;
     f.opponent_bouts_won = r.beaten;
@@ -191,10 +193,10 @@ TEST(Pairings, CellsAddUpReproducibleAndPinned) {
   EXPECT_FALSE(one.cancelled);
   EXPECT_EQ(control.done.load(), 25 * 40);
   const std::array<std::array<std::int64_t, 5>, 5> pinned = {{{0, 24, 0, 27, 0},
-                                                                {34, 28, 40, 0, 40},
-                                                                {10, 30, 0, 40, 6},
-                                                                {38, 36, 0, 40, 18},
-                                                                {0, 23, 40, 37, 40}}};
+                                                              {34, 28, 40, 0, 40},
+                                                              {10, 30, 0, 40, 6},
+                                                              {38, 36, 0, 40, 18},
+                                                              {0, 23, 40, 37, 40}}};
   for (int m = 0; m < 5; ++m) {
     for (int e = 0; e < 5; ++e) {
       SCOPED_TRACE(testing::Message() << m << " vs " << e);
@@ -290,7 +292,8 @@ TEST(Orders, FewerBoutsThenLexicographicOrder) {
   GameState prepared = Prepared();
   const torvo::Lineup l = prepared.lineup;
   for (int p = 0; p < 5; ++p)
-    torvo_test::SetAbilities(prepared, l[static_cast<std::size_t>(p)], p == 2 ? kChampion : kWeakling);
+    torvo_test::SetAbilities(prepared, l[static_cast<std::size_t>(p)],
+                             p == 2 ? kChampion : kWeakling);
   const torvo::OrderRanking r = torvo::RankOrders(prepared, 20, 2, 9);
   ASSERT_EQ(r.orders.size(), 120u);
   for (std::size_t k = 0; k < 120; ++k) {
@@ -318,6 +321,29 @@ TEST(Orders, CancelKeepsOnlyWholeOrders) {
   EXPECT_TRUE(r.cancelled);
   EXPECT_LT(r.orders.size(), 120u);
   for (const torvo::OrderForecast& o : r.orders) EXPECT_EQ(o.matches, 1000);
+}
+
+// The intervals the room's matrix and orders table show: the wins over the bouts (or matches)
+// of that cell or order, pinned for 13 of 20; and over no trials at all a defined [0, 0], never
+// the NaN of 0 / 0.
+TEST(Intervals, OfACellAndAnOrderPinned) {
+  torvo::PairingCell cell;
+  torvo::OrderForecast order;
+  EXPECT_EQ(cell.win_rate(), 0.0);
+  EXPECT_EQ(cell.interval(), (std::array<double, 2>{0.0, 0.0}));
+  EXPECT_EQ(order.win_rate(), 0.0);
+  EXPECT_EQ(order.win_rate_interval(), (std::array<double, 2>{0.0, 0.0}));
+
+  cell.bouts = 20;
+  cell.own_wins = 13;
+  order.matches = 20;
+  order.own_wins = 13;
+  order.bouts = 70;  // the bouts of the matches play no part
+  for (const std::array<double, 2>& ci : {cell.interval(), order.win_rate_interval()}) {
+    EXPECT_NEAR(ci[0], 0.432854, 1e-6);
+    EXPECT_NEAR(ci[1], 0.818808, 1e-6);
+  }
+  EXPECT_DOUBLE_EQ(order.win_rate(), 0.65);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The strategy room driven through its real widgets.
+#include "strategy/strategy_screen.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include "state/roster_file.h"
 #include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
-#include "strategy/strategy_screen.h"
 #include "ui/text_qt.h"
 
 using screen_test::GameFolder;
@@ -55,12 +56,14 @@ void PrepareFolder(const GameFolder& folder) {
   torvo::SetField(s.party_file_name, "RIVAL.PFD");
   torvo::WritePartyFile(s);
 
-  const char16_t* ours[] = {u"ガイア", u"ミシェル", u"ノア", u"ルカ", u"セナ", u"ユウ", u"リン"};
-  const torvo::AbilitySet abilities[] = {
-      {42, 31, 40, 30, 27, 30, 0}, {30, 30, 35, 40, 30, 35, 0}, {50, 20, 50, 20, 40, 20, 0},
-      {35, 35, 35, 35, 35, 25, 0}, {25, 40, 45, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0},
-      {40, 30, 40, 30, 30, 30, 0}};
-  for (int i = 0; i < 7; ++i) {
+  // ハル (slot 7) has 18 magic points and 30 intelligence: the war god leaves it 3.
+  const char16_t* ours[] = {u"ガイア", u"ミシェル", u"ノア", u"ルカ",
+                            u"セナ",   u"ユウ",     u"リン", u"ハル"};
+  const torvo::AbilitySet abilities[] = {{42, 31, 40, 30, 27, 30, 0}, {30, 30, 35, 40, 30, 35, 0},
+                                         {50, 20, 50, 20, 40, 20, 0}, {35, 35, 35, 35, 35, 25, 0},
+                                         {25, 40, 45, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0},
+                                         {40, 30, 40, 30, 30, 30, 0}, {40, 30, 42, 30, 40, 18, 0}};
+  for (int i = 0; i < 8; ++i) {
     torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(ours[i])));
     s.slots[i].ability = abilities[i];
   }
@@ -75,7 +78,8 @@ void PrepareFolder(const GameFolder& folder) {
 QMap<QString, QByteArray> Files(const GameFolder& folder) {
   QMap<QString, QByteArray> files;
   QDir dir(folder.path(QString()));
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) files[name] = folder.Read(name);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+    files[name] = folder.Read(name);
   return files;
 }
 
@@ -146,8 +150,9 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(FromField(room.form->work_state().slots[10].name), QStringLiteral(u"アルス"));
     QCOMPARE(FromField(room.form->work_state().opponent_party_name), QStringLiteral(u"ライバル団"));
     QCOMPARE(room.Text("Label_my_name"), QStringLiteral(u"わが団"));
-    QCOMPARE(room.Text("Label_lineup"),
-             QStringLiteral(u"味方の順番：先鋒 セナ　次鋒 ガイア　中堅 ルカ　副将 ミシェル　主将 ノア"));
+    QCOMPARE(
+        room.Text("Label_lineup"),
+        QStringLiteral(u"味方の順番：先鋒 セナ　次鋒 ガイア　中堅 ルカ　副将 ミシェル　主将 ノア"));
     auto* pairing = room.find<QTableWidget>("Table_pairing");
     QCOMPARE(pairing->verticalHeaderItem(0)->text(), QStringLiteral(u"先鋒\nセナ"));
     QCOMPARE(pairing->horizontalHeaderItem(4)->text(), QStringLiteral(u"主将\nエリス"));
@@ -161,11 +166,14 @@ class StrategyScreenTest : public QObject {
     room.form->show();
     QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->count(), 0);
     QCOMPARE(room.Text("Label_status"),
-             QStringLiteral(u"パーティファイル[*.PFD]が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
+             QStringLiteral(
+                 u"パーティファイル[*.PFD]"
+                 u"が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
     for (const char* name : {"Button_forecast", "Button_pairing", "Button_orders"})
       QVERIFY2(!room.find<QPushButton>(name)->isEnabled(), name);
     QVERIFY(room.box.shown.empty());  // no box: the arena already tells it
-    QCOMPARE(FromField(room.form->work_state().slots[10].name), QStringLiteral(u"未登録・・・・・"));
+    QCOMPARE(FromField(room.form->work_state().slots[10].name),
+             QStringLiteral(u"未登録・・・・・"));
     QVERIFY(!room.find<QTableWidget>("Table_odds")->item(0, 1)->text().isEmpty());
     room.form->hide();
   }
@@ -307,6 +315,9 @@ class StrategyScreenTest : public QObject {
     auto* table = room.find<QTableWidget>("Table_orders");
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral(u"1位"));
     QCOMPARE(table->item(0, 2)->text(), Percent(ranking.orders[0].win_rate()));
+    // The seeded run pinned as shown: all 20 matches won, 95% interval from 20 / (20 + 1.96²).
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral(u"100.0％"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral(u"83.9％～100.0％"));
     // Take an order other than the current one.
     int row = ranking.orders[0].lineup == room.state.lineup ? 1 : 0;
     std::array<std::int32_t, 5> chosen = ranking.orders[row].lineup;
@@ -320,7 +331,8 @@ class StrategyScreenTest : public QObject {
 
     QCOMPARE(room.state.lineup, chosen);
     expected.lineup = chosen;
-    QCOMPARE(room.folder.Read("FDATA.DAT"), QByteArray::fromStdString(torvo::RosterBytes(expected)));
+    QCOMPARE(room.folder.Read("FDATA.DAT"),
+             QByteArray::fromStdString(torvo::RosterBytes(expected)));
     torvo::GameState reread;
     reread.program_dir = room.folder.dir();
     torvo::InitGameState(reread);
@@ -329,7 +341,8 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(room.folder.Read("OWN.PFD"), party_file);
     QCOMPARE(room.box.shown.size(), size_t{1});
     QCOMPARE(room.box.shown[0].text,
-             QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間集めで「決定」すると作り直されます"));
+             QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間集め"
+                            u"で「決定」すると作り直されます"));
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kInformation);
     QVERIFY(room.Text("Label_lineup").contains(QStringLiteral(u"先鋒 ") + names[0]));
     room.form->hide();
@@ -349,7 +362,9 @@ class StrategyScreenTest : public QObject {
       bool spell;
       int level, power;
       bool counter;
-    } rows[] = {{0, false, 0, 1, false}, {1, false, 0, 2, false}, {5, true, 3, 1, false},
+    } rows[] = {{0, false, 0, 1, false},
+                {1, false, 0, 2, false},
+                {5, true, 3, 1, false},
                 {8, true, 3, 2, false}};
     for (int k : {3, 7}) {
       room.find<QSpinBox>("SpinBox_actions")->setValue(k);
@@ -368,6 +383,39 @@ class StrategyScreenTest : public QObject {
     }
     table->setCurrentCell(5, 0);
     QCOMPARE(room.Text("Label_chart_title"), QStringLiteral(u"魔法 Lv3のダメージ分布"));
+    room.form->hide();
+  }
+
+  // Greyed as torvo-cli odds marks them (tests/cli/odds_cli_test.cpp): with 18 magic points the
+  // war god's 15 leave a level 1 spell only; 30 intelligence calls no spirit.
+  void UsableActionsPayTheSummonFirst() {
+    Room room;
+    room.form->show();
+    room.Choose("ComboBox_attacker", 7);
+    room.Choose("ComboBox_defender", 0);
+    auto* table = room.find<QTableWidget>("Table_odds");
+    const struct {
+      const char16_t* action;
+      bool usable;
+    } rows[] = {{u"打撃", true},
+                {u"打撃（闘神召喚後）", true},
+                {u"打撃（精霊召喚後）", false},
+                {u"魔法 Lv1", true},
+                {u"魔法 Lv2", true},
+                {u"魔法 Lv3", true},
+                {u"魔法 Lv1（闘神召喚後）", true},
+                {u"魔法 Lv2（闘神召喚後）", false},
+                {u"魔法 Lv3（闘神召喚後）", false},
+                {u"魔法（精霊召喚後）", false}};
+    QCOMPARE(table->rowCount(), 10);
+    for (int r = 0; r < 10; ++r) {
+      QCOMPARE(table->item(r, 0)->text(), QString::fromUtf16(rows[r].action));
+      for (int c = 0; c < 6; ++c)
+        QCOMPARE(table->item(r, c)->foreground().color() == QColor(150, 150, 150), !rows[r].usable);
+    }
+    QCOMPARE(
+        room.Text("Label_match_up"),
+        QStringLiteral(u"相性：なし　守る側の体力 40　灰色の行は攻める側が使えない行動（参考）"));
     room.form->hide();
   }
 

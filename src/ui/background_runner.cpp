@@ -1,0 +1,57 @@
+#include "ui/background_runner.h"
+
+#include <algorithm>
+#include <utility>
+
+BackgroundRunner::BackgroundRunner(QObject* parent, int poll_milliseconds) : QObject(parent) {
+  poll_.setInterval(poll_milliseconds);
+  connect(&poll_, &QTimer::timeout, this, &BackgroundRunner::Poll);
+}
+
+BackgroundRunner::~BackgroundRunner() {
+  if (!running()) return;
+  control_.cancel = true;
+  worker_.join();
+}
+
+bool BackgroundRunner::Start(std::int64_t total, Job job, std::function<void()> done) {
+  if (running()) return false;
+  control_.done = 0;
+  control_.cancel = false;
+  finished_ = false;
+  total_ = std::max<std::int64_t>(total, 1);
+  on_done_ = std::move(done);
+  worker_ = std::thread([this, job = std::move(job)] {
+    job(control_);
+    finished_.store(true, std::memory_order_release);
+  });
+  poll_.start();
+  Q_EMIT runningChanged(true);
+  Q_EMIT progress(0, total_);
+  return true;
+}
+
+void BackgroundRunner::Cancel() {
+  if (running()) control_.cancel = true;
+}
+
+void BackgroundRunner::Stop() {
+  if (!running()) return;
+  control_.cancel = true;
+  worker_.join();
+  poll_.stop();
+  on_done_ = nullptr;
+  Q_EMIT runningChanged(false);
+}
+
+void BackgroundRunner::Poll() {
+  const bool finished = finished_.load(std::memory_order_acquire);
+  Q_EMIT progress(std::min(control_.done.load(), total_), total_);
+  if (!finished) return;
+  poll_.stop();
+  worker_.join();
+  std::function<void()> done = std::move(on_done_);
+  on_done_ = nullptr;
+  Q_EMIT runningChanged(false);
+  if (done) done();
+}
