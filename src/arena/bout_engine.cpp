@@ -174,10 +174,10 @@ void Bout::Summon(int s, int tactic) {
     }
   }
   if (tactic == kSummonWarGod) {
-    state_.combatant_ability[s].mp -= kSpellCost[3];
+    state_.combatant_ability[s].mp -= kWarGodCost;
     state_.combatant_boost[s].war_god = 1;
   } else {
-    state_.combatant_ability[s].mp -= kSpellPower[0];
+    state_.combatant_ability[s].mp -= kSpiritCost;
     state_.combatant_boost[s].counter = 1;
   }
 }

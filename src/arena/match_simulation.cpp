@@ -8,7 +8,7 @@
 namespace torvo {
 
 std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials) {
-  if (trials <= 0) return {0.0, 0.0};
+  if (trials <= 0) return {0.0, 1.0};  // nothing is known of a rate never tried
   const double z = 1.959963984540054;
   const double n = static_cast<double>(trials);
   const double p = static_cast<double>(wins) / n;

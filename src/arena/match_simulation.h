@@ -17,7 +17,7 @@
 
 namespace torvo {
 
-// The 95% Wilson score interval of wins out of trials; {0, 0} when trials is 0.
+// The 95% Wilson score interval of wins out of trials; the whole range {0, 1} when trials is 0.
 std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials);
 
 struct SimulationSummary {

@@ -135,7 +135,8 @@ TEST(SimulationSummary, WilsonIntervalOfKnownCounts) {
   } rows[] = {{8, 10, 0.4902, 0.9433},
               {0, 10, 0.0, 0.2775},
               {10, 10, 0.7225, 1.0},
-              {50, 100, 0.4038, 0.5962}};
+              {50, 100, 0.4038, 0.5962},
+              {0, 0, 0.0, 1.0}};
   for (const auto& r : rows) {
     torvo::SimulationSummary s;
     s.matches = r.matches;

@@ -324,15 +324,15 @@ TEST(Orders, CancelKeepsOnlyWholeOrders) {
 }
 
 // The intervals the room's matrix and orders table show: the wins over the bouts (or matches)
-// of that cell or order, pinned for 13 of 20; and over no trials at all a defined [0, 0], never
-// the NaN of 0 / 0.
+// of that cell or order, pinned for 13 of 20; and over no trials at all the whole range [0, 1]:
+// nothing is known yet, which is neither the NaN of 0 / 0 nor a sure 0.
 TEST(Intervals, OfACellAndAnOrderPinned) {
   torvo::PairingCell cell;
   torvo::OrderForecast order;
   EXPECT_EQ(cell.win_rate(), 0.0);
-  EXPECT_EQ(cell.interval(), (std::array<double, 2>{0.0, 0.0}));
+  EXPECT_EQ(cell.interval(), (std::array<double, 2>{0.0, 1.0}));
   EXPECT_EQ(order.win_rate(), 0.0);
-  EXPECT_EQ(order.win_rate_interval(), (std::array<double, 2>{0.0, 0.0}));
+  EXPECT_EQ(order.win_rate_interval(), (std::array<double, 2>{0.0, 1.0}));
 
   cell.bouts = 20;
   cell.own_wins = 13;
