@@ -118,10 +118,7 @@ struct Training {
            !find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty();
   }
   QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
-  void Shot(const QString& name) {
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS"))
-      form->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/" + name + ".png");
-  }
+  void Shot(const QString& name) { QVERIFY(screen_test::SavePicture(form.get(), name)); }
 };
 
 }  // namespace
