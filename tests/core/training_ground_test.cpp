@@ -41,20 +41,6 @@ class PracticeRecorder : public torvo::Commentary,
   std::vector<torvo::VersusPanel> panels;
 };
 
-void WarriorSlotTexts(GameState& s, int i, const std::string& n) {
-  torvo::WarriorSlot& w = s.slots[i];
-  torvo::SetField(w.name, "W" + n);
-  w.use_detail = i % 2;
-  torvo::SetField(w.profile, "P" + n);
-  torvo::SetField(w.start_line, "S" + n);
-  torvo::SetField(w.win_line, "V" + n);
-  torvo::SetField(w.lose_line, "L" + n);
-  for (int k = 0; k < 5; ++k) {
-    torvo::SetField(w.magic_names[k], "M" + n + std::to_string(k));
-    torvo::SetField(w.attack_names[k], "A" + n + std::to_string(k));
-  }
-}
-
 TEST(TrainingGround, ListEntriesPadTheNameAndMarkCoachOrTrainee) {
   GameState s;
   torvo::InitGameState(s);
@@ -95,7 +81,17 @@ GameState TenWarriors(const TempFolder& folder) {
   GameState s = torvo_test::StateIn(folder);
   for (int i = 0; i < torvo::kRosterSlots; ++i) {
     const std::string n = std::to_string(i);
-    WarriorSlotTexts(s, i, n);
+    torvo::WarriorSlot& w = s.slots[i];
+    torvo::SetField(w.name, "W" + n);
+    w.use_detail = i % 2;
+    torvo::SetField(w.profile, "P" + n);
+    torvo::SetField(w.start_line, "S" + n);
+    torvo::SetField(w.win_line, "V" + n);
+    torvo::SetField(w.lose_line, "L" + n);
+    for (int k = 0; k < 5; ++k) {
+      torvo::SetField(w.magic_names[k], "M" + n + std::to_string(k));
+      torvo::SetField(w.attack_names[k], "A" + n + std::to_string(k));
+    }
     torvo_test::SetAbilities(s, i, {40 + i, 30, 40 - i, 30, 30, 30});
   }
   return s;
