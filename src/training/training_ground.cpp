@@ -101,9 +101,11 @@ bool ChangeTrainee(GameState& state, Box& box, int t) {
   return accepted;
 }
 
-void DecideTraining(GameState& state) {
+int DecideTraining(GameState& state, Box& box, const std::function<void()>& refresh) {
   LoadCombatant(state, kTrainingSlot, 0);
   StoreCombatant(state, state.trainee_index, 0);
+  if (refresh) refresh();
+  return SaveRoster(state, box);
 }
 
 VersusPanel TrainingVersusPanel(const GameState& state) {

@@ -12,6 +12,7 @@
 // coach_index and trainee_index are different roster indices 0..9.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "arena/match_ports.h"
@@ -47,18 +48,21 @@ void StartTraining(GameState& state);
 void RaiseTrainingAbility(GameState& state, int k);
 void LowerTrainingAbility(GameState& state, int k);
 
-// The coach choice c. The trainee is refused with "その人は現在訓練中で任命できません…" (caption
-// "コーチの選択"); any other warrior becomes the coach and the roster file is saved. Either way
-// combatant 1 is the coach afterwards; the training copy stays. True when accepted.
+// The coach choice c, a roster index (the list's row). The trainee is refused with
+// "その人は現在訓練中で任命できません…" (caption "コーチの選択"), an index outside 0..9 (no row
+// chosen) without a message; any other warrior, the first and the last included, becomes the coach
+// and the roster file is saved. Either way combatant 1 is the coach afterwards; the training copy
+// stays. True when accepted.
 bool ChangeCoach(GameState& state, Box& box, int c);
-// The trainee choice t. The coach is refused with "その人はコーチです…" (caption
-// "訓練する人の選択"); nothing is saved. Either way, refused or not, ResetTrainingCopy. True when
-// accepted.
+// The trainee choice t, a roster index (the list's row). The coach is refused with
+// "その人はコーチです…" (caption "訓練する人の選択"), an index outside 0..9 without a message;
+// nothing is saved. Either way, refused or not, ResetTrainingCopy. True when accepted.
 bool ChangeTrainee(GameState& state, Box& box, int t);
 // "能力決定": the trainee's roster abilities and class become those of the training copy; the edit
-// buffer holds them too. Nothing else of the trainee changes. The caller refreshes its lists and
-// then saves the roster file.
-void DecideTraining(GameState& state);
+// buffer holds them too. Nothing else of the trainee changes. Then refresh runs (the screen's lists
+// and versus panel take the new class before a failed write can be reported over them) and the
+// roster file is saved. SaveRoster's result.
+int DecideTraining(GameState& state, Box& box, const std::function<void()>& refresh = {});
 
 // The versus panel at rest: the coach's stored class, name, hit and magic points on the en side;
 // the training copy's class, hit and magic points and the trainee's name on the my side. Gauges in

@@ -180,11 +180,11 @@ void TFormSkillup::ComboBox_memberChange() {
 }
 
 void TFormSkillup::BitBtn3Click() {
-  torvo::DecideTraining(state_);
-  FillTraineeList();
-  FillCoachList();
-  ShowVersusPanel();
-  torvo::SaveRoster(state_, box_);
+  torvo::DecideTraining(state_, box_, [this] {
+    FillTraineeList();
+    FillCoachList();
+    ShowVersusPanel();
+  });
 }
 
 void TFormSkillup::BitBtn2Click() {

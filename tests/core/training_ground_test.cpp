@@ -1,10 +1,14 @@
-// The training ground's rules: list texts, the start-up trainee and the practice bout's framing.
+// The training ground's rules: list texts, the start-up trainee, coach and trainee changes, the
+// decision, the versus panel and the practice bout's framing.
 #include "training/training_ground.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -70,6 +74,211 @@ TEST(TrainingGround, StartUpTraineeFollowsTheCoach) {
     EXPECT_EQ(s.combatant_ability[0], s.slots[15].ability) << c.coach;
     EXPECT_EQ(s.combatant_slot[1], c.want_coach) << c.coach;
   }
+}
+
+// Ten warriors that differ in every field the training ground reads or copies.
+GameState TenWarriors(const TempFolder& folder) {
+  GameState s = torvo_test::StateIn(folder);
+  for (int i = 0; i < torvo::kRosterSlots; ++i) {
+    const std::string n = std::to_string(i);
+    torvo::WarriorSlot& w = s.slots[i];
+    torvo::SetField(w.name, "W" + n);
+    w.use_detail = i % 2;
+    torvo::SetField(w.profile, "P" + n);
+    torvo::SetField(w.start_line, "S" + n);
+    torvo::SetField(w.win_line, "V" + n);
+    torvo::SetField(w.lose_line, "L" + n);
+    for (int k = 0; k < 5; ++k) {
+      torvo::SetField(w.magic_names[k], "M" + n + std::to_string(k));
+      torvo::SetField(w.attack_names[k], "A" + n + std::to_string(k));
+    }
+    torvo_test::SetAbilities(s, i, {40 + i, 30, 40 - i, 30, 30, 30});
+  }
+  return s;
+}
+
+// The training ground as it stands after showing it with this coach and trainee, with an
+// adjustment not decided (攻撃力 raised once).
+void ShowWithAdjustment(GameState& s, int coach, int trainee) {
+  s.coach_index = coach;
+  s.trainee_index = trainee;
+  torvo::PrepareTraining(s);
+  torvo::RaiseTrainingAbility(s, 0);
+}
+
+const std::string kRefusedCoach = "その人は現在訓練中で任命できません\n他の人を選んでください"_sj;
+const std::string kRefusedTrainee = "その人はコーチです\n他の人を選んでください"_sj;
+
+// The coach byte pair of the roster file: offset 2890, little-endian.
+std::string CoachBytes(const std::string& roster) { return roster.substr(2890, 2); }
+
+TEST(TrainingGround, CoachChoiceFirstAndLastWarriorAndRefusals) {
+  struct Case {
+    int coach, trainee, c;
+    bool accepted;
+    const std::string* box;  // the refusal shown, or none
+  } cases[] = {
+      {3, 5, 0, true, nullptr},         {3, 5, 9, true, nullptr},
+      {3, 5, 3, true, nullptr},  // the coach again: taken and saved
+      {3, 5, 5, false, &kRefusedCoach}, {3, 0, 0, false, &kRefusedCoach},
+      {3, 9, 9, false, &kRefusedCoach}, {3, 5, -1, false, nullptr},
+      {3, 5, 10, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "trainee " << c.trainee << ", choice " << c.c);
+    TempFolder folder;
+    GameState s = TenWarriors(folder);
+    ShowWithAdjustment(s, c.coach, c.trainee);
+    const torvo::AbilitySet copy = s.slots[15].ability;
+    RecordingBox box;
+    EXPECT_EQ(torvo::ChangeCoach(s, box, c.c), c.accepted);
+    const int want = c.accepted ? c.c : c.coach;
+    EXPECT_EQ(s.coach_index, want);
+    EXPECT_EQ(s.trainee_index, c.trainee);
+    if (c.box) {
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_EQ(box.shown[0].text, *c.box);
+      EXPECT_EQ(box.shown[0].caption, "コーチの選択"_sj);
+      EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kExclamation);
+    } else {
+      EXPECT_TRUE(box.shown.empty());
+    }
+    if (c.accepted) {
+      const std::string saved = folder.Read("FDATA.DAT");
+      EXPECT_EQ(CoachBytes(saved), std::string({static_cast<char>(c.c), '\0'}));
+      EXPECT_EQ(saved, torvo::RosterBytes(s));
+    } else {
+      EXPECT_FALSE(folder.Exists("FDATA.DAT"));
+    }
+    // Combatant 1 is the coach either way; the adjustment stays.
+    EXPECT_EQ(s.combatant_slot[1], want);
+    EXPECT_EQ(s.combatant_ability[1].at, 40 + want);
+    EXPECT_EQ(s.slots[15].ability, copy);
+    EXPECT_EQ(s.combatant_ability[0], copy);
+  }
+}
+
+TEST(TrainingGround, TraineeChoiceFirstAndLastWarriorAndRefusalsResetTheCopy) {
+  struct Case {
+    int coach, trainee, t;
+    bool accepted;
+  } cases[] = {
+      {3, 5, 0, true},  {3, 5, 9, true},  {3, 5, 5, true},   {3, 5, 3, false},
+      {0, 5, 0, false}, {9, 5, 9, false}, {3, 5, -1, false}, {3, 5, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coach " << c.coach << ", choice " << c.t);
+    TempFolder folder;
+    GameState s = TenWarriors(folder);
+    ShowWithAdjustment(s, c.coach, c.trainee);
+    const auto coach_combatant = s.combatant_ability[1];
+    RecordingBox box;
+    EXPECT_EQ(torvo::ChangeTrainee(s, box, c.t), c.accepted);
+    const int want = c.accepted ? c.t : c.trainee;
+    EXPECT_EQ(s.trainee_index, want);
+    EXPECT_EQ(s.coach_index, c.coach);
+    const bool refused_coach = c.t == c.coach;
+    ASSERT_EQ(box.shown.size(), refused_coach ? 1u : 0u);
+    if (refused_coach) {
+      EXPECT_EQ(box.shown[0].text, kRefusedTrainee);
+      EXPECT_EQ(box.shown[0].caption, "訓練する人の選択"_sj);
+      EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kExclamation);
+    }
+    EXPECT_FALSE(folder.Exists("FDATA.DAT"));
+    // Refused or not, the adjustment is gone: the copy is the trainee as stored, texts and all.
+    const torvo::WarriorSlot& trainee = s.slots[want];
+    const torvo::WarriorSlot& copy = s.slots[15];
+    EXPECT_EQ(copy.ability, trainee.ability);
+    EXPECT_EQ(copy.ability.at, 40 + want);
+    EXPECT_EQ(s.combatant_ability[0], trainee.ability);
+    EXPECT_EQ(copy.name, trainee.name);
+    EXPECT_EQ(copy.use_detail, trainee.use_detail);
+    EXPECT_EQ(copy.profile, trainee.profile);
+    EXPECT_EQ(copy.start_line, trainee.start_line);
+    EXPECT_EQ(copy.win_line, trainee.win_line);
+    EXPECT_EQ(copy.lose_line, trainee.lose_line);
+    EXPECT_EQ(copy.magic_names, trainee.magic_names);
+    EXPECT_EQ(copy.attack_names, trainee.attack_names);
+    EXPECT_EQ(s.combatant_ability[1], coach_combatant);
+  }
+}
+
+TEST(TrainingGround, DecisionWritesOnlyTheAbilitiesIntoTheRosterFile) {
+  TempFolder folder;
+  GameState s = TenWarriors(folder);
+  torvo_test::SetAbilities(s, 6, {40, 30, 40, 30, 30, 30});
+  ShowWithAdjustment(s, 2, 6);
+  // The copy's texts are not the decision's business: none of them reaches the trainee.
+  torvo::SetField(s.slots[15].name, "別名"_sj);
+  torvo::SetField(s.slots[15].profile, "別の紹介"_sj);
+  GameState expected = s;
+  expected.slots[6].ability = {45, 29, 39, 29, 29, 29, 8};
+
+  RecordingBox box;
+  int refreshed = 0;
+  EXPECT_EQ(torvo::DecideTraining(s, box,
+                                  [&] {
+                                    // The lists see the decision before the file is written.
+                                    EXPECT_EQ(s.slots[6].ability, expected.slots[6].ability);
+                                    EXPECT_FALSE(folder.Exists("FDATA.DAT"));
+                                    ++refreshed;
+                                  }),
+            0);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(s.slots[6].ability, expected.slots[6].ability);
+  EXPECT_EQ(s.combatant_ability[0], expected.slots[6].ability);
+  EXPECT_EQ(s.slots[6].name, expected.slots[6].name);
+  EXPECT_EQ(s.slots[6].profile, expected.slots[6].profile);
+  for (int i = 0; i < torvo::kRosterSlots; ++i) {
+    if (i == 6) continue;
+    EXPECT_EQ(s.slots[i].ability, expected.slots[i].ability) << i;
+  }
+
+  const std::string saved = folder.Read("FDATA.DAT");
+  ASSERT_EQ(saved.size(), 2934u);
+  // Warrior 6's six abilities: 45 29 39 29 29 29, two bytes each at 6 x 28.
+  EXPECT_EQ(saved.substr(6 * 28, 12), std::string("\x2d\0\x1d\0\x27\0\x1d\0\x1d\0\x1d\0", 12));
+  EXPECT_EQ(CoachBytes(saved), std::string("\x02\0", 2));
+  EXPECT_EQ(saved, torvo::RosterBytes(expected));
+}
+
+TEST(TrainingGround, DecisionThatCannotBeSavedSaysSoAndKeepsTheChangeInMemory) {
+  TempFolder folder;
+  GameState s = TenWarriors(folder);
+  ShowWithAdjustment(s, 0, 1);
+  std::filesystem::create_directory(folder.path() / "FDATA.DAT");
+  RecordingBox box;
+  EXPECT_EQ(torvo::DecideTraining(s, box), -1);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません"_sj);
+  EXPECT_EQ(s.slots[1].ability, s.slots[15].ability);
+  EXPECT_EQ(s.slots[1].ability.at, 46);
+}
+
+// The coach as stored (its stored class code, not one derived, and not what a bout spent) against
+// the training copy with its adjustment, under the trainee's name.
+TEST(TrainingGround, VersusPanelAtRest) {
+  GameState s;
+  torvo::InitGameState(s);
+  torvo::SetField(s.slots[0].name, "師範代"_sj);
+  s.slots[0].ability = {10, 10, 157, 10, 0, 13, 14};
+  torvo::SetField(s.slots[9].name, "ABC");
+  torvo_test::SetAbilities(s, 9, {40, 30, 40, 30, 30, 30});
+  ShowWithAdjustment(s, 0, 9);
+  s.combatant_ability[1].hp = 0;
+  s.combatant_ability[1].mp = 0;
+  const torvo::VersusPanel p = torvo::TrainingVersusPanel(s);
+  EXPECT_EQ(p.en_order, "");
+  EXPECT_EQ(p.my_order, "");
+  EXPECT_EQ(p.en_class, "侍"_sj);
+  EXPECT_EQ(p.en_name, "師範代"_sj);
+  EXPECT_EQ(p.en_vit, 98);  // 157 x 5 / 8
+  EXPECT_EQ(p.en_mag, 8);   // 13 x 5 / 8
+  EXPECT_EQ(p.my_class, "狂戦士"_sj);
+  EXPECT_EQ(p.my_name, "ABC");
+  EXPECT_EQ(p.my_vit, 24);  // the copy's 39, not the roster's 40
+  EXPECT_EQ(p.my_mag, 18);  // 29 x 5 / 8
 }
 
 // The trainee without hit points loses before anyone acts: the whole log is fixed by the rules of

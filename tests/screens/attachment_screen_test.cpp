@@ -107,12 +107,17 @@ class AttachmentScreenTest : public QObject {
     addf.form->show();
     QCOMPARE(addf.find<QLabel>("Label_msg")->text(),
              QStringLiteral(u"添付ファイル付きの [TEAM.PFD] を作成します"));
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS")) {
-      addf.edit()->setText(QStringLiteral(u"地図.TXT"));
-      addf.form->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/attachment.png");
-    }
     QTest::mouseClick(addf.find<QPushButton>("BitBtn2"), Qt::LeftButton);
     QVERIFY(!addf.form->isVisible());
+  }
+
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    Addf addf;
+    addf.form->show();
+    addf.edit()->setText(QStringLiteral(u"地図.TXT"));
+    QVERIFY(screen_test::SavePicture(addf.form.get(), "attachment"));
+    addf.form->hide();
   }
 
   void EditKeepsTwelveBytesWhenLeft() {

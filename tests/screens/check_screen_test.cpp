@@ -166,8 +166,7 @@ class CheckScreenTest : public QObject {
     chk.Choose(0);
     QCOMPARE(chk.result()->text(), kGenuine);
     QVERIFY(chk.memo().contains(QStringLiteral(u"認定番号第")));
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS"))
-      chk.form->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/check.png");
+    QVERIFY(screen_test::SavePicture(chk.form.get(), "check"));
   }
 
   void OpensFromTheHubMenu() {

@@ -292,22 +292,27 @@ class HubTest : public QObject {
     QVERIFY2(!cancel.contains("Cancel"), qPrintable(cancel));
     QString look_in = dialog->findChild<QLabel*>("lookInLabel")->text();
     QVERIFY2(!look_in.contains("Look in"), qPrintable(look_in));
-    const QString shots = qEnvironmentVariable("TORVO_SCREENSHOTS");
-    if (!shots.isEmpty()) {
-      dialog->show();
-      QTest::qWait(300);
-      dialog->grab().save(shots + "/dialog-file.png");
-      dialog->hide();
-      question.setWindowTitle(QStringLiteral(u"トレードの要請"));
-      question.setIcon(QMessageBox::Question);
-      question.setText(QStringLiteral(
-          u"未登録パーティーのメンバーは仲間になりたそうにしています\n現在登録されている、"
-          u"未登録・・・・・、未登録・・・・・と別れ、仲間に加えますか？"));
-      question.show();
-      QTest::qWait(300);
-      question.grab().save(shots + "/dialog-yesno.png");
-      question.hide();
-    }
+  }
+
+  void PicturesOfQtsDialogs() {
+    TORVO_PICTURES_ONLY();
+    Hub hub;
+    QFileDialog* dialog = hub.form->SaveDialog1();
+    dialog->show();
+    QTest::qWait(300);
+    QVERIFY(screen_test::SavePicture(dialog, "dialog-file"));
+    dialog->hide();
+    QMessageBox question;
+    question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    question.setWindowTitle(QStringLiteral(u"トレードの要請"));
+    question.setIcon(QMessageBox::Question);
+    question.setText(QStringLiteral(
+        u"未登録パーティーのメンバーは仲間になりたそうにしています\n現在登録されている、"
+        u"未登録・・・・・、未登録・・・・・と別れ、仲間に加えますか？"));
+    question.show();
+    QTest::qWait(300);
+    QVERIFY(screen_test::SavePicture(&question, "dialog-yesno"));
+    question.hide();
   }
 
   void HelpPagesOpenFromAnyFolder() {
@@ -417,7 +422,6 @@ class HubTest : public QObject {
     auto* window = hub.form->findChild<QDialog*>("HelpBrowser");
     auto* browser = hub.form->findChild<QTextBrowser*>("HelpText");
     window->resize(760, 640);
-    const QString shots = qEnvironmentVariable("TORVO_SCREENSHOTS");
     for (const char* page :
          {"index", "howto", "before", "classes", "trade", "certificate", "screens", "folder"}) {
       browser->setSource(browser->source().resolved(QUrl(QString("%1.html").arg(page))));
@@ -445,9 +449,9 @@ class HubTest : public QObject {
                    qPrintable(QString("%1: %2").arg(page, fragment.text())));
         }
       }
-      if (!shots.isEmpty()) {
+      if (!screen_test::ScreenshotDir().isEmpty()) {
         QApplication::processEvents();
-        window->grab().save(QString("%1/help-%2.png").arg(shots, page));
+        QVERIFY(screen_test::SavePicture(window, QString("help-%1").arg(page)));
       }
     }
   }

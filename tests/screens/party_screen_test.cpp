@@ -276,10 +276,8 @@ class PartyScreenTest : public QObject {
     QVERIFY(CountColour(image, QRect(57, 126, 8, 13), black) > 5);
     QCOMPARE(CountColour(image, QRect(40, 126, 16, 13), black), 0);
 
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS")) {
-      form_->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party.png");
-      image.save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/party_chart.png");
-    }
+    QVERIFY(screen_test::SavePicture(form_.get(), "party"));
+    QVERIFY(screen_test::SavePicture(image, "party_chart"));
   }
 
   void OpenedFromTheHubButtonsAndMenu() {

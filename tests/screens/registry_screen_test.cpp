@@ -258,8 +258,8 @@ class RegistryScreenTest : public QObject {
   }
 
   void Picture() {
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS"))
-      form_->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/registry.png");
+    TORVO_PICTURES_ONLY();
+    QVERIFY(screen_test::SavePicture(form_.get(), "registry"));
   }
 };
 

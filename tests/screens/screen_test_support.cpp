@@ -115,6 +115,20 @@ bool DropFiles(QWidget* target, const QStringList& paths) {
   return drop.isAccepted();
 }
 
+QString ScreenshotDir() { return qEnvironmentVariable("TORVO_SCREENSHOTS"); }
+
+bool SavePicture(const QImage& image, const QString& name) {
+  const QString dir = ScreenshotDir();
+  if (dir.isEmpty()) return true;
+  QDir().mkpath(dir);
+  return image.save(QDir(dir).filePath(name + ".png"));
+}
+
+bool SavePicture(QWidget* widget, const QString& name) {
+  if (ScreenshotDir().isEmpty()) return true;
+  return SavePicture(widget->grab().toImage(), name);
+}
+
 void WritePartyFileTo(const QString& path, const QString& party_name) {
   torvo::GameState state;
   state.program_dir = QFileInfo(path).absolutePath().toStdString() + "/";

@@ -1,8 +1,9 @@
 // Shared helpers for screen tests: a temporary game folder with the shipped assets, fonts, a
-// fixed clock, a recording box and answering modal message boxes.
+// fixed clock, a recording box, answering modal message boxes and pictures of the screens.
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QString>
 #include <QTest>
 #include <QTemporaryDir>
@@ -78,7 +79,24 @@ bool DropFiles(QWidget* target, const QStringList& paths);
 // Writes a party file of default warriors named party_name to path, as another player sends it.
 void WritePartyFileTo(const QString& path, const QString& party_name);
 
+// Pictures of the screens for a person to look at are taken only when the environment variable
+// TORVO_SCREENSHOTS names a folder; then every screen test saves its pictures there as PNG files.
+// The folder it names, or an empty string when no pictures are asked for.
+QString ScreenshotDir();
+// Saves the widget's (or the image's) picture as DIR/name.png when pictures are asked for. False
+// only when a picture was asked for and could not be saved.
+bool SavePicture(QWidget* widget, const QString& name);
+bool SavePicture(const QImage& image, const QString& name);
+
 }  // namespace screen_test
+
+// The first line of a test slot whose only job is to take pictures: without TORVO_SCREENSHOTS it
+// skips, so that it never passes without having done anything.
+#define TORVO_PICTURES_ONLY()                                          \
+  do {                                                                 \
+    if (screen_test::ScreenshotDir().isEmpty())                        \
+      QSKIP("takes pictures only: set TORVO_SCREENSHOTS to a folder"); \
+  } while (false)
 
 // QTEST_MAIN with the game's fonts loaded before the application object is made.
 #define TORVO_SCREEN_TEST_MAIN(TestObject)             \

@@ -450,10 +450,9 @@ class StrategyScreenTest : public QObject {
     }
   }
 
-  // Pictures of each part for a person to look at: only when TORVO_SHOTS_DIR names a folder.
+  // Pictures of each part for a person to look at.
   void Screenshots() {
-    const QString dir = qEnvironmentVariable("TORVO_SHOTS_DIR");
-    if (dir.isEmpty()) QSKIP("TORVO_SHOTS_DIR is not set");
+    TORVO_PICTURES_ONLY();
     Room room;
     room.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
@@ -462,20 +461,20 @@ class StrategyScreenTest : public QObject {
     room.find<QPushButton>("Button_forecast")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
     tabs->setCurrentIndex(0);
-    QVERIFY(room.form->grab().save(dir + "/strategy-forecast.png"));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-forecast"));
     tabs->setCurrentIndex(1);
     room.find<QPushButton>("Button_pairing")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
-    QVERIFY(room.form->grab().save(dir + "/strategy-matrix.png"));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-matrix"));
     tabs->setCurrentIndex(2);
     room.find<QPushButton>("Button_orders")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 600000);
-    QVERIFY(room.form->grab().save(dir + "/strategy-orders.png"));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-orders"));
     tabs->setCurrentIndex(3);
     room.Choose("ComboBox_attacker", 0);
     room.Choose("ComboBox_defender", 10);
     room.find<QTableWidget>("Table_odds")->setCurrentCell(5, 0);
-    QVERIFY(room.form->grab().save(dir + "/strategy-odds.png"));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-odds"));
     room.form->hide();
   }
 };

@@ -118,10 +118,7 @@ struct Training {
            !find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty();
   }
   QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
-  void Shot(const QString& name) {
-    if (qEnvironmentVariableIsSet("TORVO_SCREENSHOTS"))
-      form->grab().save(qEnvironmentVariable("TORVO_SCREENSHOTS") + "/" + name + ".png");
-  }
+  void Shot(const QString& name) { QVERIFY(screen_test::SavePicture(form.get(), name)); }
 };
 
 }  // namespace
@@ -326,6 +323,50 @@ class TrainingTest : public QObject {
     QCOMPARE(t.box.shown[1].icon, torvo::BoxIcon::kExclamation);
     QCOMPARE(t.state.trainee_index, 1);
     QCOMPARE(t.find<QComboBox>("ComboBox_member")->currentIndex(), 1);
+  }
+
+  // Rows 0 and 9 of either list are warriors 0 and 9, and each can be coach and trainee.
+  void FirstAndLastWarriorCanBeCoachAndTrainee() {
+    RosterSetup setup;
+    setup.coach = 5;  // so the trainee starts as warrior 0
+    setup.abilities[0] = {60, 20, 40, 30, 30, 20};
+    setup.abilities[9] = {30, 40, 60, 30, 20, 20};
+    Training t(setup);
+    QCOMPARE(t.state.trainee_index, 0);
+    struct Step {
+      const char* combo;
+      int row, coach, trainee;
+      QString coach_name, trainee_name;
+      Abilities shown;
+    } steps[] = {
+        {"ComboBox_member", 9, 5, 9, u"フレイ"_qs, u"ジーク"_qs, {30, 40, 60, 30, 20, 20}},
+        {"ComboBox_coach", 0, 0, 9, u"アルス"_qs, u"ジーク"_qs, {30, 40, 60, 30, 20, 20}},
+        {"ComboBox_coach", 5, 5, 9, u"フレイ"_qs, u"ジーク"_qs, {30, 40, 60, 30, 20, 20}},
+        {"ComboBox_member", 0, 5, 0, u"フレイ"_qs, u"アルス"_qs, {60, 20, 40, 30, 30, 20}},
+        {"ComboBox_coach", 9, 9, 0, u"ジーク"_qs, u"アルス"_qs, {60, 20, 40, 30, 30, 20}},
+    };
+    auto* coach = t.find<QComboBox>("ComboBox_coach");
+    auto* member = t.find<QComboBox>("ComboBox_member");
+    for (const Step& step : steps) {
+      const QByteArray where = QByteArray(step.combo) + " row " + QByteArray::number(step.row);
+      t.Choose(step.combo, step.row);
+      QVERIFY2(t.box.shown.empty(), where);
+      QCOMPARE(t.state.coach_index, step.coach);
+      QCOMPARE(t.state.trainee_index, step.trainee);
+      QCOMPARE(coach->currentIndex(), step.coach);
+      QCOMPARE(member->currentIndex(), step.trainee);
+      QVERIFY2(coach->currentText().startsWith(step.coach_name), where);
+      QVERIFY2(member->currentText().startsWith(step.trainee_name), where);
+      QVERIFY2(member->itemText(step.coach).endsWith(u"★コーチ"_qs), where);
+      QVERIFY2(coach->itemText(step.trainee).endsWith(u"★訓練中"_qs), where);
+      QCOMPARE(t.find<QLabel>("Label_en_fname")->text(), step.coach_name);
+      QCOMPARE(t.find<QLabel>("Label_my_fname")->text(), step.trainee_name);
+      QCOMPARE(t.Shown(), step.shown);
+      torvo::GameState saved;
+      saved.program_dir = t.folder.dir();
+      QCOMPARE(torvo::LoadRoster(saved), 1);
+      QCOMPARE(saved.coach_index, step.coach);
+    }
   }
 
   void DecisionWritesTheCopyIntoTheRoster() {
