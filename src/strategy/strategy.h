@@ -19,13 +19,9 @@
 
 #include "arena/match_simulation.h"
 #include "state/game_state.h"
+#include "state/run_control.h"
 
 namespace torvo {
-
-struct RunControl {
-  std::atomic<std::int64_t> done{0};  // matches (or bouts) finished so far, by every worker
-  std::atomic<bool> cancel{false};    // set from any thread to stop the run early
-};
 
 // A forecast is the summary of the matches played (fewer than asked when cancelled).
 using MatchForecast = SimulationSummary;

@@ -16,7 +16,7 @@
 #include "state/classes.h"
 #include "state/roster_file.h"
 #include "strategy/damage_odds.h"
-#include "ui/bar_chart.h"
+#include "ui/bar_chart_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
 

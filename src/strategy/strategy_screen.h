@@ -13,7 +13,7 @@
 #include "state/box.h"
 #include "state/game_state.h"
 #include "strategy/strategy.h"
-#include "ui/background_runner.h"
+#include "ui/background_runner_qt.h"
 
 namespace Ui {
 class TFormStrategy;

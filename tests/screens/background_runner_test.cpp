@@ -1,6 +1,6 @@
 // The background runner every long-running screen uses: progress on the GUI thread, cancel, and
 // no worker left running once the runner is stopped or gone.
-#include "ui/background_runner.h"
+#include "ui/background_runner_qt.h"
 
 #include <QStringList>
 #include <QThread>

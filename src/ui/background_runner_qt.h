@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "strategy/strategy.h"
+#include "state/run_control.h"
 
 class BackgroundRunner : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ui/background_runner.h"
+#include "ui/background_runner_qt.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/bar_chart.h"
+#include "ui/bar_chart_qt.h"
 
 #include <QPainter>
 #include <QRect>
