@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/fonts_qt.h"
 #include "app/game_app.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "ui/fonts_qt.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ import pathlib
 import re
 import sys
 
-SUBSYSTEMS = {"state", "registry", "party", "arena", "certificate", "attachment", "training",
-              "music", "strategy"}
+SUBSYSTEMS = {"state", "files", "registry", "party", "arena", "certificate", "attachment",
+              "training", "music", "strategy"}
 ALLOWED = {
     "core": {"core"},
     "audio": {"core", "audio"},
@@ -31,7 +31,7 @@ ALLOWED = {
     "cli": {"core", "audio", "cli"},
 }
 # Headers the build writes (see CMakeLists.txt), with the layer of their folder.
-GENERATED = {"state/shipped_files.h"}
+GENERATED = {"files/shipped_files.h"}
 QT = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 

@@ -10,11 +10,11 @@
 #include <QWindow>
 #include <exception>
 
-#include "ui/fonts_qt.h"
-#include "ui/translations_qt.h"
-#include "ui/gui_poster_qt.h"
 #include "arena/opponent_list.h"
-#include "state/game_folder.h"
+#include "files/game_path.h"
+#include "ui/fonts_qt.h"
+#include "ui/gui_poster_qt.h"
+#include "ui/translations_qt.h"
 
 namespace {
 

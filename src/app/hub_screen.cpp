@@ -6,20 +6,20 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLayout>
 #include <QPixmap>
-#include <QUrl>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include "arena/arena_screen.h"
 #include "arena/received_files.h"
+#include "files/game_path.h"
+#include "files/roster_csv.h"
+#include "files/start_up.h"
 #include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
-#include "state/game_folder.h"
-#include "state/roster_csv.h"
-#include "state/start_up.h"
 #include "ui_hub_screen.h"
 
 namespace {

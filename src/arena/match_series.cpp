@@ -8,8 +8,8 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
+#include "files/game_path.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "music/background_music.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

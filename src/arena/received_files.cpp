@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "attachment/attachment.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "certificate/news_sheet.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "files/shipped_files.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
-#include "state/shipped_files.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 
-#include "ui/text_qt.h"
 #include "certificate/news_sheet.h"
-#include "state/game_folder.h"
+#include "files/game_path.h"
+#include "ui/text_qt.h"
 #include "ui_check_screen.h"
 
 TFormChk::TFormChk(torvo::GameState& state, QWidget* parent)

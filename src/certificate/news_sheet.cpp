@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "files/game_path.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -1,6 +1,6 @@
 #include "certificate/sheet_list.h"
 
-#include "state/game_folder.h"
+#include "files/game_path.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "files/game_path.h"
 #include "state/box.h"
-#include "state/game_folder.h"
 #include "state/game_state.h"
 
 // Messages of the core go to stderr as UTF-8; questions take the answer given on the command line.

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "cli/cli_context.h"
-#include "music/background_music.h"
 #include "audio/fluid_player.h"
-#include "state/roster_file.h"
+#include "cli/cli_context.h"
+#include "files/roster_file.h"
+#include "music/background_music.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "cli/cli_context.h"
+#include "files/roster_file.h"
 #include "registry/abilities.h"
-#include "state/roster_file.h"
 
 namespace {
 

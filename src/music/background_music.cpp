@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -2,10 +2,10 @@
 
 #include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

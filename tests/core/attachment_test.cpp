@@ -12,9 +12,9 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/shipped_files.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/shipped_files.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

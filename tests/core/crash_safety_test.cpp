@@ -19,10 +19,10 @@
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
+#include "files/start_up.h"
 #include "state/sjis_literal.h"
-#include "state/start_up.h"
 
 using torvo::operator""_sj;
 using torvo_test::TempFolder;

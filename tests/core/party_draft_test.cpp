@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/test_support.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "party/party_chart.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

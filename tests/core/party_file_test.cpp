@@ -1,12 +1,12 @@
 // The party file, byte by byte.
-#include "state/party_file.h"
+#include "files/party_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "core/test_support.h"
+#include "files/game_path.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

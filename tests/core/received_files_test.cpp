@@ -1,17 +1,16 @@
 // Receiving files: party files and containers from anywhere on disk copied into the game folder.
 #include "arena/received_files.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/test_support.h"
-#include "state/game_folder.h"
+#include "files/game_path.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

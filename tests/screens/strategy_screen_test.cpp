@@ -1,4 +1,6 @@
 // The strategy room driven through its real widgets.
+#include "strategy/strategy_screen.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -13,12 +15,11 @@
 
 #include "app/game_app.h"
 #include "arena/pairing_board.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
 #include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
-#include "strategy/strategy_screen.h"
 #include "ui/text_qt.h"
 
 using screen_test::GameFolder;

@@ -1,7 +1,7 @@
-#include "state/start_up.h"
+#include "files/start_up.h"
 
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

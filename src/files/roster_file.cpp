@@ -1,7 +1,7 @@
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 
+#include "files/game_path.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -1,6 +1,6 @@
-#include "state/party_file.h"
+#include "files/party_file.h"
 
-#include "state/game_folder.h"
+#include "files/game_path.h"
 
 namespace torvo {
 

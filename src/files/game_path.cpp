@@ -1,4 +1,4 @@
-#include "state/game_folder.h"
+#include "files/game_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <iterator>
 #include <utility>
 
-#include "state/shipped_files.h"
+#include "files/shipped_files.h"
 
 namespace torvo {
 

@@ -1,8 +1,7 @@
-#include "state/game_folder.h"
-
-#include <gtest/gtest.h>
+#include "files/game_path.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +9,8 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
+#include "files/start_up.h"
 #include "state/sjis_literal.h"
-#include "state/start_up.h"
 
 using torvo::operator""_sj;
 
