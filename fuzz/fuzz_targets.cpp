@@ -18,6 +18,7 @@
 #include "files/game_path.h"
 #include "files/roster_csv.h"
 #include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "music/background_music.h"
 #include "music/midi_file.h"
 #include "state/box.h"

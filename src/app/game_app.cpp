@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "arena/opponent_list.h"
-#include "files/game_path.h"
+#include "files/game_folders.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
 #include "ui/translations_qt.h"

@@ -14,7 +14,7 @@
 
 #include "arena/arena_screen.h"
 #include "arena/received_files.h"
-#include "files/game_path.h"
+#include "files/game_folders.h"
 #include "files/roster_csv.h"
 #include "files/start_up.h"
 #include "ui/file_drop_qt.h"

@@ -8,7 +8,7 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
-#include "files/game_path.h"
+#include "files/whole_write.h"
 #include "state/classes.h"
 #include "state/sjis_literal.h"
 

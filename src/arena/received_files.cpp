@@ -10,6 +10,7 @@
 #include "attachment/attachment.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "files/whole_write.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 

@@ -10,6 +10,7 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "files/shipped_files.h"
+#include "files/whole_write.h"
 #include "state/byte_stream.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"

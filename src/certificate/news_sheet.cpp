@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "files/game_path.h"
+#include "files/whole_write.h"
 #include "state/classes.h"
 #include "state/sjis_literal.h"
 

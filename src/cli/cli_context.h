@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "files/game_path.h"
+#include "files/game_folders.h"
 #include "state/box.h"
 #include "state/game_state.h"
 

@@ -1,6 +1,7 @@
 #include "files/party_file.h"
 
 #include "files/game_path.h"
+#include "files/whole_write.h"
 
 namespace torvo {
 

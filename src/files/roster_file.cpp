@@ -1,6 +1,7 @@
 #include "files/roster_file.h"
 
 #include "files/game_path.h"
+#include "files/whole_write.h"
 #include "state/byte_stream.h"
 #include "state/sjis_literal.h"
 

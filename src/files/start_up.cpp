@@ -1,6 +1,6 @@
 #include "files/start_up.h"
 
-#include "files/game_path.h"
+#include "files/whole_write.h"
 #include "files/roster_file.h"
 #include "state/sjis_literal.h"
 

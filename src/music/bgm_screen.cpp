@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
-#include "files/game_path.h"
+#include "files/game_folders.h"
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
 #include "ui_bgm_screen.h"

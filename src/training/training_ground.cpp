@@ -2,8 +2,8 @@
 
 #include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
-#include "files/game_path.h"
 #include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
 #include "state/sjis_literal.h"

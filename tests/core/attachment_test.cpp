@@ -15,6 +15,7 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/shipped_files.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

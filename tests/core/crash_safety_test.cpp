@@ -19,9 +19,9 @@
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "files/game_path.h"
 #include "files/roster_file.h"
 #include "files/start_up.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
