@@ -46,7 +46,7 @@ void TFormChk::ComboBox1Change() {
   int index = ui_->ComboBox1->currentIndex();
   if (index < 0 || index >= static_cast<int>(files_.size())) return;
   const std::string& name = files_[static_cast<std::size_t>(index)].file_name;
-  std::optional<std::string> text = torvo::ReadGameTextFile(state_, name);
+  std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), name);
   ui_->Memo1->setPlainText(text ? FromSjis(*text) : QString());
   if (torvo::CheckCertificate(state_, name))
     ShowResult(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), "#008000");

@@ -29,11 +29,10 @@ bool MakeFolders(const std::string& dir) {
 
 }  // namespace
 
-void SetProgramDir(GameState& state, std::string_view executable_path) {
+std::string ExecutableFolder(std::string_view executable_path) {
   std::size_t slash = executable_path.rfind('/');
-  state.program_dir = slash == std::string_view::npos
-                          ? std::string("./")
-                          : std::string(executable_path.substr(0, slash + 1));
+  return slash == std::string_view::npos ? std::string("./")
+                                         : std::string(executable_path.substr(0, slash + 1));
 }
 
 bool IsShippedName(std::string_view name) {
@@ -41,15 +40,15 @@ bool IsShippedName(std::string_view name) {
                      [&](const char* shipped) { return SameFileName(name, shipped); });
 }
 
-std::string ShippedFolder(const GameState& state, std::string_view relative) {
-  if (state.shipped_dir.empty() ||
-      ::access((state.program_dir + std::string(relative)).c_str(), F_OK) == 0)
-    return state.program_dir;
-  return state.shipped_dir;
+std::string ShippedFolder(const GameFolders& folders, std::string_view relative) {
+  if (folders.shipped_dir.empty() ||
+      ::access((folders.game_dir + std::string(relative)).c_str(), F_OK) == 0)
+    return folders.game_dir;
+  return folders.shipped_dir;
 }
 
-std::string ShippedFilePath(const GameState& state, std::string_view relative) {
-  return ShippedFolder(state, relative) + std::string(relative);
+std::string ShippedFilePath(const GameFolders& folders, std::string_view relative) {
+  return ShippedFolder(folders, relative) + std::string(relative);
 }
 
 bool CanCreateFilesIn(const std::string& dir) {
@@ -91,9 +90,6 @@ GameFolders ChooseGameFolders(const std::string& executable_dir) {
   return ChooseGameFolders(executable_dir, std::getenv("XDG_DATA_HOME"), home);
 }
 
-void SetGameFolders(GameState& state, const GameFolders& folders) {
-  state.program_dir = folders.game_dir;
-  state.shipped_dir = folders.shipped_dir;
-}
+GameFolders FoldersOf(const GameState& state) { return {state.program_dir, state.shipped_dir}; }
 
 }  // namespace torvo

@@ -12,8 +12,8 @@ namespace torvo {
 // The longest path on disk a game file may have.
 inline constexpr std::size_t kMaxPathBytes = 511;
 
-// Sets program_dir to the folder of the given executable path, ending with '/'.
-void SetProgramDir(GameState& state, std::string_view executable_path);
+// The folder of the given executable path, ending with '/'.
+std::string ExecutableFolder(std::string_view executable_path);
 
 // Whether a file can be created in the folder, found by creating a probe file there and removing
 // it at once. Permission bits cannot tell: root passes every access() test, and a read-only mount
@@ -39,15 +39,17 @@ GameFolders ChooseGameFolders(const std::string& executable_dir, const char* xdg
                               const char* home);
 // The same with the process's XDG_DATA_HOME and HOME (or the password database's home).
 GameFolders ChooseGameFolders(const std::string& executable_dir);
-void SetGameFolders(GameState& state, const GameFolders& folders);
+
+// The folders a game state names.
+GameFolders FoldersOf(const GameState& state);
 
 // Whether a bare name is one of the top-level files and folders the game ships (letter case aside).
 bool IsShippedName(std::string_view name);
 
 // The folder, ending with '/', that holds a shipped file or a file in a shipped folder
 // ("help/index.html", UTF-8): the game folder when the file is there, else shipped_dir.
-std::string ShippedFolder(const GameState& state, std::string_view relative);
+std::string ShippedFolder(const GameFolders& folders, std::string_view relative);
 // That folder followed by the relative path.
-std::string ShippedFilePath(const GameState& state, std::string_view relative);
+std::string ShippedFilePath(const GameFolders& folders, std::string_view relative);
 
 }  // namespace torvo

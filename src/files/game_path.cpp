@@ -100,36 +100,37 @@ std::optional<std::string> FindInFolder(const std::string& dir, const std::strin
 
 }  // namespace
 
-std::optional<std::string> GamePath(const GameState& state, std::string_view name) {
+std::optional<std::string> GamePath(const std::string& game_dir, std::string_view name) {
   if (!IsBareFileName(name)) return std::nullopt;
   std::string disk_name = SjisToUtf8(name);
-  std::string path = state.program_dir + disk_name;
+  std::string path = game_dir + disk_name;
   if (path.size() > kMaxPathBytes) return std::nullopt;
-  if (std::optional<std::string> found = FindInFolder(state.program_dir, disk_name)) return found;
+  if (std::optional<std::string> found = FindInFolder(game_dir, disk_name)) return found;
   return path;
 }
 
-std::optional<std::string> GameReadPath(const GameState& state, std::string_view name) {
-  std::optional<std::string> path = GamePath(state, name);
-  if (!path || state.shipped_dir.empty() || state.shipped_dir == state.program_dir ||
+std::optional<std::string> GameReadPath(const GameFolders& folders, std::string_view name) {
+  std::optional<std::string> path = GamePath(folders.game_dir, name);
+  if (!path || folders.shipped_dir.empty() || folders.shipped_dir == folders.game_dir ||
       !IsShippedName(name) || ::access(path->c_str(), F_OK) == 0)
     return path;
   std::string disk_name = SjisToUtf8(name);
-  if ((state.shipped_dir + disk_name).size() > kMaxPathBytes) return path;
-  return FindInFolder(state.shipped_dir, disk_name).value_or(*path);
+  if ((folders.shipped_dir + disk_name).size() > kMaxPathBytes) return path;
+  return FindInFolder(folders.shipped_dir, disk_name).value_or(*path);
 }
 
-FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode) {
+FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode) {
   const bool read_only = mode[0] == 'r' && !std::strchr(mode, '+');
-  std::optional<std::string> path = read_only ? GameReadPath(state, name) : GamePath(state, name);
+  std::optional<std::string> path =
+      read_only ? GameReadPath(folders, name) : GamePath(folders.game_dir, name);
   if (!path) return nullptr;
   if (mode[0] == 'r' && !IsRegularFile(*path)) return nullptr;
   return FilePtr(std::fopen(path->c_str(), mode));
 }
 
-std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name,
+std::optional<std::string> ReadGameFile(const GameFolders& folders, std::string_view name,
                                         std::size_t max_bytes) {
-  FilePtr f = OpenInProgramDir(state, name, "rb");
+  FilePtr f = OpenInProgramDir(folders, name, "rb");
   if (!f) return std::nullopt;
   std::string bytes;
   char buffer[4096];
@@ -152,18 +153,18 @@ std::string TextModeBytes(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_view name) {
-  std::optional<std::string> bytes = ReadGameFile(state, name);
+std::optional<std::string> ReadGameTextFile(const GameFolders& folders, std::string_view name) {
+  std::optional<std::string> bytes = ReadGameFile(folders, name);
   if (!bytes) return std::nullopt;
   return TextModeBytes(*bytes);
 }
 
-std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext) {
+std::vector<std::string> ListGameFiles(const std::string& game_dir, std::string_view ext) {
   std::vector<std::string> found;
-  for (const std::string& entry : FolderEntries(state.program_dir)) {
+  for (const std::string& entry : FolderEntries(game_dir)) {
     if (entry.empty() || entry[0] == '.' || entry.size() <= ext.size()) continue;
     if (!SameFileName(std::string_view(entry).substr(entry.size() - ext.size()), ext)) continue;
-    if (!IsRegularFile(state.program_dir + entry)) continue;
+    if (!IsRegularFile(game_dir + entry)) continue;
     std::optional<std::string> sjis = Utf8ToSjis(entry);
     if (sjis) found.push_back(*sjis);
   }

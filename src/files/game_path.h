@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "files/game_folders.h"
-#include "state/game_state.h"
 
 namespace torvo {
 
@@ -37,26 +36,26 @@ std::vector<std::string> FolderEntries(const std::string& dir);
 // bare or the path would exceed 511 bytes. Names are kept as CP932 in the game and as UTF-8 on
 // disk; a name not found exactly is matched without regard to letter case, since party files come
 // from players on other systems.
-std::optional<std::string> GamePath(const GameState& state, std::string_view name);
+std::optional<std::string> GamePath(const std::string& game_dir, std::string_view name);
 // The path to read a game file from: GamePath, except that a shipped file missing from the game
 // folder is taken from shipped_dir. Writes always go to GamePath.
-std::optional<std::string> GameReadPath(const GameState& state, std::string_view name);
+std::optional<std::string> GameReadPath(const GameFolders& folders, std::string_view name);
 
 // Opens a game file with a standard mode ("rb", "wb", "rt", "at", "a+b"); null on failure. Files
 // opened for reading only are found by GameReadPath.
-FilePtr OpenInProgramDir(const GameState& state, std::string_view name, const char* mode);
+FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode);
 
 // Reads a whole game file, or its first max_bytes bytes; nullopt when it cannot be opened.
-std::optional<std::string> ReadGameFile(const GameState& state, std::string_view name,
+std::optional<std::string> ReadGameFile(const GameFolders& folders, std::string_view name,
                                         std::size_t max_bytes = SIZE_MAX);
 
 // The text as text mode reads it: CR LF becomes "\n".
 std::string TextModeBytes(std::string_view bytes);
 // A whole game file read as text (CR LF as one line end); nullopt when it cannot be opened.
-std::optional<std::string> ReadGameTextFile(const GameState& state, std::string_view name);
+std::optional<std::string> ReadGameTextFile(const GameFolders& folders, std::string_view name);
 
 // Regular, non-hidden files of the game folder whose extension matches ext (".PFD") in any letter
 // case, in name order, as CP932 names.
-std::vector<std::string> ListGameFiles(const GameState& state, std::string_view ext);
+std::vector<std::string> ListGameFiles(const std::string& game_dir, std::string_view ext);
 
 }  // namespace torvo

@@ -89,13 +89,13 @@ int ParseRoster(GameState& state, std::string_view bytes) {
 }
 
 int LoadRoster(GameState& state) {
-  std::optional<std::string> bytes = ReadGameFile(state, kRosterFileName);
+  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), kRosterFileName);
   if (!bytes) return -1;
   return ParseRoster(state, *bytes);
 }
 
 int SaveRoster(GameState& state, Box& box) {
-  if (!WriteGameFile(state, kRosterFileName, RosterBytes(state))) {
+  if (!WriteGameFile(state.program_dir, kRosterFileName, RosterBytes(state))) {
     box.Show("人物ファイルが書けません"_sj, "", BoxIcon::kNone);
     return -1;
   }

@@ -102,14 +102,15 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes) {
   return StageFileWhole(path, bytes).Commit();
 }
 
-StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
-  std::optional<std::string> path = GamePath(state, name);
+StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
+                         std::string_view bytes) {
+  std::optional<std::string> path = GamePath(game_dir, name);
   if (!path) return {};
   return StageFileWhole(*path, bytes);
 }
 
-bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes) {
-  return StageGameFile(state, name, bytes).Commit();
+bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes) {
+  return StageGameFile(game_dir, name, bytes).Commit();
 }
 
 bool IsTemporaryFileName(std::string_view disk_name) {
@@ -122,11 +123,11 @@ bool IsTemporaryFileName(std::string_view disk_name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-int RemoveStaleTemporaryFiles(const GameState& state) {
+int RemoveStaleTemporaryFiles(const std::string& game_dir) {
   int removed = 0;
-  for (const std::string& entry : FolderEntries(state.program_dir)) {
+  for (const std::string& entry : FolderEntries(game_dir)) {
     if (!IsTemporaryFileName(entry)) continue;
-    std::string path = state.program_dir + entry;
+    std::string path = game_dir + entry;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (::unlink(path.c_str()) == 0) ++removed;

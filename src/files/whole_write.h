@@ -5,13 +5,11 @@
 #include <string_view>
 #include <utility>
 
-#include "state/game_state.h"
-
 namespace torvo {
 
 // Replaces a game file whole or not at all: a temporary file in the game folder, flushed to disk,
 // then renamed over the old one. False when any step fails; the old file is then untouched.
-bool WriteGameFile(const GameState& state, std::string_view name, std::string_view bytes);
+bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes);
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
 
 // A file written whole and flushed beside its final name but not yet in place, so that several
@@ -59,13 +57,14 @@ class FileStager {
 
 StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
 // Empty when the name is not usable or the file cannot be written.
-StagedFile StageGameFile(const GameState& state, std::string_view name, std::string_view bytes);
+StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
+                         std::string_view bytes);
 
 // Whether a file name on disk is one of the temporary files whole writes make: a name followed by
 // ".tmp-" and six letters or digits.
 bool IsTemporaryFileName(std::string_view disk_name);
 // Removes the temporary files a write cut short (the game killed, the machine stopped) left in
 // the game folder; the number removed.
-int RemoveStaleTemporaryFiles(const GameState& state);
+int RemoveStaleTemporaryFiles(const std::string& game_dir);
 
 }  // namespace torvo

@@ -139,7 +139,7 @@ PracticeOutcome RunPracticeBout(GameState& state, const PracticePorts& ports) {
   out.winner =
       RunBout(state, BoutPorts{&memo, ports.pacing, ports.board, ports.box, "練習試合開始"_sj});
   memo.AddLine("＊練習試合終了＊"_sj);
-  out.log_written = WriteGameFile(state, kPracticeLogFileName, memo.FileText());
+  out.log_written = WriteGameFile(state.program_dir, kPracticeLogFileName, memo.FileText());
   if (!out.log_written)
     box.Show("ファイル "_sj + std::string(kPracticeLogFileName) + " を作成できません"_sj, "",
              BoxIcon::kStop);

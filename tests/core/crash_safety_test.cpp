@@ -55,7 +55,8 @@ TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesAndStartUpClearsTheirTemporaries)
     if (child == 0) {
       torvo::GameState state = torvo_test::StateIn(folder);
       for (int n = 0;; ++n)
-        for (const auto& name : names) torvo::WriteGameFile(state, name, versions[n % 2]);
+        for (const auto& name : names)
+          torvo::WriteGameFile(state.program_dir, name, versions[n % 2]);
     }
     ::usleep(200 + random() % 3000);
     ::kill(child, SIGKILL);
@@ -88,7 +89,7 @@ TEST(FullDisk, SavesThatDoNotFitLeaveTheOldFilesAndSaySo) {
   small.rlim_cur = 1000;
   ::setrlimit(RLIMIT_FSIZE, &small);
   int saved = torvo::SaveRoster(state, box);
-  bool log_written = torvo::WriteGameFile(state, "ALL_LOG.TXT", std::string(5000, 'x'));
+  bool log_written = torvo::WriteGameFile(state.program_dir, "ALL_LOG.TXT", std::string(5000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(saved, -1);

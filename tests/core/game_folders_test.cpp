@@ -15,9 +15,8 @@ using torvo_test::StateIn;
 using torvo_test::TempFolder;
 
 TEST(GameFolders, ProgramDirIsTheExecutablesFolder) {
-  GameState s;
-  SetProgramDir(s, "/opt/torvo/game/torvo");
-  EXPECT_EQ(s.program_dir, "/opt/torvo/game/");
+  EXPECT_EQ(ExecutableFolder("/opt/torvo/game/torvo"), "/opt/torvo/game/");
+  EXPECT_EQ(ExecutableFolder("torvo"), "./");
 }
 
 TEST(GameFolders, FilesCanBeCreatedOnlyWhereAProbeFileCanBeMade) {
@@ -98,24 +97,24 @@ TEST(GameFolders, ShippedFilesAreTakenFromThePerUserFolderFirstThenFromTheShippe
   GameState s = StateIn(user);
   s.shipped_dir = shipped.dir();
 
-  EXPECT_EQ(ReadGameFile(s, "BGM_TITL.CFG"), "shipped titles");
-  EXPECT_EQ(ReadGameFile(s, "TORVO_M1.MID"), "shipped tune");
-  EXPECT_EQ(GameReadPath(s, "TORVO_M1.MID"), shipped.dir() + "torvo_m1.mid");
+  EXPECT_EQ(ReadGameFile(FoldersOf(s), "BGM_TITL.CFG"), "shipped titles");
+  EXPECT_EQ(ReadGameFile(FoldersOf(s), "TORVO_M1.MID"), "shipped tune");
+  EXPECT_EQ(GameReadPath(FoldersOf(s), "TORVO_M1.MID"), shipped.dir() + "torvo_m1.mid");
   // Only what the game ships comes from there: the player's files are the per-user folder's.
-  EXPECT_FALSE(ReadGameFile(s, "FDATA.DAT"));
-  EXPECT_EQ(ShippedFilePath(s, "help/index.html"), shipped.dir() + "help/index.html");
+  EXPECT_FALSE(ReadGameFile(FoldersOf(s), "FDATA.DAT"));
+  EXPECT_EQ(ShippedFilePath(FoldersOf(s), "help/index.html"), shipped.dir() + "help/index.html");
   // Writes never go to the shipped folder.
-  EXPECT_EQ(GamePath(s, "BGM_TITL.CFG"), user.dir() + "BGM_TITL.CFG");
+  EXPECT_EQ(GamePath(s.program_dir, "BGM_TITL.CFG"), user.dir() + "BGM_TITL.CFG");
 
   user.Write("BGM_TITL.CFG", "the player's titles");
   std::filesystem::create_directory(user.path() / "help");
   user.Write("help/index.html", "the player's help");
-  EXPECT_EQ(ReadGameFile(s, "BGM_TITL.CFG"), "the player's titles");
-  EXPECT_EQ(ShippedFilePath(s, "help/index.html"), user.dir() + "help/index.html");
-  EXPECT_EQ(ShippedFolder(s, "help/index.html"), user.dir());
+  EXPECT_EQ(ReadGameFile(FoldersOf(s), "BGM_TITL.CFG"), "the player's titles");
+  EXPECT_EQ(ShippedFilePath(FoldersOf(s), "help/index.html"), user.dir() + "help/index.html");
+  EXPECT_EQ(ShippedFolder(FoldersOf(s), "help/index.html"), user.dir());
 
   // Without a shipped folder everything is the game folder's, as it always was.
   s.shipped_dir.clear();
-  EXPECT_EQ(ReadGameFile(s, "TORVO_M1.MID"), std::nullopt);
-  EXPECT_EQ(ShippedFilePath(s, "hub.png"), user.dir() + "hub.png");
+  EXPECT_EQ(ReadGameFile(FoldersOf(s), "TORVO_M1.MID"), std::nullopt);
+  EXPECT_EQ(ShippedFilePath(FoldersOf(s), "hub.png"), user.dir() + "hub.png");
 }

@@ -21,23 +21,23 @@ TEST(GamePath, BareNamesOnlyAndAPathLimit) {
   TempFolder folder;
   GameState s = StateIn(folder);
   for (const char* bad : {"", ".", "..", "../FDATA.DAT", "a/b", "/etc/passwd"})
-    EXPECT_FALSE(GamePath(s, bad)) << bad;
-  EXPECT_TRUE(GamePath(s, "FDATA.DAT"));
+    EXPECT_FALSE(GamePath(s.program_dir, bad)) << bad;
+  EXPECT_TRUE(GamePath(s.program_dir, "FDATA.DAT"));
   s.program_dir = "/" + std::string(510, 'x') + "/";
-  EXPECT_FALSE(GamePath(s, "FDATA.DAT"));
+  EXPECT_FALSE(GamePath(s.program_dir, "FDATA.DAT"));
   // 511 bytes in all is the longest path there may be.
   s.program_dir = "/" + std::string(500, 'x') + "/";
-  EXPECT_TRUE(GamePath(s, "FDATA.DAT"));
-  EXPECT_FALSE(GamePath(s, "FDATA.DATA"));
+  EXPECT_TRUE(GamePath(s.program_dir, "FDATA.DAT"));
+  EXPECT_FALSE(GamePath(s.program_dir, "FDATA.DATA"));
 }
 
 TEST(GamePath, NamesAreFoundWithoutRegardToCase) {
   TempFolder folder;
   folder.Write("abc.pfd", "x");
   GameState s = StateIn(folder);
-  auto f = OpenInProgramDir(s, "ABC.PFD", "rb");
+  auto f = OpenInProgramDir(FoldersOf(s), "ABC.PFD", "rb");
   EXPECT_TRUE(f);
-  EXPECT_FALSE(OpenInProgramDir(s, "ABD.PFD", "rb"));
+  EXPECT_FALSE(OpenInProgramDir(FoldersOf(s), "ABD.PFD", "rb"));
 }
 
 TEST(GamePath, SameFileNameIgnoresTheCaseOfLettersOnly) {
@@ -55,10 +55,10 @@ TEST(GamePath, SameFileNameIgnoresTheCaseOfLettersOnly) {
 TEST(GamePath, JapaneseNamesAreUtf8OnDisk) {
   TempFolder folder;
   GameState s = StateIn(folder);
-  ASSERT_TRUE(WriteGameFile(s, "勇者.PFD"_sj, "data"));
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "勇者.PFD"_sj, "data"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / u8"勇者.PFD"));
-  EXPECT_EQ(ReadGameFile(s, "勇者.PFD"_sj), "data");
-  EXPECT_EQ(ListGameFiles(s, ".PFD"), std::vector<std::string>{"勇者.PFD"_sj});
+  EXPECT_EQ(ReadGameFile(FoldersOf(s), "勇者.PFD"_sj), "data");
+  EXPECT_EQ(ListGameFiles(s.program_dir, ".PFD"), std::vector<std::string>{"勇者.PFD"_sj});
 }
 
 TEST(GamePath, ListingTakesRegularVisibleFilesInNameOrder) {
@@ -67,8 +67,8 @@ TEST(GamePath, ListingTakesRegularVisibleFilesInNameOrder) {
     folder.Write(name, "x");
   std::filesystem::create_directory(folder.path() / "dir.PFD");
   GameState s = StateIn(folder);
-  EXPECT_EQ(ListGameFiles(s, ".PFD"), (std::vector<std::string>{"A.pfd", "b.PFD"}));
-  EXPECT_FALSE(OpenInProgramDir(s, "dir.PFD", "rb"));
+  EXPECT_EQ(ListGameFiles(s.program_dir, ".PFD"), (std::vector<std::string>{"A.pfd", "b.PFD"}));
+  EXPECT_FALSE(OpenInProgramDir(FoldersOf(s), "dir.PFD", "rb"));
 }
 
 // Inexact look-ups in an unchanged folder share one listing; a file added later is still found.
@@ -79,10 +79,10 @@ TEST(GamePath, InexactLookUpsSeeFilesAddedAfterAnEarlierLookUp) {
   timespec old_times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, folder.dir().c_str(), old_times, 0), 0);
   GameState s = StateIn(folder);
-  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
-  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "Old.PFD");
+  EXPECT_EQ(GamePath(s.program_dir, "OLD.PFD"), folder.dir() + "Old.PFD");
+  EXPECT_EQ(GamePath(s.program_dir, "OLD.PFD"), folder.dir() + "Old.PFD");
   folder.Write("New.PFD", "y");
-  EXPECT_EQ(GamePath(s, "NEW.PFD"), folder.dir() + "New.PFD");
+  EXPECT_EQ(GamePath(s.program_dir, "NEW.PFD"), folder.dir() + "New.PFD");
   std::filesystem::remove(folder.path() / "Old.PFD");
-  EXPECT_EQ(GamePath(s, "OLD.PFD"), folder.dir() + "OLD.PFD");
+  EXPECT_EQ(GamePath(s.program_dir, "OLD.PFD"), folder.dir() + "OLD.PFD");
 }

@@ -264,7 +264,7 @@ TEST(PartyFile, HugeFileIsReadOnlyAsFarAsAPartyFileReaches) {
   EXPECT_EQ(FieldText(r.slots[10].name), "アルス"_sj);
   EXPECT_EQ(FieldText(r.opponent_party_name), "テストパーティー"_sj);
 
-  std::optional<std::string> head = ReadGameFile(r, "TEST.PFD", kMaxPartyFileBytes);
+  std::optional<std::string> head = ReadGameFile(FoldersOf(r), "TEST.PFD", kMaxPartyFileBytes);
   ASSERT_TRUE(head);
   EXPECT_EQ(head->size(), 1580u);
 }

@@ -18,8 +18,8 @@ using torvo_test::TempFolder;
 TEST(WholeWrite, WholeWritesLeaveNoTemporaryFiles) {
   TempFolder folder;
   GameState s = StateIn(folder);
-  ASSERT_TRUE(WriteGameFile(s, "X.DAT", "one"));
-  ASSERT_TRUE(WriteGameFile(s, "X.DAT", "two"));
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "X.DAT", "one"));
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "X.DAT", "two"));
   EXPECT_EQ(folder.Read("X.DAT"), "two");
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(folder.path())) files += e.is_regular_file();
