@@ -76,9 +76,7 @@ int Report(long long shown, long long ready) {
 int GameSample(int argc, char** argv, const std::string& dir, bool screens_first) {
   LoadFontAliases(dir);
   GameApplication app(argc, argv);
-  torvo::GameState folders;
-  folders.program_dir = dir;
-  SetUpApplication(folders);
+  SetUpApplication(torvo::GameFolders{dir, std::string()});
   if (screens_first) {
     auto game = BuildGame(dir);
     ShowAndPaint(*game->hub);
