@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/test_support.h"
 #include "files/game_path.h"
+#include "files/whole_write.h"
 
 using namespace torvo;
 using torvo_test::StateIn;
@@ -117,4 +119,44 @@ TEST(GameFolders, ShippedFilesAreTakenFromThePerUserFolderFirstThenFromTheShippe
   s.shipped_dir.clear();
   EXPECT_EQ(ReadGameFile(FoldersOf(s), "TORVO_M1.MID"), std::nullopt);
   EXPECT_EQ(ShippedFilePath(FoldersOf(s), "hub.png"), user.dir() + "hub.png");
+}
+
+namespace {
+
+// The path, extended to exactly `bytes` bytes by components short enough for any file system (the
+// last never empty, so no trailing slash is trimmed away).
+std::string DeepFolderName(std::string path, std::size_t bytes) {
+  while (path.size() < bytes) {
+    const std::size_t left = bytes - path.size();
+    const std::size_t part = left <= 201 ? left - 1 : std::min<std::size_t>(200, left - 3);
+    path += "/" + std::string(part, 'd');
+  }
+  return path;
+}
+
+}  // namespace
+
+TEST(GameFolders, APerUserFolderWhoseFilesReachThePathLimitIsUsedOneByteLongerIsNot) {
+  TempFolder data;
+  const std::string exe = "/proc/self/";  // no file can be made there
+  // "<XDG_DATA_HOME>/torvo/" of 510 bytes: a one-byte name makes a path of exactly 511 bytes.
+  const std::string fits = DeepFolderName(data.dir() + "a", kMaxPathBytes - 1 - 7);
+  GameFolders f = ChooseGameFolders(exe, fits.c_str(), nullptr);
+  ASSERT_EQ(f.game_dir, fits + "/torvo/");
+  ASSERT_EQ(f.game_dir.size(), kMaxPathBytes - 1);
+  EXPECT_EQ(f.shipped_dir, exe);
+  EXPECT_TRUE(std::filesystem::is_directory(f.game_dir));
+  EXPECT_EQ(GamePath(f.game_dir, "A"), f.game_dir + "A");
+  ASSERT_TRUE(WriteGameFile(f.game_dir, "A", "saved"));
+  EXPECT_EQ(ReadGameFile(f, "A"), "saved");
+  EXPECT_EQ(GamePath(f.game_dir, "AB"), std::nullopt);
+  EXPECT_FALSE(WriteGameFile(f.game_dir, "AB", "saved"));
+  EXPECT_FALSE(std::filesystem::exists(f.game_dir + "AB"));
+
+  // One byte longer, no game file could fit: the executable's folder stays, nothing is made.
+  const std::string beyond = DeepFolderName(data.dir() + "b", kMaxPathBytes - 7);
+  GameFolders none = ChooseGameFolders(exe, beyond.c_str(), nullptr);
+  EXPECT_EQ(none.game_dir, exe);
+  EXPECT_EQ(none.shipped_dir, "");
+  EXPECT_FALSE(std::filesystem::exists(data.dir() + "b"));
 }
