@@ -34,7 +34,8 @@ struct GameFolders {
 // player unpacked the game into): it holds everything, as it always did. Otherwise (a system-wide
 // install) the per-user folder, created on demand, holds the player's files, and the shipped files
 // are taken from it when present there, else from beside the executable. When the per-user folder
-// cannot be made either, the executable's folder stays the game folder and saves report failure.
+// cannot be made either, or is so long that no file in it would fit kMaxPathBytes, the
+// executable's folder stays the game folder and saves report failure.
 GameFolders ChooseGameFolders(const std::string& executable_dir, const char* xdg_data_home,
                               const char* home);
 // The same with the process's XDG_DATA_HOME and HOME (or the password database's home).

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "state/sjis.h"
+
 namespace torvo {
 
 namespace {
