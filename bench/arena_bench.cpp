@@ -18,8 +18,8 @@
 #include <variant>
 
 #include "arena/arena_screen.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "ui/fonts_qt.h"
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"

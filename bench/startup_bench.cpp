@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/fonts_qt.h"
 #include "app/game_app.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "ui/fonts_qt.h"
 
 namespace {
 
@@ -76,9 +76,7 @@ int Report(long long shown, long long ready) {
 int GameSample(int argc, char** argv, const std::string& dir, bool screens_first) {
   LoadFontAliases(dir);
   GameApplication app(argc, argv);
-  torvo::GameState folders;
-  folders.program_dir = dir;
-  SetUpApplication(folders);
+  SetUpApplication(torvo::GameFolders{dir, std::string()});
   if (screens_first) {
     auto game = BuildGame(dir);
     ShowAndPaint(*game->hub);

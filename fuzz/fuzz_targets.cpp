@@ -15,13 +15,14 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
+#include "files/game_path.h"
+#include "files/roster_csv.h"
+#include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "music/background_music.h"
 #include "music/midi_file.h"
 #include "state/box.h"
 #include "state/clock.h"
-#include "state/game_folder.h"
-#include "state/roster_csv.h"
-#include "state/roster_file.h"
 #include "state/sjis.h"
 
 namespace torvo_fuzz {

@@ -46,7 +46,7 @@ ALLOWED = {
     "cli": {"core", "audio", "cli"},
 }
 # Headers the build writes (see CMakeLists.txt), with the layer of their folder.
-GENERATED = {"state/shipped_files.h"}
+GENERATED = {"files/shipped_files.h"}
 QT = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 

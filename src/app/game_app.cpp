@@ -10,11 +10,11 @@
 #include <QWindow>
 #include <exception>
 
-#include "ui/fonts_qt.h"
-#include "ui/translations_qt.h"
-#include "ui/gui_poster_qt.h"
 #include "arena/opponent_list.h"
-#include "state/game_folder.h"
+#include "files/game_folders.h"
+#include "ui/fonts_qt.h"
+#include "ui/gui_poster_qt.h"
+#include "ui/translations_qt.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void BuildScreens(GameApp& game) {
   game.skillup = new TFormSkillup(game.state, game.box, *game.music, hub);
   game.chk = new TFormChk(game.state, hub);
   game.addf = new TFormAddf(game.state, game.box, hub);
-  game.version = new TFormVersion(torvo::ShippedFolder(game.state, "torvo-32.png"), hub);
+  game.version =
+      new TFormVersion(torvo::ShippedFolder(torvo::FoldersOf(game.state), "torvo-32.png"), hub);
   HubScreens screens;
   screens.ent = game.ent;
   screens.party = game.party;
@@ -111,7 +112,7 @@ bool GameApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void SetUpApplication(const torvo::GameState& folders) {
+void SetUpApplication(const torvo::GameFolders& folders) {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setApplicationVersion(QStringLiteral(TORVO_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.torvo.Torvo"));
@@ -122,15 +123,14 @@ void SetUpApplication(const torvo::GameState& folders) {
 }
 
 int RunGame(int argc, char** argv) {
-  torvo::GameState probe;
-  torvo::SetProgramDir(probe, ExecutablePath(argv[0]));
-  torvo::SetGameFolders(probe, torvo::ChooseGameFolders(probe.program_dir));
-  LoadFontAliases(torvo::ShippedFolder(probe, "fonts.conf"));
+  const torvo::GameFolders folders =
+      torvo::ChooseGameFolders(torvo::ExecutableFolder(ExecutablePath(argv[0])));
+  LoadFontAliases(torvo::ShippedFolder(folders, "fonts.conf"));
 
   GameApplication app(argc, argv);
-  SetUpApplication(probe);
+  SetUpApplication(folders);
   try {
-    std::unique_ptr<GameApp> game = StartGame(probe.program_dir, {}, probe.shipped_dir);
+    std::unique_ptr<GameApp> game = StartGame(folders.game_dir, {}, folders.shipped_dir);
     TellWhyThereIsNoMusic(*game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {

@@ -2,26 +2,26 @@
 #pragma once
 
 #include <QApplication>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/hub_screen.h"
-#include "ui/qt_box.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
 #include "attachment/attachment_screen.h"
+#include "audio/fluid_player.h"
 #include "certificate/check_screen.h"
+#include "files/game_folders.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
-#include "audio/fluid_player.h"
 #include "party/party_screen.h"
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
 #include "strategy/strategy_screen.h"
 #include "training/training_screen.h"
+#include "ui/qt_box.h"
 
 // Everything that lives from start-up to the end of the program. The hub owns every other screen
 // (each is its Qt child); the pointers here only reach them. The music and its player are declared
@@ -78,7 +78,7 @@ std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
 
 // Titles, icon, font substitutions and Qt's Japanese texts: what the application object gets before
 // any screen is made.
-void SetUpApplication(const torvo::GameState& folders);
+void SetUpApplication(const torvo::GameFolders& folders);
 
 // The game's whole life: font aliases, application object, screens, message loop.
 int RunGame(int argc, char** argv);

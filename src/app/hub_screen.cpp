@@ -6,20 +6,20 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLayout>
 #include <QPixmap>
-#include <QUrl>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include "arena/arena_screen.h"
 #include "arena/received_files.h"
+#include "files/game_folders.h"
+#include "files/roster_csv.h"
+#include "files/start_up.h"
 #include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
-#include "state/game_folder.h"
-#include "state/roster_csv.h"
-#include "state/start_up.h"
 #include "ui_hub_screen.h"
 
 namespace {
@@ -47,7 +47,7 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   setFixedSize(sizeHint());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   ui_->Image1->setPixmap(
-      QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "hub.png"))));
+      QPixmap(QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "hub.png"))));
   ui_->Panel2->installEventFilter(this);
   setAcceptDrops(true);
   ui_->ButtonTouroku->setFocus();
@@ -170,10 +170,12 @@ void TFormMain::KCSVL1Click() {
 }
 
 void TFormMain::Contents1Click() {
-  ShowHelpPage(this, torvo::ShippedFilePath(state_, kHelpIndexPage), state_.program_dir);
+  ShowHelpPage(this, torvo::ShippedFilePath(torvo::FoldersOf(state_), kHelpIndexPage),
+               state_.program_dir);
 }
 void TFormMain::Tutorial1Click() {
-  ShowHelpPage(this, torvo::ShippedFilePath(state_, kHelpHowToPage), state_.program_dir);
+  ShowHelpPage(this, torvo::ShippedFilePath(torvo::FoldersOf(state_), kHelpHowToPage),
+               state_.program_dir);
 }
 
 void TFormMain::OpenGameFolder1Click() {

@@ -14,8 +14,8 @@
 #include "arena/pairing_board.h"
 #include "arena/received_files.h"
 #include "certificate/news_sheet.h"
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
@@ -42,8 +42,8 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   ui_->setupUi(this);
   setFixedSize(size());
   setAcceptDrops(true);
-  ui_->Image1->setPixmap(
-      QPixmap(QString::fromStdString(torvo::ShippedFilePath(state_, "torvo-32.png"))));
+  ui_->Image1->setPixmap(QPixmap(
+      QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "torvo-32.png"))));
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
   AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
@@ -292,7 +292,7 @@ void TFormFigt::BitBtn1Click() { reject(); }
 
 void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
   ui_->Label_memo->setText(heading);
-  std::optional<std::string> text = torvo::ReadGameTextFile(state_, file_name);
+  std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), file_name);
   if (!text) {
     box_.Show(Sjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
               "", torvo::BoxIcon::kStop);

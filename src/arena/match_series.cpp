@@ -8,8 +8,8 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
+#include "files/whole_write.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -151,7 +151,7 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
     memo.AddLine(own_name + "には、さらなる成長が期待されます"_sj);
   }
 
-  out.log_written = WriteGameFile(state, kMatchLogFileName, memo.FileText());
+  out.log_written = WriteGameFile(state.program_dir, kMatchLogFileName, memo.FileText());
   if (!out.log_written)
     box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj,
              "試合の記録"_sj, BoxIcon::kStop);

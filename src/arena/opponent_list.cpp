@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "music/background_music.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -26,7 +26,7 @@ std::string_view AttachmentTag(int attach_condition) {
 void SearchOpponents(GameState& state) {
   OpponentList& list = state.opponents;
   list.count = 0;
-  for (const std::string& name : ListGameFiles(state, ".PFD")) {
+  for (const std::string& name : ListGameFiles(state.program_dir, ".PFD")) {
     if (list.count == OpponentList::kMaxEntries) break;
     if (name.size() > 255 || ReadPartyFile(state, name) != 0) continue;
     OpponentEntry& entry = list.entries[list.count++];

@@ -8,8 +8,9 @@
 #include <optional>
 
 #include "attachment/attachment.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/whole_write.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 
@@ -135,7 +136,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path)
   // The name the file takes in the game folder.
   std::optional<std::string> name = Utf8ToSjis(disk_name);
   std::optional<std::string> path;
-  if (name && IsPlainFileName(*name) && !IsGameOwnedName(*name)) path = GamePath(state, *name);
+  if (name && IsPlainFileName(*name) && !IsGameOwnedName(*name))
+    path = GamePath(state.program_dir, *name);
   if (!path)
     return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
                   BoxIcon::kExclamation);

@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "certificate/news_sheet.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "files/shipped_files.h"
+#include "files/whole_write.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
-#include "state/shipped_files.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 
@@ -92,7 +93,8 @@ std::string ContainerName(std::string_view party_file_name) {
 bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view attachment_name) {
   std::string_view party = FieldText(state.party_file_name);
   if (!IsBareFileName(party)) return false;
-  return WriteGameFile(state, party, TrailedPartyBytes(state, condition, attachment_name));
+  return WriteGameFile(state.program_dir, party,
+                       TrailedPartyBytes(state, condition, attachment_name));
 }
 
 int CreateAttachment(GameState& state, Box& box, std::string_view attachment_name, int condition) {
@@ -102,7 +104,7 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
     box.Show(kAttachUnfitNameMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
-  FilePtr attachment = OpenInProgramDir(state, name, "rb");
+  FilePtr attachment = OpenInProgramDir(FoldersOf(state), name, "rb");
   if (!attachment) {
     box.Show(kAttachNotFoundMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
@@ -117,7 +119,7 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
   // The container is scrambled as it is read, a piece at a time, so an attachment of any size
   // fits in memory; the party file's fresh seed follows the container's stream, as before.
   FileStager container_stager;
-  const std::optional<std::string> container_path = GamePath(state, container);
+  const std::optional<std::string> container_path = GamePath(state.program_dir, container);
   if (!container_path || !container_stager.Open(*container_path)) {
     box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
@@ -141,7 +143,7 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
     box.Show(kCannotWriteMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
   }
-  StagedFile staged_party = StageGameFile(state, party, party_bytes);
+  StagedFile staged_party = StageGameFile(state.program_dir, party, party_bytes);
   if (!staged_party) {
     box.Show(kNoPartyFileMessage, kAttachCaption, BoxIcon::kStop);
     return -1;
@@ -192,14 +194,14 @@ bool RestoreAttachment(GameState& state) {
   if (party.empty()) return false;
   const std::string name(FieldText(state.attach_file_name));
   if (!IsRestorableName(name, FieldText(state.party_file_name))) return false;
-  FilePtr stored = OpenInProgramDir(state, ContainerName(party), "rb");
+  FilePtr stored = OpenInProgramDir(FoldersOf(state), ContainerName(party), "rb");
   if (!stored) return false;
   char head[4];
   const std::size_t head_bytes = std::fread(head, 1, sizeof head, stored.get());
   if (std::ferror(stored.get())) return false;
   ByteReader head_reader(std::string_view(head, head_bytes));
   ReadSeedHead(state.random, head_reader);
-  const std::optional<std::string> path = GamePath(state, name);
+  const std::optional<std::string> path = GamePath(state.program_dir, name);
   FileStager restored;
   if (!path || !restored.Open(*path)) return false;
   if (CopyScrambled(stored.get(), restored, state.random, false) != CopyOutcome::kDone)

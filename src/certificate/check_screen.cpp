@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 
-#include "ui/text_qt.h"
 #include "certificate/news_sheet.h"
-#include "state/game_folder.h"
+#include "files/game_path.h"
+#include "ui/text_qt.h"
 #include "ui_check_screen.h"
 
 TFormChk::TFormChk(torvo::GameState& state, QWidget* parent)
@@ -46,7 +46,7 @@ void TFormChk::ComboBox1Change() {
   int index = ui_->ComboBox1->currentIndex();
   if (index < 0 || index >= static_cast<int>(files_.size())) return;
   const std::string& name = files_[static_cast<std::size_t>(index)].file_name;
-  std::optional<std::string> text = torvo::ReadGameTextFile(state_, name);
+  std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), name);
   ui_->Memo1->setPlainText(text ? FromSjis(*text) : QString());
   if (torvo::CheckCertificate(state_, name))
     ShowResult(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), "#008000");

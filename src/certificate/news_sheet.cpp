@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
+#include "files/game_path.h"
+#include "files/whole_write.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -72,7 +73,7 @@ bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
   t += PadRight(FieldText(state.opponent_party_name), 16) + "　登録番号："_sj +
        FullWidthNumber(reg[2]) + "の"_sj + FullWidthNumber(reg[3]) + "\n\n";
 
-  if (!WriteGameFile(state, kNewsFileName, WithCrLf(t))) {
+  if (!WriteGameFile(state.program_dir, kNewsFileName, WithCrLf(t))) {
     sheet = NewsSheet{};
     return false;
   }
@@ -107,7 +108,7 @@ bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
   if (!sheet.open) return false;
   sheet.text += "パケットトルヴォー記録認定委員会\n"_sj;
   sheet.open = false;
-  return WriteGameFile(state, kNewsFileName, WithCrLf(sheet.text));
+  return WriteGameFile(state.program_dir, kNewsFileName, WithCrLf(sheet.text));
 }
 
 std::vector<std::string_view> SheetPieces(std::string_view text) {
@@ -155,7 +156,7 @@ bool IsCertificatePiece(std::string_view piece) {
 }  // namespace
 
 bool SealNewsSheet(GameState& state, std::string_view file_name) {
-  std::optional<std::string> bytes = ReadGameFile(state, file_name);
+  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), file_name);
   if (!bytes) return false;
   SeedFromHash(state, SheetHash(TextModeBytes(*bytes)));
   std::string line = "認定番号第"_sj;
@@ -164,11 +165,11 @@ bool SealNewsSheet(GameState& state, std::string_view file_name) {
     line += static_cast<char>(0x4F + state.random.Next(10));
   }
   line += "号"_sj;
-  return WriteGameFile(state, file_name, *bytes + line);
+  return WriteGameFile(state.program_dir, file_name, *bytes + line);
 }
 
 bool CheckCertificate(GameState& state, std::string_view file_name) {
-  std::optional<std::string> read = ReadGameTextFile(state, file_name);
+  std::optional<std::string> read = ReadGameTextFile(FoldersOf(state), file_name);
   if (!read) return false;
   const std::string& text = *read;
   std::vector<std::string_view> pieces = SheetPieces(text);

@@ -1,6 +1,6 @@
 #include "certificate/sheet_list.h"
 
-#include "state/game_folder.h"
+#include "files/game_path.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 
@@ -22,7 +22,7 @@ std::string ShortenedSheetName(std::string_view file_name) {
 
 std::vector<SheetFile> ListSheetFiles(const GameState& state) {
   std::vector<SheetFile> list;
-  for (std::string& name : ListGameFiles(state, ".TXT")) {
+  for (std::string& name : ListGameFiles(state.program_dir, ".TXT")) {
     if (list.size() == kMaxSheetFiles) break;
     list.push_back({ShortenedSheetName(name), std::move(name)});
   }

@@ -5,7 +5,7 @@
 
 #include "attachment/attachment.h"
 #include "cli/cli_context.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "registry/abilities.h"
 
@@ -27,9 +28,8 @@ const torvo::GameFolders& CliContext::GameFolders() const {
   if (!game_folders_) {
     char path[4096];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    torvo::GameState probe;
-    torvo::SetProgramDir(probe, std::string_view(path, n > 0 ? static_cast<std::size_t>(n) : 0));
-    game_folders_ = torvo::ChooseGameFolders(probe.program_dir);
+    game_folders_ = torvo::ChooseGameFolders(
+        torvo::ExecutableFolder(std::string_view(path, n > 0 ? static_cast<std::size_t>(n) : 0)));
   }
   return *game_folders_;
 }
@@ -40,10 +40,16 @@ std::string CliContext::FolderWithSlash() const {
   return dir.back() == '/' ? dir : dir + "/";
 }
 
+torvo::GameFolders CliContext::Folders() const {
+  if (game) return GameFolders();
+  return {FolderWithSlash(), std::string()};
+}
+
 torvo::GameState CliContext::MakeState() const {
   torvo::GameState state;
-  state.program_dir = FolderWithSlash();
-  if (game) state.shipped_dir = GameFolders().shipped_dir;
+  torvo::GameFolders folders = Folders();
+  state.program_dir = std::move(folders.game_dir);
+  state.shipped_dir = std::move(folders.shipped_dir);
   if (seed) state.seeds = torvo::SeedSource(*seed);
   return state;
 }

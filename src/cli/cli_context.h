@@ -7,8 +7,8 @@
 #include <string>
 
 #include "arena/match_ports.h"
+#include "files/game_folders.h"
 #include "state/box.h"
-#include "state/game_folder.h"
 #include "state/game_state.h"
 
 namespace CLI {
@@ -36,8 +36,10 @@ struct CliContext {
   std::optional<std::uint32_t> seed;
   TerminalBox box;
 
-  // A game state over the game folder, with reproducible fresh seeds under --seed.
+  // A game state over Folders(), with reproducible fresh seeds under --seed.
   torvo::GameState MakeState() const;
+  // The game folder (dir, or under --game the game's own) and, under --game, the shipped folder.
+  torvo::GameFolders Folders() const;
   // Fails with a clear message when the game folder cannot be read.
   void RequireReadableFolder() const;
   // A bare name means a file in the game folder; a name with a folder part is a path.

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "cli/cli_context.h"
-#include "state/game_folder.h"
-#include "state/roster_csv.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_csv.h"
+#include "files/roster_file.h"
 
 namespace {
 

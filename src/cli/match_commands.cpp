@@ -6,8 +6,8 @@
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "cli/cli_context.h"
+#include "files/roster_file.h"
 #include "state/clock.h"
-#include "state/roster_file.h"
 
 torvo::GameState LoadMatchState(CliContext& ctx, const std::string& opponent) {
   ctx.RequireReadableFolder();

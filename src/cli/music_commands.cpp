@@ -10,8 +10,8 @@
 
 #include "audio/fluid_player.h"
 #include "cli/cli_context.h"
+#include "files/roster_file.h"
 #include "music/background_music.h"
-#include "state/roster_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "arena/combat_rules.h"
 #include "cli/cli_context.h"
+#include "files/roster_file.h"
 #include "registry/abilities.h"
-#include "state/roster_file.h"
 #include "strategy/damage_odds.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_context.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "party/party_draft.h"
 #include "registry/abilities.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/cli_context.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 #include "training/training_ground.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_context.h"
+#include "files/roster_file.h"
 #include "registry/abilities.h"
-#include "state/roster_file.h"
 
 namespace {
 

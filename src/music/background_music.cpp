@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -45,7 +45,7 @@ std::string FileNameText(const std::string& name) { return "曲ファイル「"_
 }  // namespace
 
 bool IsMusicFile(const GameState& state, std::string_view name) {
-  FilePtr f = OpenInProgramDir(state, name, "rb");
+  FilePtr f = OpenInProgramDir(FoldersOf(state), name, "rb");
   if (!f) return false;
   char head[2];
   return std::fread(head, 1, 2, f.get()) == 2 && head[0] == 'M' && head[1] == 'T';
@@ -63,7 +63,7 @@ int CountMusicFiles(const GameState& state) {
 std::string DefaultTitle(int piece) { return kDefaultTitles[piece]; }
 
 std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index) {
-  std::string text = ReadGameTextFile(state, kTitleFileName).value_or(std::string());
+  std::string text = ReadGameTextFile(FoldersOf(state), kTitleFileName).value_or(std::string());
   std::vector<std::string> titles;
   std::size_t pos = 0;
   for (int i = 0; i <= last_music_index && i < kTitlePieces; ++i) {
@@ -98,7 +98,7 @@ BackgroundMusic::~BackgroundMusic() { player_.SetNotify(nullptr); }
 
 std::string BackgroundMusic::PiecePath(int n) const {
   const std::string& name = state_.music_files[n];
-  std::optional<std::string> path = GameReadPath(state_, name);
+  std::optional<std::string> path = GameReadPath(FoldersOf(state_), name);
   return path ? *path : state_.program_dir + name;
 }
 

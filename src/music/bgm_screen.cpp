@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
-#include "state/game_folder.h"
+#include "files/game_folders.h"
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
 #include "ui_bgm_screen.h"
@@ -13,8 +13,8 @@ TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidg
     : QDialog(parent), ui_(std::make_unique<Ui::TFormBGM>()), music_(music) {
   ui_->setupUi(this);
   setFixedSize(size());
-  ui_->Image1->setPixmap(
-      QPixmap(QString::fromStdString(torvo::ShippedFilePath(state, "torvo-32.png"))));
+  ui_->Image1->setPixmap(QPixmap(
+      QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state), "torvo-32.png"))));
   ui_->ListBox1->viewport()->installEventFilter(this);
   connect(ui_->BitBtn_BGM_sel, &QPushButton::clicked, this, &TFormBGM::BitBtn_BGM_selClick);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormBGM::BitBtn2Click);

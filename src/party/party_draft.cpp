@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
+#include "files/roster_file.h"
 #include "registry/abilities.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

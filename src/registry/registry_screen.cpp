@@ -4,9 +4,9 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "registry/registration.h"
-#include "state/roster_file.h"
 #include "ui/gauges_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"

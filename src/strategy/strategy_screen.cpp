@@ -13,8 +13,8 @@
 
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
+#include "files/roster_file.h"
 #include "state/classes.h"
-#include "state/roster_file.h"
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/text_qt.h"

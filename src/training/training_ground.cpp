@@ -2,10 +2,10 @@
 
 #include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
+#include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -141,7 +141,7 @@ PracticeOutcome RunPracticeBout(GameState& state, const PracticePorts& ports) {
   out.winner =
       RunBout(state, BoutPorts{&memo, ports.pacing, ports.board, ports.box, "練習試合開始"_sj});
   memo.AddLine("＊練習試合終了＊"_sj);
-  out.log_written = WriteGameFile(state, kPracticeLogFileName, memo.FileText());
+  out.log_written = WriteGameFile(state.program_dir, kPracticeLogFileName, memo.FileText());
   if (!out.log_written)
     box.Show("ファイル "_sj + std::string(kPracticeLogFileName) + " を作成できません"_sj, "",
              BoxIcon::kStop);

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
-#include "state/roster_file.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"

@@ -7,8 +7,8 @@
 
 #include "cli/cli_runner.h"
 #include "cli/match_cli_support.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "cli/cli_runner.h"
-#include "state/roster_csv.h"
-#include "state/roster_file.h"
+#include "files/roster_csv.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "files/roster_file.h"
 #include "state/box.h"
 #include "state/game_state.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 namespace fight_cli {

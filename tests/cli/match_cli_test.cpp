@@ -10,7 +10,7 @@
 #include "attachment/attachment.h"
 #include "cli/cli_runner.h"
 #include "cli/match_cli_support.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

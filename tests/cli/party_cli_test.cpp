@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "cli/cli_runner.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

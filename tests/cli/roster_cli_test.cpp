@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_runner.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -12,9 +12,10 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/shipped_files.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/shipped_files.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -346,7 +347,7 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
     torvo::SetField(s.last_party_file, "RIVAL.PFD");
     SetRawName(s, name);
     EXPECT_TRUE(torvo::RestoreAttachment(s)) << name;
-    EXPECT_EQ(torvo::ReadGameFile(s, name).value_or("").size(), 7u) << name;
+    EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), name).value_or("").size(), 7u) << name;
   }
 }
 
@@ -358,11 +359,11 @@ TEST(Attachment, RestoreRefusesANameInTheOtherCodeOfACharacter) {
   GameState s = torvo_test::StateIn(folder);
   torvo::SetField(s.party_file_name, "\x87\x54.PFD");
   torvo::SetField(s.last_party_file, "RIVAL.PFD");
-  torvo::WriteGameFile(s, "\x87\x54.PFD", "own party");
+  torvo::WriteGameFile(s.program_dir, "\x87\x54.PFD", "own party");
   const std::set<std::string> before = Entries(folder);
   SetRawName(s, "\xFA\x4A.PFD");
   EXPECT_FALSE(torvo::RestoreAttachment(s));
-  EXPECT_EQ(torvo::ReadGameFile(s, "\x87\x54.PFD"), "own party");
+  EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), "\x87\x54.PFD"), "own party");
   EXPECT_EQ(Entries(folder), before);
   // The usual code of the same character restores as any other name.
   SetRawName(s, "\x87\x54.TXT");

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "arena/match_ports.h"
+#include "files/party_file.h"
 #include "state/clock.h"
 #include "state/game_state.h"
-#include "state/party_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo_test {

@@ -19,10 +19,10 @@
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
+#include "files/start_up.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
-#include "state/start_up.h"
 
 using torvo::operator""_sj;
 using torvo_test::TempFolder;
@@ -55,7 +55,8 @@ TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesAndStartUpClearsTheirTemporaries)
     if (child == 0) {
       torvo::GameState state = torvo_test::StateIn(folder);
       for (int n = 0;; ++n)
-        for (const auto& name : names) torvo::WriteGameFile(state, name, versions[n % 2]);
+        for (const auto& name : names)
+          torvo::WriteGameFile(state.program_dir, name, versions[n % 2]);
     }
     ::usleep(200 + random() % 3000);
     ::kill(child, SIGKILL);
@@ -88,7 +89,7 @@ TEST(FullDisk, SavesThatDoNotFitLeaveTheOldFilesAndSaySo) {
   small.rlim_cur = 1000;
   ::setrlimit(RLIMIT_FSIZE, &small);
   int saved = torvo::SaveRoster(state, box);
-  bool log_written = torvo::WriteGameFile(state, "ALL_LOG.TXT", std::string(5000, 'x'));
+  bool log_written = torvo::WriteGameFile(state.program_dir, "ALL_LOG.TXT", std::string(5000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(saved, -1);

@@ -3,8 +3,8 @@
 
 #include "core/music_fake_player.h"
 #include "core/test_support.h"
+#include "files/roster_file.h"
 #include "music/background_music.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

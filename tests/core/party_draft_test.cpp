@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/test_support.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "party/party_chart.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -78,7 +78,7 @@ TEST(DecideParty, FileNameIsCutAtTheDotOrAfterEightBytes) {
                                      ? "パーティー登録を完了しました"_sj
                                      : "ファイル名が不適切です\nファイル名を確認してください"_sj);
     if (c.result == 0) {
-      EXPECT_TRUE(torvo::ReadGameFile(state, c.stored).has_value());
+      EXPECT_TRUE(torvo::ReadGameFile(torvo::FoldersOf(state), c.stored).has_value());
     }
     EXPECT_EQ(folder.Exists("FDATA.DAT"), c.result == 0);
   }
@@ -155,7 +155,7 @@ TEST(DecideParty, FailedWritesAreToldInWriteOrderThenWhatWasKept) {
     std::vector<std::string> shown;
     for (const auto& m : box.shown) shown.push_back(m.text);
     EXPECT_EQ(shown, c.messages);
-    EXPECT_EQ(torvo::ReadGameFile(state, "P.PFD").has_value(), !c.party_blocked);
+    EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(state), "P.PFD").has_value(), !c.party_blocked);
   }
 }
 

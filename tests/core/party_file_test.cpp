@@ -1,12 +1,12 @@
 // The party file, byte by byte.
-#include "state/party_file.h"
+#include "files/party_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "core/test_support.h"
+#include "files/game_path.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -264,7 +264,7 @@ TEST(PartyFile, HugeFileIsReadOnlyAsFarAsAPartyFileReaches) {
   EXPECT_EQ(FieldText(r.slots[10].name), "アルス"_sj);
   EXPECT_EQ(FieldText(r.opponent_party_name), "テストパーティー"_sj);
 
-  std::optional<std::string> head = ReadGameFile(r, "TEST.PFD", kMaxPartyFileBytes);
+  std::optional<std::string> head = ReadGameFile(FoldersOf(r), "TEST.PFD", kMaxPartyFileBytes);
   ASSERT_TRUE(head);
   EXPECT_EQ(head->size(), 1580u);
 }

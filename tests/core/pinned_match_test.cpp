@@ -17,7 +17,7 @@
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/party_file.h"
+#include "files/party_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -1,17 +1,17 @@
 // Receiving files: party files and containers from anywhere on disk copied into the game folder.
 #include "arena/received_files.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "attachment/attachment.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -67,9 +67,11 @@ TEST(ReceivedFiles, NamesTable) {
       {"A:B.PFD", "「A:B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
       {"A*B.PFD", "「A*B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
       {"A\\B.PFD", "「A\\B.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
-      {"TAB\t.PFD", "「TAB"_sj + std::string("\t") + ".PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"TAB\t.PFD", "「TAB"_sj + std::string("\t") +
+                        ".PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
       // A character Shift-JIS cannot hold is shown as "？".
-      {"\xF0\x9F\x98\x80.PFD", "「？.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
+      {"\xF0\x9F\x98\x80.PFD",
+       "「？.PFD」はこの名前では受け取れません\nファイル名を変えてください"_sj},
       {"party.pfd",
        "「party.pfd」は自分のパーティのファイルと同じ名前なので受け取れません\n"
        "ファイル名を変えてください"_sj},
@@ -149,7 +151,8 @@ TEST(ReceivedFiles, DamagedOversizedAndShortFilesAreRefused) {
   damaged[30] = static_cast<char>(damaged[30] + 1);
   r.outside.Write("DAMAGED.PFD", damaged);
   // A good party file followed by more than a party file can hold.
-  r.outside.Write("LARGE.PFD", good + std::string(torvo::kMaxPartyFileBytes + 1 - good.size(), 'x'));
+  r.outside.Write("LARGE.PFD",
+                  good + std::string(torvo::kMaxPartyFileBytes + 1 - good.size(), 'x'));
   r.outside.Write("EMPTY.PFD", "");
   r.outside.Write("SHORT.Q7S", "abc");
   const std::pair<const char*, std::string> rows[] = {
@@ -168,6 +171,42 @@ TEST(ReceivedFiles, DamagedOversizedAndShortFilesAreRefused) {
   // Checking a party file changes nothing of the game state.
   EXPECT_TRUE(torvo::FieldText(r.state.last_party_file).empty());
   EXPECT_TRUE(r.GameEntries().empty());
+}
+
+// The largest party file there can be (five warriors with details and an attachment trailer) is
+// received, one byte more is not; a container holding just its seed head is received, one byte
+// less is not.
+TEST(ReceivedFiles, TheLargestPartyFileAndTheShortestContainerAreReceived) {
+  Receiving r;
+  {
+    TempFolder scratch;
+    torvo::GameState sender = torvo_test::StateIn(scratch, 8);
+    torvo::SetField(sender.own_party_name, "好敵手"_sj);
+    torvo::SetField(sender.party_file_name, "SENT.PFD");
+    ASSERT_TRUE(torvo::AppendAttachmentTrailer(sender, 2, "X.TXT"));
+    const std::string largest = scratch.Read("SENT.PFD");
+    ASSERT_EQ(largest.size(), torvo::kMaxPartyFileBytes);
+    r.outside.Write("MAX.PFD", largest);
+    r.outside.Write("OVER.PFD", largest + "x");
+  }
+  r.outside.Write("HEAD.Q7S", "abcd");
+  r.outside.Write("SHORT.Q7S", "abc");
+  const struct {
+    const char* name;
+    Received result;
+  } rows[] = {{"MAX.PFD", Received::kCopied},
+              {"OVER.PFD", Received::kRefused},
+              {"HEAD.Q7S", Received::kCopied},
+              {"SHORT.Q7S", Received::kRefused}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    r.box.shown.clear();
+    EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(row.name)), row.result);
+    EXPECT_EQ(r.box.shown.size(), row.result == Received::kCopied ? 0u : 1u);
+  }
+  EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"HEAD.Q7S", "MAX.PFD"}));
+  EXPECT_EQ(r.game.Read("MAX.PFD"), r.outside.Read("MAX.PFD"));
+  EXPECT_EQ(r.game.Read("HEAD.Q7S"), "abcd");
 }
 
 TEST(ReceivedFiles, PipesAndFoldersAreNotRead) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/test_support.h"
+#include "files/roster_file.h"
 #include "registry/registration.h"
-#include "state/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -1,8 +1,7 @@
 // The roster CSV exchange: field readers byte by byte, the import's cases, export and restore.
-#include "state/roster_csv.h"
+#include "files/roster_csv.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -11,7 +10,7 @@
 #include <sstream>
 
 #include "core/test_support.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -1,5 +1,5 @@
 // The roster file FDATA.DAT, byte by byte.
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 
 #include <gtest/gtest.h>
 

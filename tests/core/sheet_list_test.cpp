@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/test_support.h"
-#include "state/game_folder.h"
+#include "files/game_path.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -54,7 +54,7 @@ TEST(SheetList, LongNamesAreShortenedToThirtyOneBytesAndKeepTheirFile) {
   std::vector<torvo::SheetFile> list = torvo::ListSheetFiles(s);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].shown, "RESULT_OF_THE_SPRING_CUP_….TXT"_sj);
-  EXPECT_EQ(torvo::ReadGameFile(s, list[0].file_name), "sheet");
+  EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), list[0].file_name), "sheet");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ui/text_qt.h"
 #include "arena/arena_screen.h"
 #include "certificate/news_sheet.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::FixedClock;
 using screen_test::GameFolder;

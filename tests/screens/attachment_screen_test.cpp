@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ui/text_qt.h"
+#include "files/party_file.h"
 #include "screens/screen_test_support.h"
-#include "state/party_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;

@@ -8,8 +8,8 @@
 
 #include "app/game_app.h"
 #include "core/music_fake_player.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/roster_file.h"
 
 using Calls = std::vector<std::string>;
 

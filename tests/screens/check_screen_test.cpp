@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "app/game_app.h"
-#include "ui/text_qt.h"
 #include "certificate/news_sheet.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::FixedClock;
 using screen_test::GameFolder;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/hub_screen.h"
-#include "ui/text_qt.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::FixedClock;
 using screen_test::GameFolder;

@@ -1,5 +1,6 @@
 // The hub driven through its real widgets.
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,17 +20,15 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include <QComboBox>
-
 #include "app/game_app.h"
 #include "app/hub_screen.h"
 #include "app/version_screen.h"
-#include "ui/help_browser_qt.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "state/classes.h"
-#include "state/game_folder.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "ui/help_browser_qt.h"
 #include "ui/text_qt.h"
 
 using screen_test::FixedClock;

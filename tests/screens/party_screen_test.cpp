@@ -2,8 +2,8 @@
 #include "party/party_screen.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "ui/text_qt.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "party/party_chart.h"
 #include "screens/screen_test_support.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;

@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "ui/text_qt.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/roster_file.h"
+#include "ui/text_qt.h"
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;

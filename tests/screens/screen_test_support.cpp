@@ -10,13 +10,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
+#include "files/party_file.h"
 #include "ui/fonts_qt.h"
 #include "ui/text_qt.h"
-#include "state/party_file.h"
 
 namespace screen_test {
 

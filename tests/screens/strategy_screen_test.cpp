@@ -15,9 +15,9 @@
 
 #include "app/game_app.h"
 #include "arena/pairing_board.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/party_file.h"
-#include "state/roster_file.h"
 #include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 #include "app/game_app.h"
+#include "files/roster_file.h"
 #include "screens/screen_test_support.h"
-#include "state/roster_file.h"
 #include "training/training_screen.h"
 #include "ui/text_qt.h"
 

@@ -1,7 +1,7 @@
-#include "state/start_up.h"
+#include "files/start_up.h"
 
-#include "state/game_folder.h"
-#include "state/roster_file.h"
+#include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -10,7 +10,7 @@ const char* const kRosterResetMessage = "人材バンクを初期化します"_s
 
 void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);
-  RemoveStaleTemporaryFiles(state);
+  RemoveStaleTemporaryFiles(state.program_dir);
   if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
   state.start_seconds = UptimeSeconds(clock);
 }

@@ -1,4 +1,4 @@
-#include "state/roster_csv.h"
+#include "files/roster_csv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/game_folder.h"
-#include "state/roster_file.h"
-#include "state/start_up.h"
+#include "files/game_path.h"
+#include "files/roster_file.h"
+#include "files/start_up.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

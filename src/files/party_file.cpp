@@ -1,6 +1,7 @@
-#include "state/party_file.h"
+#include "files/party_file.h"
 
-#include "state/game_folder.h"
+#include "files/game_path.h"
+#include "files/whole_write.h"
 
 namespace torvo {
 
@@ -111,7 +112,7 @@ int WritePartyFile(GameState& state) {
   std::string_view name = FieldText(state.party_file_name);
   if (!IsBareFileName(name)) return -1;
   std::string bytes = PartyFileBytes(state);
-  return WriteGameFile(state, name, bytes) ? 0 : -1;
+  return WriteGameFile(state.program_dir, name, bytes) ? 0 : -1;
 }
 
 int ParsePartyFile(GameState& state, std::string_view name, std::string_view bytes) {
@@ -171,7 +172,7 @@ int ParsePartyFile(GameState& state, std::string_view name, std::string_view byt
 }
 
 int ReadPartyFile(GameState& state, std::string_view name) {
-  std::optional<std::string> bytes = ReadGameFile(state, name, kMaxPartyFileBytes);
+  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), name, kMaxPartyFileBytes);
   if (!bytes) {
     ResetOpponentSlots(state);
     state.attach_condition = 0;

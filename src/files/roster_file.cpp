@@ -1,7 +1,8 @@
-#include "state/roster_file.h"
+#include "files/roster_file.h"
 
+#include "files/game_path.h"
+#include "files/whole_write.h"
 #include "state/byte_stream.h"
-#include "state/game_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -88,13 +89,13 @@ int ParseRoster(GameState& state, std::string_view bytes) {
 }
 
 int LoadRoster(GameState& state) {
-  std::optional<std::string> bytes = ReadGameFile(state, kRosterFileName);
+  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), kRosterFileName);
   if (!bytes) return -1;
   return ParseRoster(state, *bytes);
 }
 
 int SaveRoster(GameState& state, Box& box) {
-  if (!WriteGameFile(state, kRosterFileName, RosterBytes(state))) {
+  if (!WriteGameFile(state.program_dir, kRosterFileName, RosterBytes(state))) {
     box.Show("人物ファイルが書けません"_sj, "", BoxIcon::kNone);
     return -1;
   }

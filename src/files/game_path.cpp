@@ -1,0 +1,177 @@
+#include "files/game_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+
+#include "state/sjis.h"
+
+namespace torvo {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder's entries as last listed, kept while the folder is unchanged, so that many inexact
+// look-ups in a large folder list it once. A listing is kept only when the folder's last change is
+// old enough that any later change must show as a different change time.
+struct FolderListing {
+  std::string dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  std::vector<std::string> entries;
+};
+
+const std::vector<std::string>& CachedFolderEntries(const std::string& dir) {
+  thread_local FolderListing cache;
+  thread_local std::vector<std::string> fresh;
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) {
+    cache.dir.clear();
+    fresh = FolderEntries(dir);
+    return fresh;
+  }
+  if (!cache.dir.empty() && cache.dir == dir && cache.device == st.st_dev &&
+      cache.inode == st.st_ino && cache.changed.tv_sec == st.st_mtim.tv_sec &&
+      cache.changed.tv_nsec == st.st_mtim.tv_nsec)
+    return cache.entries;
+  fresh = FolderEntries(dir);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec >= 2) {
+    cache = FolderListing{dir, st.st_dev, st.st_ino, st.st_mtim, fresh};
+  } else {
+    cache.dir.clear();
+  }
+  return fresh;
+}
+
+}  // namespace
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  return names;
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte(x) && i + 1 < a.size()) {
+      // A double-byte character matches only itself: its second byte may look like a letter.
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (std::tolower(x) != std::tolower(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+namespace {
+
+// The path of the entry of dir named disk_name, exactly or else without regard to letter case;
+// nullopt when there is none.
+std::optional<std::string> FindInFolder(const std::string& dir, const std::string& disk_name) {
+  std::string path = dir + disk_name;
+  if (::access(path.c_str(), F_OK) == 0) return path;
+  for (const std::string& entry : CachedFolderEntries(dir)) {
+    if (SameFileName(entry, disk_name)) return dir + entry;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> GamePath(const std::string& game_dir, std::string_view name) {
+  if (!IsBareFileName(name)) return std::nullopt;
+  std::string disk_name = SjisToUtf8(name);
+  std::string path = game_dir + disk_name;
+  if (path.size() > kMaxPathBytes) return std::nullopt;
+  if (std::optional<std::string> found = FindInFolder(game_dir, disk_name)) return found;
+  return path;
+}
+
+std::optional<std::string> GameReadPath(const GameFolders& folders, std::string_view name) {
+  std::optional<std::string> path = GamePath(folders.game_dir, name);
+  if (!path || folders.shipped_dir.empty() || folders.shipped_dir == folders.game_dir ||
+      !IsShippedName(name) || ::access(path->c_str(), F_OK) == 0)
+    return path;
+  std::string disk_name = SjisToUtf8(name);
+  if ((folders.shipped_dir + disk_name).size() > kMaxPathBytes) return path;
+  return FindInFolder(folders.shipped_dir, disk_name).value_or(*path);
+}
+
+FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode) {
+  const bool read_only = mode[0] == 'r' && !std::strchr(mode, '+');
+  std::optional<std::string> path =
+      read_only ? GameReadPath(folders, name) : GamePath(folders.game_dir, name);
+  if (!path) return nullptr;
+  if (mode[0] == 'r' && !IsRegularFile(*path)) return nullptr;
+  return FilePtr(std::fopen(path->c_str(), mode));
+}
+
+std::optional<std::string> ReadGameFile(const GameFolders& folders, std::string_view name,
+                                        std::size_t max_bytes) {
+  FilePtr f = OpenInProgramDir(folders, name, "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n;
+  while (bytes.size() < max_bytes &&
+         (n = std::fread(buffer, 1, std::min(sizeof buffer, max_bytes - bytes.size()), f.get())) >
+             0)
+    bytes.append(buffer, n);
+  if (std::ferror(f.get())) return std::nullopt;
+  return bytes;
+}
+
+std::string TextModeBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+std::optional<std::string> ReadGameTextFile(const GameFolders& folders, std::string_view name) {
+  std::optional<std::string> bytes = ReadGameFile(folders, name);
+  if (!bytes) return std::nullopt;
+  return TextModeBytes(*bytes);
+}
+
+std::vector<std::string> ListGameFiles(const std::string& game_dir, std::string_view ext) {
+  std::vector<std::string> found;
+  for (const std::string& entry : FolderEntries(game_dir)) {
+    if (entry.empty() || entry[0] == '.' || entry.size() <= ext.size()) continue;
+    if (!SameFileName(std::string_view(entry).substr(entry.size() - ext.size()), ext)) continue;
+    if (!IsRegularFile(game_dir + entry)) continue;
+    std::optional<std::string> sjis = Utf8ToSjis(entry);
+    if (sjis) found.push_back(*sjis);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace torvo

@@ -1,0 +1,138 @@
+#include "files/whole_write.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "files/game_path.h"
+
+namespace torvo {
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, std::string())), path_(std::move(other.path_)) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    temp_ = std::exchange(other.temp_, std::string());
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Drop(); }
+
+void StagedFile::Drop() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool StagedFile::Commit() {
+  if (temp_.empty()) return false;
+  bool ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (ok)
+    temp_.clear();
+  else
+    Drop();
+  return ok;
+}
+
+FileStager::~FileStager() { Abandon(); }
+
+void FileStager::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+  fd_ = -1;
+  ok_ = false;
+}
+
+bool FileStager::Open(const std::string& path) {
+  Abandon();
+  // A folder or device of that name could not be replaced by the rename.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  temp_ = path + ".tmp-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) return false;
+  path_ = path;
+  ok_ = true;
+  return true;
+}
+
+bool FileStager::Write(std::string_view bytes) {
+  for (std::size_t done = 0; ok_ && done < bytes.size();) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok_ = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  return ok_;
+}
+
+StagedFile FileStager::Finish() {
+  if (fd_ < 0) return {};
+  bool ok = ok_ && ::fchmod(fd_, 0644) == 0 && ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok_ = false;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return {};
+  }
+  return StagedFile(std::move(temp_), path_);
+}
+
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes) {
+  FileStager stager;
+  if (!stager.Open(path)) return {};
+  stager.Write(bytes);
+  return stager.Finish();
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes) {
+  return StageFileWhole(path, bytes).Commit();
+}
+
+StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
+                         std::string_view bytes) {
+  std::optional<std::string> path = GamePath(game_dir, name);
+  if (!path) return {};
+  return StageFileWhole(*path, bytes);
+}
+
+bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes) {
+  return StageGameFile(game_dir, name, bytes).Commit();
+}
+
+bool IsTemporaryFileName(std::string_view disk_name) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kRandom = 6;
+  if (disk_name.size() <= kMark.size() + kRandom) return false;
+  std::size_t mark = disk_name.size() - kRandom - kMark.size();
+  if (disk_name.substr(mark, kMark.size()) != kMark) return false;
+  return std::all_of(disk_name.end() - kRandom, disk_name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int RemoveStaleTemporaryFiles(const std::string& game_dir) {
+  int removed = 0;
+  for (const std::string& entry : FolderEntries(game_dir)) {
+    if (!IsTemporaryFileName(entry)) continue;
+    std::string path = game_dir + entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace torvo

@@ -1,0 +1,70 @@
+// Files replaced whole or not at all, and the temporary files a write cut short leaves behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace torvo {
+
+// Replaces a game file whole or not at all: a temporary file in the game folder, flushed to disk,
+// then renamed over the old one. False when any step fails; the old file is then untouched.
+bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes);
+bool WriteFileWhole(const std::string& path, std::string_view bytes);
+
+// A file written whole and flushed beside its final name but not yet in place, so that several
+// files can all be prepared before any of them replaces an old one. Commit renames it over the
+// old file; one that is dropped uncommitted is removed.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(std::string temp, std::string path) : temp_(std::move(temp)), path_(std::move(path)) {}
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  ~StagedFile();
+  // False when nothing was staged.
+  explicit operator bool() const { return !temp_.empty(); }
+  bool Commit();
+
+ private:
+  void Drop();
+  std::string temp_, path_;
+};
+
+// Writes a file whole from pieces, so that a file of any size needs no more memory than a piece:
+// the pieces go to a temporary file beside path; Finish flushes it to disk and gives the staged
+// file. Dropped unfinished, or after any failed step, it leaves nothing behind.
+class FileStager {
+ public:
+  FileStager() = default;
+  FileStager(const FileStager&) = delete;
+  FileStager& operator=(const FileStager&) = delete;
+  ~FileStager();
+  // False when path names something other than a regular file or the temporary file cannot be
+  // made.
+  bool Open(const std::string& path);
+  // False once any write has failed.
+  bool Write(std::string_view bytes);
+  // The staged file, or an empty one when a step failed.
+  StagedFile Finish();
+
+ private:
+  void Abandon();
+  int fd_ = -1;
+  bool ok_ = false;
+  std::string temp_, path_;
+};
+
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
+// Empty when the name is not usable or the file cannot be written.
+StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
+                         std::string_view bytes);
+
+// Whether a file name on disk is one of the temporary files whole writes make: a name followed by
+// ".tmp-" and six letters or digits.
+bool IsTemporaryFileName(std::string_view disk_name);
+// Removes the temporary files a write cut short (the game killed, the machine stopped) left in
+// the game folder; the number removed.
+int RemoveStaleTemporaryFiles(const std::string& game_dir);
+
+}  // namespace torvo
