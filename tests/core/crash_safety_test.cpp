@@ -25,6 +25,7 @@
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
+using torvo_test::kDefaultAbilities;
 using torvo_test::TempFolder;
 
 namespace {
@@ -107,7 +108,6 @@ namespace {
 // Strikes for 36 or more, takes 2 a strike: the own side wins every match 5-0, so every match
 // also restores the attachment.
 constexpr std::array<int, 6> kChampion = {160, 160, 1000, 0, 160, 0};
-constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
 
 torvo::GameState ArenaState(const TempFolder& folder, std::uint32_t seed) {
   torvo::GameState s = torvo_test::StateIn(folder, seed);
@@ -140,7 +140,7 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
     torvo::GameState sender = torvo_test::StateIn(sender_folder, 77);
     torvo::SetField(sender.own_party_name, "ライバル隊"_sj);
     torvo::SetField(sender.party_file_name, "RIVAL.PFD");
-    for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(sender, p, kDefault);
+    for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(sender, p, kDefaultAbilities);
     torvo_test::RecordingBox box;
     ASSERT_EQ(torvo::CreateAttachment(sender, box, "PRIZE.TXT", 1), 0);
     for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})

@@ -19,11 +19,11 @@ namespace {
 using torvo::GameState;
 using torvo::MatchOutcome;
 using torvo_test::FixedClock;
+using torvo_test::kDefaultAbilities;
 using torvo_test::RecordingBox;
 using torvo_test::RecordingMatchView;
 using torvo_test::TempFolder;
 
-constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
 // Strikes for 36 or more, takes 2 a strike: wins every bout against default warriors.
 constexpr std::array<int, 6> kChampion = {160, 160, 1000, 0, 160, 0};
 constexpr std::array<int, 6> kWeakling = {0, 0, 5, 0, 0, 0};
@@ -47,7 +47,7 @@ std::array<std::array<int, 6>, 5> All(std::array<int, 6> a) { return {a, a, a, a
 TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     TempFolder folder;
-    GameState s = MatchState(folder, All(kDefault), {kDefault}, seed);
+    GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities}, seed);
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;
@@ -79,7 +79,7 @@ TEST(MatchSeries, FiveToNineBoutsWithBoardLogAndSheet) {
 
 TEST(MatchSeries, VersusPanelOfTheFirstBout) {
   TempFolder folder;
-  GameState s = MatchState(folder, All(kDefault), {kDefault});
+  GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
   torvo::SetField(s.slots[0].name, "アルス"_sj);
   RecordingMatchView view;
   RecordingBox box;
@@ -97,10 +97,10 @@ TEST(MatchSeries, VersusPanelOfTheFirstBout) {
 
 TEST(MatchSeries, FiveNilWinCountsTheUntouchedTeamMates) {
   TempFolder folder;
-  std::array<std::array<int, 6>, 5> own = All(kDefault);
+  std::array<std::array<int, 6>, 5> own = All(kDefaultAbilities);
   own[0] = kChampion;
   own[0][2] = 200000;  // more hit points than five digits
-  GameState s = MatchState(folder, own, {kDefault});
+  GameState s = MatchState(folder, own, {kDefaultAbilities});
   RecordingMatchView view;
   RecordingBox box;
   FixedClock clock;
@@ -184,7 +184,7 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
   }
   for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
     std::filesystem::copy(sender_folder.path() / name, receiver.path() / name);
-  std::array<std::array<int, 6>, 5> own = All(kDefault);
+  std::array<std::array<int, 6>, 5> own = All(kDefaultAbilities);
   own[0] = kChampion;
   GameState s = torvo_test::StateIn(receiver, 5);
   for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(s, p, own[p]);
@@ -216,7 +216,7 @@ TEST(MatchSeries, QualifyingWinRestoresTheAttachmentAndOffersTheTrade) {
 
 TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
   TempFolder folder;
-  GameState s = MatchState(folder, All(kDefault), {kDefault});
+  GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
   RecordingMatchView view;
   view.step = 0;
   RecordingBox box;
@@ -234,7 +234,7 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
 
 TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
   TempFolder folder;
-  GameState s = MatchState(folder, All(kDefault), {kDefault});
+  GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
   std::filesystem::create_directory(folder.path() / "ALL_LOG.TXT");
   RecordingMatchView view;
   RecordingBox box;
@@ -255,7 +255,7 @@ TEST(MatchSeries, ThemeTuneAtTheStartAndArenaMusicAtTheEnd) {
   } rows[] = {{0, 1, {10, 8}}, {3, 1, {10, 8}}, {-1, 1, {}}, {0, 0, {}}};
   for (const auto& r : rows) {
     TempFolder folder;
-    GameState s = MatchState(folder, All(kDefault), {kDefault});
+    GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
     s.bgm_index = r.bgm;
     s.party_theme_found = r.theme;
     RecordingMatchView view;
@@ -269,7 +269,7 @@ TEST(MatchSeries, ThemeTuneAtTheStartAndArenaMusicAtTheEnd) {
 TEST(MatchSeries, SimulationPlaysTheSameMatch) {
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
     TempFolder folder;
-    GameState a = MatchState(folder, All(kDefault), {{45, 29, 39, 29, 29, 29}}, seed);
+    GameState a = MatchState(folder, All(kDefaultAbilities), {{45, 29, 39, 29, 29, 29}}, seed);
     GameState b = a;
     RecordingMatchView view;
     RecordingBox box;
@@ -287,7 +287,7 @@ TEST(MatchSeries, SameSeedSameCommentary) {
   std::vector<std::string> first;
   for (int run = 0; run < 2; ++run) {
     TempFolder folder;
-    GameState s = MatchState(folder, All(kDefault), {{45, 29, 39, 29, 29, 29}}, 11);
+    GameState s = MatchState(folder, All(kDefaultAbilities), {{45, 29, 39, 29, 29, 29}}, 11);
     RecordingMatchView view;
     RecordingBox box;
     FixedClock clock;

@@ -14,16 +14,15 @@ using torvo::operator""_sj;
 namespace {
 
 using torvo::GameState;
+using torvo_test::kDefaultAbilities;
 using torvo_test::TempFolder;
-
-constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
 
 TEST(OpponentList, GoodFilesInNameOrderWithTags) {
   TempFolder folder;
-  torvo_test::WriteParty(folder.dir(), "B.PFD", "ベータ隊"_sj, {kDefault});
-  torvo_test::WriteParty(folder.dir(), "c.pfd", "ガンマ隊"_sj, {kDefault});
-  torvo_test::WriteParty(folder.dir(), "A.PFD", "アルファ隊"_sj, {kDefault});
-  torvo_test::WriteParty(folder.dir(), ".H.PFD", "隠れ隊"_sj, {kDefault});
+  torvo_test::WriteParty(folder.dir(), "B.PFD", "ベータ隊"_sj, {kDefaultAbilities});
+  torvo_test::WriteParty(folder.dir(), "c.pfd", "ガンマ隊"_sj, {kDefaultAbilities});
+  torvo_test::WriteParty(folder.dir(), "A.PFD", "アルファ隊"_sj, {kDefaultAbilities});
+  torvo_test::WriteParty(folder.dir(), ".H.PFD", "隠れ隊"_sj, {kDefaultAbilities});
   std::string damaged = folder.Read("B.PFD");
   damaged[30] = static_cast<char>(damaged[30] + 1);
   folder.Write("AB.PFD", damaged);
@@ -64,7 +63,7 @@ TEST(OpponentList, AtMostThirtyEntries) {
   for (int i = 0; i < 31; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%02d.PFD", i);
-    torvo_test::WriteParty(folder.dir(), name, "隊"_sj, {kDefault}, 100 + i);
+    torvo_test::WriteParty(folder.dir(), name, "隊"_sj, {kDefaultAbilities}, 100 + i);
   }
   GameState s = torvo_test::StateIn(folder);
   torvo::SearchOpponents(s);

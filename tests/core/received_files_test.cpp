@@ -19,10 +19,9 @@ using torvo::operator""_sj;
 namespace {
 
 using torvo::Received;
+using torvo_test::kDefaultAbilities;
 using torvo_test::RecordingBox;
 using torvo_test::TempFolder;
-
-constexpr std::array<int, 6> kDefault = {40, 30, 40, 30, 30, 30};
 
 // The player's game folder (own party file PARTY.PFD) and a folder elsewhere holding what was sent.
 struct Receiving {
@@ -34,7 +33,7 @@ struct Receiving {
   // A party file sent under a disk (UTF-8) name that the game itself might not write.
   void SendParty(const std::string& disk_name, const std::string& party_name = "好敵手"_sj) const {
     TempFolder scratch;
-    torvo_test::WriteParty(scratch.dir(), "SENT.PFD", party_name, {kDefault});
+    torvo_test::WriteParty(scratch.dir(), "SENT.PFD", party_name, {kDefaultAbilities});
     outside.Write(disk_name, scratch.Read("SENT.PFD"));
   }
   std::vector<std::string> GameEntries() const {
@@ -128,7 +127,7 @@ TEST(ReceivedFiles, ReplacingAsksAndNoKeepsTheOldFile) {
   for (bool yes : {false, true}) {
     SCOPED_TRACE(yes);
     Receiving r;
-    torvo_test::WriteParty(r.game.dir(), "rival.PFD", "古い隊"_sj, {kDefault});
+    torvo_test::WriteParty(r.game.dir(), "rival.PFD", "古い隊"_sj, {kDefaultAbilities});
     const std::string old_bytes = r.game.Read("rival.PFD");
     r.SendParty("RIVAL.PFD", "新しい隊"_sj);
     r.box.answers = {yes};
@@ -257,7 +256,7 @@ TEST(ReceivedFiles, AFailedWriteLeavesNothing) {
 
 TEST(ReceivedFiles, TheGameFoldersOwnFileIsAlreadyInPlace) {
   Receiving r;
-  torvo_test::WriteParty(r.game.dir(), "RIVAL.PFD", "好敵手"_sj, {kDefault});
+  torvo_test::WriteParty(r.game.dir(), "RIVAL.PFD", "好敵手"_sj, {kDefaultAbilities});
   const std::string bytes = r.game.Read("RIVAL.PFD");
   EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.game.dir() + "RIVAL.PFD"), Received::kInPlace);
   EXPECT_TRUE(r.box.shown.empty());

@@ -1,6 +1,7 @@
 // Shared helpers for core tests: a temporary game folder and a recording box.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "state/game_state.h"
 
 namespace torvo_test {
+
+// The abilities of a new warrior (at, df, hp, in, dx, mp: 戦士), as the game's defaults set them.
+inline constexpr std::array<int, 6> kDefaultAbilities = {40, 30, 40, 30, 30, 30};
 
 // A fresh empty folder, removed again when the test ends.
 class TempFolder {
