@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # compiler and build
   build-essential cmake ninja-build pkg-config python3
-  # the compiler cache: rebuilds after a small change take seconds
-  ccache
+  # the compiler cache: rebuilds after a small change take seconds; a fast linker
+  ccache lld
   # the core and its tests are also built with clang
   clang
   # libFuzzer and the sanitizer runtimes for clang (fuzz/, scripts/fuzz.sh)
