@@ -26,10 +26,12 @@ stage test
 # (leak checking on) and UndefinedBehaviorSanitizer; the fuzz seeds and the inputs that once
 # failed are replayed there too. Any finding fails its test. -O1 with line tables is the usual
 # sanitizer build: findings keep their file and line, and it compiles in half the time of -O2 -g.
+# Each GoogleTest executable runs in four shards, one process each (a sanitized process is slow
+# to start).
 clang_build="${TORVO_CLANG_BUILD_DIR:-$root/build-clang}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DTORVO_CORE_ONLY=ON -DTORVO_BUILD_BENCH=OFF -DTORVO_SANITIZE=ON > /dev/null
+  -DTORVO_CORE_ONLY=ON -DTORVO_BUILD_BENCH=OFF -DTORVO_SANITIZE=ON -DTORVO_TEST_SHARDS=4 > /dev/null
 cmake --build "$clang_build" -j "$jobs"
 stage build-clang
 cd "$clang_build"
