@@ -383,7 +383,7 @@ TEST(Attachment, RestoreRefusesANameInTheOtherCodeOfACharacter) {
 namespace {
 
 // The address space the process holds now, in bytes.
-std::uint64_t AddressSpaceBytes() {
+[[maybe_unused]] std::uint64_t AddressSpaceBytes() {  // not under the address sanitizer
   std::ifstream statm("/proc/self/statm");
   std::uint64_t pages = 0;
   statm >> pages;

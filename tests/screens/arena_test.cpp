@@ -20,9 +20,8 @@ using screen_test::RecordingBox;
 
 namespace {
 
-constexpr std::uint32_t kSeed = 4242;
+constexpr std::uint32_t kArenaSeed = 4242;
 
-std::string Sjis(const QString& s) { return ToSjis(s).value(); }
 
 // A roster with a line-up, saved, and an opponent party file written from another roster.
 void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.PFD") {
@@ -32,14 +31,14 @@ void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.
   torvo::InitGameState(s);
   const char16_t* names[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス"};
   for (int i = 0; i < 5; ++i) {
-    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(names[i])));
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(names[i])));
     s.slots[i].ability = torvo::AbilitySet{45 + i, 29, 39, 29 + i, 29, 29 - 2 * i, 0};
   }
-  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"ライバル団")));
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"ライバル団")));
   torvo::SetField(s.party_file_name, opponent_file);
   torvo::WritePartyFile(s);
   for (int i = 0; i < 5; ++i) s.slots[i].ability = torvo::AbilitySet{40, 30, 40, 30, 30, 30, 0};
-  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"わが団")));
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"わが団")));
   torvo::SetField(s.party_file_name, "OWN.PFX");
   s.arena_speed = 3;
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
@@ -61,7 +60,7 @@ struct Arena {
   explicit Arena(bool with_files = true) {
     if (with_files) PrepareFolder(folder);
     state.program_dir = folder.dir();
-    state.seeds = torvo::SeedSource(kSeed);
+    state.seeds = torvo::SeedSource(kArenaSeed);
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     form = std::make_unique<TFormFigt>(state, box, clock, music);
@@ -126,12 +125,12 @@ class ArenaTest : public QObject {
     PrepareFolder(cli_folder);
     QProcess cli;
     cli.start(TORVO_CLI, {"--dir", QString::fromStdString(cli_folder.dir()), "--seed",
-                          QString::number(kSeed), "match", "RIVAL.PFD"});
+                          QString::number(kArenaSeed), "match", "RIVAL.PFD"});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
 
     Arena arena;
-    arena.state.seeds = torvo::SeedSource(kSeed);
+    arena.state.seeds = torvo::SeedSource(kArenaSeed);
     arena.FastForwardWhenRunning();
     arena.find<QPushButton>("BitBtn2")->click();
     QVERIFY(!arena.form->match_running());
@@ -216,8 +215,8 @@ class ArenaTest : public QObject {
 
   void RelayAndNewsButtonsLoadTheirFiles() {
     Arena arena;
-    arena.folder.Write("ALL_LOG.TXT", QByteArray::fromStdString(Sjis(u"一行目\r\n二行目\r\n"_qs)));
-    arena.folder.Write("PT_NEWS.TXT", QByteArray::fromStdString(Sjis(u"ニュース\r\n認定"_qs)));
+    arena.folder.Write("ALL_LOG.TXT", QByteArray::fromStdString(screen_test::Sjis(u"一行目\r\n二行目\r\n"_qs)));
+    arena.folder.Write("PT_NEWS.TXT", QByteArray::fromStdString(screen_test::Sjis(u"ニュース\r\n認定"_qs)));
     arena.find<QPushButton>("Button2")->click();
     QCOMPARE(arena.find<QLabel>("Label_memo")->text(), QStringLiteral(u"ＰＴ－ニュース"));
     QCOMPARE(arena.MemoLines(), (QStringList{u"ニュース"_qs, u"認定"_qs}));

@@ -21,10 +21,6 @@ namespace {
 
 const QString kCaption = QStringLiteral(u"添付ファイルの作成");
 
-void Leave(QLineEdit* edit) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(edit, &out);
-}
 
 // When the dialog is shown modally, types the file's whole path into its name field (or cancels
 // with an empty name) and closes it as accepted.
@@ -132,7 +128,7 @@ class AttachmentScreenTest : public QObject {
                 {u"", u""}};
     for (const auto& row : rows) {
       addf.edit()->setText(QString::fromUtf16(row.typed));
-      Leave(addf.edit());
+      screen_test::Leave(addf.edit());
       QCOMPARE(addf.edit()->text(), QString::fromUtf16(row.kept));
     }
     QVERIFY(addf.box.shown.empty());

@@ -23,10 +23,6 @@ using screen_test::RecordingBox;
 
 namespace {
 
-void Leave(QLineEdit* edit) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(edit, &out);
-}
 
 QColor Pixel(const QImage& image, torvo::ChartPoint p) { return image.pixelColor(p.x, p.y); }
 
@@ -215,13 +211,13 @@ class PartyScreenTest : public QObject {
 
   void EditsAreCutWhenLeft() {
     Edit("Edit_pname")->setText(QStringLiteral(u"あいうえおかきくけこ"));
-    Leave(Edit("Edit_pname"));
+    screen_test::Leave(Edit("Edit_pname"));
     QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"あいうえおかきく"));
     Edit("Edit_pname")->setText(QStringLiteral(u"aあいうえおかきく"));
-    Leave(Edit("Edit_pname"));
+    screen_test::Leave(Edit("Edit_pname"));
     QCOMPARE(Edit("Edit_pname")->text(), QStringLiteral(u"aあいうえおかき"));
     Edit("Edit_pfname")->setText(QStringLiteral("ABCDEFGHIJ"));
-    Leave(Edit("Edit_pfname"));
+    screen_test::Leave(Edit("Edit_pfname"));
     QCOMPARE(Edit("Edit_pfname")->text(), QStringLiteral("ABCDEFGH"));
     Edit("Edit_pfname")->insert(QStringLiteral(u"🎉"));
     QCOMPARE(Edit("Edit_pfname")->text(), QStringLiteral("ABCDEFGH"));

@@ -30,10 +30,6 @@ void SaveRoster(torvo::GameState& state) {
   torvo::SaveRoster(state, quiet);
 }
 
-void Leave(QLineEdit* edit) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(edit, &out);
-}
 
 }  // namespace
 
@@ -167,7 +163,7 @@ class RegistryScreenTest : public QObject {
     QFETCH(QString, tidy);
     QLineEdit* e = Edit(edit.toLatin1().constData());
     e->setText(typed);
-    Leave(e);
+    screen_test::Leave(e);
     QCOMPARE(e->text(), tidy);
   }
 
@@ -176,7 +172,7 @@ class RegistryScreenTest : public QObject {
     torvo::SetField(state_->slots[2].profile, *ToSjis(QStringLiteral(u"北の国の剣士")));
     Select(2);
     Edit("Edit_prof")->clear();
-    Leave(Edit("Edit_prof"));
+    screen_test::Leave(Edit("Edit_prof"));
     QCOMPARE(Edit("Edit_prof")->text(), QStringLiteral(u"北の国の剣士"));
   }
 

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "files/party_file.h"
 #include "ui/fonts_qt.h"
@@ -89,8 +92,10 @@ void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
               if (text_out) *text_out = box->text();
               if (title_out) *title_out = box->windowTitle();
               QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
-              if (b) b->click();
-              else box->done(button);
+              if (b)
+                b->click();
+              else
+                box->done(button);
             });
 }
 
@@ -140,6 +145,61 @@ void WritePartyFileTo(const QString& path, const QString& party_name) {
   QFile f(path);
   f.open(QIODevice::WriteOnly);
   f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+}  // namespace screen_test
+
+namespace screen_test {
+
+std::string Sjis(const QString& text) { return ToSjis(text).value(); }
+
+void Leave(QLineEdit* edit) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+}
+
+namespace {
+
+struct RegisteredTest {
+  const char* name;
+  std::function<QObject*()> make;
+};
+
+std::vector<RegisteredTest>& Registry() {
+  static std::vector<RegisteredTest> tests;
+  return tests;
+}
+
+}  // namespace
+
+bool RegisterTest(const char* name, std::function<QObject*()> make) {
+  Registry().push_back({name, std::move(make)});
+  return true;
+}
+
+int RunTests(int argc, char** argv) {
+  LoadFonts();
+  QApplication app(argc, argv);
+  app.setApplicationName(kApplicationTitle);
+  InstallFontSubstitutions();
+  InstallJapaneseQtTexts();
+  // Qt Test reads its own arguments after the class name.
+  const QString only = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]) : QString();
+  std::vector<char*> args{argv[0]};
+  for (int i = only.isEmpty() ? 1 : 2; i < argc; ++i) args.push_back(argv[i]);
+  int failed = 0;
+  bool found = false;
+  for (const RegisteredTest& test : Registry()) {
+    if (!only.isEmpty() && only != QLatin1String(test.name)) continue;
+    found = true;
+    std::unique_ptr<QObject> object(test.make());
+    failed += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+  }
+  if (!found) {
+    qWarning("no screen test class named %s", qPrintable(only));
+    return 1;
+  }
+  return failed;
 }
 
 }  // namespace screen_test

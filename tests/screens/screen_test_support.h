@@ -4,19 +4,20 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QString>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/game_app.h"
-#include "ui/fonts_qt.h"
-#include "ui/translations_qt.h"
 #include "state/box.h"
 #include "state/clock.h"
+#include "ui/fonts_qt.h"
+#include "ui/translations_qt.h"
 
 namespace screen_test {
 
@@ -79,6 +80,11 @@ bool DropFiles(QWidget* target, const QStringList& paths);
 // Writes a party file of default warriors named party_name to path, as another player sends it.
 void WritePartyFileTo(const QString& path, const QString& party_name);
 
+// A text of the screens as the game keeps it (CP932); the text must be one CP932 can hold.
+std::string Sjis(const QString& text);
+// Takes the keyboard focus from an edit, as tabbing away does: the edit's leave handler runs.
+void Leave(QLineEdit* edit);
+
 // Pictures of the screens for a person to look at are taken only when the environment variable
 // TORVO_SCREENSHOTS names a folder; then every screen test saves its pictures there as PNG files.
 // The folder it names, or an empty string when no pictures are asked for.
@@ -98,15 +104,17 @@ bool SavePicture(const QImage& image, const QString& name);
       QSKIP("takes pictures only: set TORVO_SCREENSHOTS to a folder"); \
   } while (false)
 
-// QTEST_MAIN with the game's fonts loaded before the application object is made.
-#define TORVO_SCREEN_TEST_MAIN(TestObject)             \
-  int main(int argc, char** argv) {                    \
-    screen_test::LoadFonts();                          \
-    QApplication app(argc, argv);                      \
-    app.setApplicationName(kApplicationTitle);         \
-    InstallFontSubstitutions();                        \
-    InstallJapaneseQtTexts();                          \
-    TestObject tc;                                     \
-    QTEST_SET_MAIN_SOURCE_PATH                         \
-    return QTest::qExec(&tc, argc, argv);              \
-  }
+namespace screen_test {
+
+// The screen test classes of the screen_tests executable, each made afresh when it runs.
+bool RegisterTest(const char* name, std::function<QObject*()> make);
+// screen_tests CLASS [Qt Test arguments]: runs that test class; screen_tests alone runs them all.
+// The game's fonts are loaded before the application object is made.
+int RunTests(int argc, char** argv);
+
+}  // namespace screen_test
+
+// Adds the test class to the screen_tests executable.
+#define TORVO_SCREEN_TEST_MAIN(TestObject)           \
+  static const bool torvo_screen_test_##TestObject = \
+      screen_test::RegisterTest(#TestObject, []() -> QObject* { return new TestObject; });

@@ -27,13 +27,12 @@ using screen_test::RecordingBox;
 
 namespace {
 
-constexpr std::uint32_t kSeed = 777;
+constexpr std::uint32_t kRoomSeed = 777;
 
-std::string Sjis(const QString& s) { return ToSjis(s).value(); }
 
-// The base seed of the room's first run under a state seeded with kSeed.
+// The base seed of the room's first run under a state seeded with kRoomSeed.
 std::uint32_t FirstRunSeed() {
-  torvo::SeedSource source(kSeed);
+  torvo::SeedSource source(kRoomSeed);
   auto high = static_cast<std::uint32_t>(source.Next());
   return (high << 15) | static_cast<std::uint32_t>(source.Next());
 }
@@ -49,10 +48,10 @@ void PrepareFolder(const GameFolder& folder) {
   torvo::InitGameState(s);
   const char16_t* rivals[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス"};
   for (int i = 0; i < 5; ++i) {
-    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(rivals[i])));
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(rivals[i])));
     s.slots[i].ability = torvo::AbilitySet{45 + i, 29, 39, 29 + i, 29, 29 - 2 * i, 0};
   }
-  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"ライバル団")));
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"ライバル団")));
   torvo::SetField(s.party_file_name, "RIVAL.PFD");
   torvo::WritePartyFile(s);
 
@@ -64,11 +63,11 @@ void PrepareFolder(const GameFolder& folder) {
                                          {25, 40, 45, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0},
                                          {40, 30, 40, 30, 30, 30, 0}, {40, 30, 42, 30, 40, 18, 0}};
   for (int i = 0; i < 8; ++i) {
-    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(ours[i])));
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(ours[i])));
     s.slots[i].ability = abilities[i];
   }
   s.lineup = {4, 0, 3, 1, 2};
-  torvo::SetField(s.own_party_name, Sjis(QStringLiteral(u"わが団")));
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"わが団")));
   torvo::SetField(s.party_file_name, "OWN.PFD");
   torvo::WritePartyFile(s);
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
@@ -95,7 +94,7 @@ struct Room {
       QFile::remove(folder.path("RIVAL.PFD"));
     }
     state.program_dir = folder.dir();
-    state.seeds = torvo::SeedSource(kSeed);
+    state.seeds = torvo::SeedSource(kRoomSeed);
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     form = std::make_unique<TFormStrategy>(state, box);

@@ -23,10 +23,9 @@ using screen_test::RecordingBox;
 
 namespace {
 
-constexpr std::uint32_t kSeed = 777;
+constexpr std::uint32_t kPracticeSeed = 777;
 using Abilities = std::array<int, 6>;
 
-std::string Sjis(const QString& s) { return ToSjis(s).value(); }
 
 const char* const kRaise[6] = {"Button_atu", "Button_dfu", "Button_hpu",
                                "Button_inu", "Button_dxu", "Button1_mpu"};
@@ -51,10 +50,10 @@ void WriteRoster(const GameFolder& folder, const RosterSetup& setup) {
   const char16_t* names[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス",
                              u"フレイ", u"ガイ",   u"ハンナ", u"イリア", u"ジーク"};
   for (int i = 0; i < torvo::kRosterSlots; ++i) {
-    torvo::SetField(s.slots[i].name, Sjis(QString::fromUtf16(names[i])));
-    torvo::SetField(s.slots[i].start_line, Sjis(QStringLiteral(u"勝負だ")));
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(names[i])));
+    torvo::SetField(s.slots[i].start_line, screen_test::Sjis(QStringLiteral(u"勝負だ")));
   }
-  for (const auto& [i, name] : setup.names) torvo::SetField(s.slots[i].name, Sjis(name));
+  for (const auto& [i, name] : setup.names) torvo::SetField(s.slots[i].name, screen_test::Sjis(name));
   for (const auto& [i, a] : setup.abilities)
     for (int k = 0; k < 6; ++k) s.slots[i].ability[k] = a[k];
   s.coach_index = setup.coach;
@@ -78,7 +77,7 @@ struct Training {
   explicit Training(const RosterSetup& setup = {}) {
     WriteRoster(folder, setup);
     state.program_dir = folder.dir();
-    state.seeds = torvo::SeedSource(kSeed);
+    state.seeds = torvo::SeedSource(kPracticeSeed);
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     form = std::make_unique<TFormSkillup>(state, box, music);
@@ -469,7 +468,7 @@ class TrainingTest : public QObject {
     WriteRoster(cli_folder, setup);
     QProcess cli;
     cli.start(TORVO_CLI, {"--dir", QString::fromStdString(cli_folder.dir()), "--seed",
-                          QString::number(kSeed), "practice"});
+                          QString::number(kPracticeSeed), "practice"});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
@@ -478,7 +477,7 @@ class TrainingTest : public QObject {
     Training t(setup);
     t.form->show();
     t.Shot("training_before");
-    t.state.seeds = torvo::SeedSource(kSeed);
+    t.state.seeds = torvo::SeedSource(kPracticeSeed);
     t.FastForwardWhenRunning();
     t.Click("BitBtn2");
     t.Shot("training_after");
