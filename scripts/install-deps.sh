@@ -26,6 +26,8 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # character conversion (CP932) lives in glibc's gconv modules
   libc6
+  # the checksums of match records
+  zlib1g-dev
 )
 
 missing=()

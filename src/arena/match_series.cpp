@@ -1,6 +1,8 @@
 #include "arena/match_series.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
@@ -8,7 +10,10 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
 #include "files/whole_write.h"
+#include "records/match_record.h"
 #include "state/classes.h"
 #include "state/sjis_literal.h"
 
@@ -117,24 +122,9 @@ bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten
              static_cast<std::int64_t>(state.start_seconds) + kTradeAfterSeconds;
 }
 
-MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
-  MatchOutcome out;
-  CommentaryMemo memo(ports.commentary);
-  MatchPorts shown = ports;
-  shown.commentary = &memo;
-  SilentBox silent;
-  Box& box = ports.box ? *ports.box : silent;
-  if (ports.board) ports.board->SetMatchRunning(true);
-  if (ports.music) MusicForMatchStart(state, *ports.music);
-  memo.Clear();
-  if (ports.pacing) ports.pacing->ProcessEvents();
-  state.fast_forward = 0;
-  state.bout_speed = state.arena_speed;
-  state.bout_detail = state.arena_detail;
+void PlayMatchText(GameState& state, const MatchPorts& shown, CommentaryMemo& memo,
+                   NewsSheet& sheet, MatchOutcome& out) {
   memo.AddLine("《Ｔｏｒｖｏ！》　本戦試合開始です"_sj);
-
-  NewsSheet sheet;
-  out.sheet_written = BeginNewsSheet(state, clock, sheet);
   PlayBouts(state, shown, &sheet, out);
 
   const bool own_won = out.winner == 0;
@@ -150,14 +140,90 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
     memo.AddLine("残念ながらこの試合を制したのは"_sj + opp_name + "でした"_sj);
     memo.AddLine(own_name + "には、さらなる成長が期待されます"_sj);
   }
+}
+
+namespace {
+
+// What a record needs from the moment the match starts: the parties as they stand and the
+// generator. The opponent's file is read again and must still give the loaded party; when it
+// does not (changed or removed since it was chosen), no record is kept.
+std::optional<MatchRecord> RecordMatchStart(const GameState& state) {
+  MatchRecord record;
+  for (int p = 0; p < kPartySize; ++p) record.own[p] = state.slots[state.lineup[p]];
+  record.summary.own_party_name = state.own_party_name;
+  record.summary.opponent_party_name = state.opponent_party_name;
+  record.summary.detail = state.arena_detail;
+  record.random_add_word = state.random.add_word;
+  record.random_mix_word = state.random.mix_word;
+  record.opponent_file_name = std::string(FieldText(state.last_party_file));
+  if (record.opponent_file_name.empty() || state.arena_detail < 0 || state.arena_detail > 2)
+    return std::nullopt;
+  std::optional<std::string> bytes =
+      ReadGameFile(FoldersOf(state), record.opponent_file_name, kMaxPartyFileBytes);
+  if (!bytes) return std::nullopt;
+  GameState check;
+  if (ParsePartyFile(check, record.opponent_file_name, *bytes) != 0 ||
+      FieldText(check.opponent_party_name) != FieldText(state.opponent_party_name))
+    return std::nullopt;
+  for (int e = 0; e < kPartySize; ++e) {
+    MatchRecord a, b;
+    a.own[0] = check.slots[kOpponentFirst + e];
+    b.own[0] = state.slots[kOpponentFirst + e];
+    if (EncodeRecord(a) != EncodeRecord(b)) return std::nullopt;
+  }
+  record.opponent_file_bytes = std::move(*bytes);
+  return record;
+}
+
+}  // namespace
+
+MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
+  MatchOutcome out;
+  CommentaryMemo memo(ports.commentary);
+  MatchPorts shown = ports;
+  shown.commentary = &memo;
+  SilentBox silent;
+  Box& box = ports.box ? *ports.box : silent;
+  if (ports.board) ports.board->SetMatchRunning(true);
+  if (ports.music) MusicForMatchStart(state, *ports.music);
+  memo.Clear();
+  if (ports.pacing) ports.pacing->ProcessEvents();
+  state.fast_forward = 0;
+  state.bout_speed = state.arena_speed;
+  state.bout_detail = state.arena_detail;
+
+  std::optional<MatchRecord> record = RecordMatchStart(state);
+  state.seeds.StartTape();
+  NewsSheet sheet;
+  StillClock at(clock.Now(), &clock);
+  out.sheet_written = BeginNewsSheet(state, at, sheet);
+  if (record) record->summary.when = at.Now();
+  PlayMatchText(state, shown, memo, sheet, out);
+  std::vector<std::int32_t> seeds = state.seeds.TakeTape();
+  const bool own_won = out.winner == 0;
 
   out.log_written = WriteGameFile(state.program_dir, kMatchLogFileName, memo.FileText());
   if (!out.log_written)
     box.Show("試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj,
              "試合の記録"_sj, BoxIcon::kStop);
 
+  std::string sealed;
   if (out.sheet_written) {
-    out.sheet_written = FinishNewsSheet(state, sheet) && SealNewsSheet(state, kNewsFileName);
+    CloseNewsSheet(sheet);
+    sealed = SealedSheetBytes(state, sheet);
+    out.sheet_written = WriteGameFile(state.program_dir, kNewsFileName, sealed);
+  }
+
+  if (record && seeds.size() <= kMaxRecordSeeds && sealed.size() <= kMaxRecordSheetBytes) {
+    MatchSummary& summary = record->summary;
+    summary.winner = out.winner;
+    summary.bouts = out.bouts;
+    summary.own_beaten = out.own_beaten;
+    summary.opponent_beaten = out.opponent_beaten;
+    summary.hp_total = out.hp_total;
+    record->seeds = std::move(seeds);
+    if (out.sheet_written) record->sheet = std::move(sealed);
+    out.record_name = WriteRecord(state.program_dir, *record);
   }
 
   if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten) &&

@@ -8,8 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "arena/commentary_memo.h"
 #include "arena/match_ports.h"
+#include "certificate/news_sheet.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -31,6 +34,7 @@ struct MatchOutcome {
   bool log_written = false;
   bool restored = false;
   bool trade_offered = false;
+  std::string record_name;  // the match record written into records/, or "" when none was
 };
 
 // Whether the opponent's attachment condition (1..3) is met by a win with m own warriors beaten.
@@ -43,9 +47,17 @@ bool TradeConditionMet(const GameState& state, bool own_team_won, int own_beaten
 // A match pads class names to 8 bytes and names to 16; the arena's first showing does not.
 VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded);
 
+// The part of a match that makes its text, shared by the match and its replay so that both say
+// the same: the opening line, the bouts (the sheet, begun by the caller, gets an entry for each),
+// the verdict on the sheet and the closing lines.
+void PlayMatchText(GameState& state, const MatchPorts& shown, CommentaryMemo& memo,
+                   NewsSheet& sheet, MatchOutcome& out);
+
 // The whole match as the arena's start button runs it. The match keeps every line itself for
 // ALL_LOG.TXT and passes each on to ports.commentary. Music switches by the match rule of
-// MusicForMatchStart and MusicForMatchEnd.
+// MusicForMatchStart and MusicForMatchEnd. The sheet is put in place once, already sealed, so a
+// match cut short leaves the previous sheet whole. A record of the match (records/) is written
+// after the sheet: the fresh seeds it drew, its parties as they stood, the sheet.
 MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock);
 
 // The same bouts with the same draws and results, but no files, no restore, no trade, no music

@@ -21,7 +21,6 @@ const char* const kReceiveCaption = "ファイルの受け取り"_sj;
 namespace {
 
 constexpr std::string_view kPartyExtension = ".PFD";
-constexpr std::string_view kContainerExtension = ".Q7S";
 // A container holds at least the generator's two seed words.
 constexpr off_t kContainerHeadBytes = 4;
 

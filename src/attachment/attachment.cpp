@@ -33,7 +33,6 @@ constexpr const char* kNoPartyFileMessage =
 // The files the game itself writes and reads back (the match and practice logs included).
 constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName, "ALL_LOG.TXT",
                                           "MOGI_LOG.TXT"};
-constexpr std::string_view kContainerExtension = ".Q7S";
 
 // The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
 // byte may be 0x5C, the code of "\").

@@ -18,6 +18,9 @@
 
 namespace torvo {
 
+// The extension of attachment containers.
+inline constexpr std::string_view kContainerExtension = ".Q7S";
+
 // The caption of every message of attachment creation, and two of its stop messages (CP932).
 extern const char* const kAttachCaption;
 extern const char* const kAttachUnfitNameMessage;  // an empty name or one no receiver restores

@@ -50,7 +50,7 @@ std::array<std::int32_t, 4> RegistrationNumbers(const GameState& state) {
   return {own[0], own[1], opp[0], opp[1]};
 }
 
-bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
+void StartNewsSheet(const GameState& state, Clock& clock, NewsSheet& sheet) {
   sheet = NewsSheet{};
   std::string& t = sheet.text;
   t += "■■■■■■■■■■■■■■■■■■■■■\n"_sj;
@@ -72,12 +72,17 @@ bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
        "の"_sj + FullWidthNumber(reg[1]) + "\n";
   t += PadRight(FieldText(state.opponent_party_name), 16) + "　登録番号："_sj +
        FullWidthNumber(reg[2]) + "の"_sj + FullWidthNumber(reg[3]) + "\n\n";
+  sheet.open = true;
+}
 
-  if (!WriteGameFile(state.program_dir, kNewsFileName, WithCrLf(t))) {
+bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
+  StartNewsSheet(state, clock, sheet);
+  // The sheet of the previous match stays whole until this one is sealed: only a staged copy
+  // beside it shows that the file can be replaced.
+  if (!StageGameFile(state.program_dir, kNewsFileName, WithCrLf(sheet.text))) {
     sheet = NewsSheet{};
     return false;
   }
-  sheet.open = true;
   return true;
 }
 
@@ -109,6 +114,12 @@ bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
   sheet.text += "パケットトルヴォー記録認定委員会\n"_sj;
   sheet.open = false;
   return WriteGameFile(state.program_dir, kNewsFileName, WithCrLf(sheet.text));
+}
+
+void CloseNewsSheet(NewsSheet& sheet) {
+  if (!sheet.open) return;
+  sheet.text += "パケットトルヴォー記録認定委員会\n"_sj;
+  sheet.open = false;
 }
 
 std::vector<std::string_view> SheetPieces(std::string_view text) {
@@ -153,25 +164,41 @@ bool IsCertificatePiece(std::string_view piece) {
   return piece.size() >= 6 && at(0) == 0x94 && at(1) == 0x46 && at(4) == 0x94 && at(5) == 0xD4;
 }
 
-}  // namespace
-
-bool SealNewsSheet(GameState& state, std::string_view file_name) {
-  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), file_name);
-  if (!bytes) return false;
-  SeedFromHash(state, SheetHash(TextModeBytes(*bytes)));
+// The certificate line for the bytes of a closed sheet as they lie on disk.
+std::string CertificateLine(GameState& state, std::string_view bytes) {
+  SeedFromHash(state, SheetHash(TextModeBytes(bytes)));
   std::string line = "認定番号第"_sj;
   for (int k = 0; k < 10; ++k) {
     line += static_cast<char>(0x82);
     line += static_cast<char>(0x4F + state.random.Next(10));
   }
   line += "号"_sj;
-  return WriteGameFile(state.program_dir, file_name, *bytes + line);
+  return line;
+}
+
+}  // namespace
+
+bool SealNewsSheet(GameState& state, std::string_view file_name) {
+  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), file_name);
+  if (!bytes) return false;
+  return WriteGameFile(state.program_dir, file_name, *bytes + CertificateLine(state, *bytes));
+}
+
+std::string SealedSheetBytes(GameState& state, const NewsSheet& sheet) {
+  std::string bytes = WithCrLf(sheet.text);
+  return bytes + CertificateLine(state, bytes);
 }
 
 bool CheckCertificate(GameState& state, std::string_view file_name) {
   std::optional<std::string> read = ReadGameTextFile(FoldersOf(state), file_name);
-  if (!read) return false;
-  const std::string& text = *read;
+  return read && CheckCertificateText(state, *read);
+}
+
+bool CheckCertificateBytes(GameState& state, std::string_view bytes) {
+  return CheckCertificateText(state, TextModeBytes(bytes));
+}
+
+bool CheckCertificateText(GameState& state, std::string_view text) {
   std::vector<std::string_view> pieces = SheetPieces(text);
   SheetHashWords h;
   std::size_t found = pieces.size();

@@ -41,13 +41,21 @@ void WriteFullWidthNumber(NewsSheet& sheet, std::int32_t value);
 // |sum of a(i,j) * (j+1)| mod 10000 and the XOR of a(i,j) + i*j mod 10000 (sign kept).
 std::array<std::int32_t, 4> RegistrationNumbers(const GameState& state);
 
-// Creates PT_NEWS.TXT anew with the header; false (sheet stays closed) when it cannot be written.
+// Starts the sheet with its header (date, time, both parties and their registration numbers).
+// BeginNewsSheet also makes sure PT_NEWS.TXT can be replaced, without touching the sheet already
+// there: false (sheet stays closed) when it cannot. StartNewsSheet only builds the text.
 bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet);
+void StartNewsSheet(const GameState& state, Clock& clock, NewsSheet& sheet);
 void WriteBoutEntry(const GameState& state, NewsSheet& sheet, std::int32_t bout, int own_slot,
                     int opponent_slot, int winner_slot, std::int32_t winner_hp);
 void WriteVerdict(NewsSheet& sheet, std::string_view winning_party, std::int32_t hp_total);
 // Adds the committee line and writes the sheet whole; false when it cannot be written.
 bool FinishNewsSheet(GameState& state, NewsSheet& sheet);
+// Adds the committee line and closes the sheet, writing nothing.
+void CloseNewsSheet(NewsSheet& sheet);
+// The closed sheet's bytes on disk (CR LF) with the certificate line SealNewsSheet would append,
+// so that a match puts its sheet in place once, already sealed. Overwrites the generator's state.
+std::string SealedSheetBytes(GameState& state, const NewsSheet& sheet);
 // Appends the certificate line to the closed sheet file; false (nothing appended) on failure.
 bool SealNewsSheet(GameState& state, std::string_view file_name);
 
@@ -65,5 +73,8 @@ SheetHashWords SheetHash(std::string_view text);
 
 // True for an untouched sheet sealed by the game. Overwrites the generator's state.
 bool CheckCertificate(GameState& state, std::string_view file_name);
+// The same over a sheet's bytes as they lie on disk, or its text as text mode reads it.
+bool CheckCertificateBytes(GameState& state, std::string_view bytes);
+bool CheckCertificateText(GameState& state, std::string_view text);
 
 }  // namespace torvo

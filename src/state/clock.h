@@ -26,6 +26,22 @@ class SystemClock : public Clock {
   CalendarTime Now() override;
 };
 
+// A calendar that stands still at one moment, so that everything a match dates shows the same
+// minute; up-time still runs on the clock it was given (none: 0).
+class StillClock : public Clock {
+ public:
+  explicit StillClock(const CalendarTime& at, Clock* running = nullptr)
+      : at_(at), running_(running) {}
+  std::uint64_t UptimeMilliseconds() override {
+    return running_ ? running_->UptimeMilliseconds() : 0;
+  }
+  CalendarTime Now() override { return at_; }
+
+ private:
+  CalendarTime at_;
+  Clock* running_;
+};
+
 // Whole seconds of up-time: the millisecond count divided by 1000 (as a signed 32-bit number).
 std::int32_t UptimeSeconds(Clock& clock);
 

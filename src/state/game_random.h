@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <vector>
 
 namespace torvo {
 
@@ -31,8 +32,23 @@ class SeedSource {
   // The next value in 0..32767.
   std::int32_t Next();
 
+  // The tape: while recording, every value Next() gives is kept, so that a match can be played
+  // again from the values it drew.
+  void StartTape();
+  std::vector<std::int32_t> TakeTape();
+  // Next() gives these values in order instead of fresh ones; once they are used up it gives 0
+  // and counts the overrun (a replay asked for more seeds than its match drew).
+  void Replay(std::vector<std::int32_t> values);
+  int replay_overruns() const { return overruns_; }
+  bool replaying() const { return replaying_; }
+  std::size_t replay_left() const { return replay_.size() - replay_next_; }
+
  private:
   std::minstd_rand engine_;
+  bool recording_ = false, replaying_ = false;
+  std::vector<std::int32_t> tape_, replay_;
+  std::size_t replay_next_ = 0;
+  int overruns_ = 0;
 };
 
 struct GameRandom {

@@ -1,0 +1,118 @@
+#include "arena/match_replay.h"
+
+#include <vector>
+
+#include "arena/commentary_memo.h"
+#include "certificate/news_sheet.h"
+#include "files/party_file.h"
+#include "state/sjis_literal.h"
+
+namespace torvo {
+
+bool PrepareReplay(const MatchRecord& record, GameState& state, int detail) {
+  state = GameState{};
+  if (ParsePartyFile(state, record.opponent_file_name, record.opponent_file_bytes) != 0)
+    return false;
+  for (int p = 0; p < kPartySize; ++p) {
+    state.slots[p] = record.own[p];
+    state.lineup[p] = p;
+  }
+  state.own_party_name = record.summary.own_party_name;
+  state.arena_detail = detail >= 0 ? detail : record.summary.detail;
+  state.random.add_word = record.random_add_word;
+  state.random.mix_word = record.random_mix_word;
+  state.seeds.Replay(record.seeds);
+  return true;
+}
+
+ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const MatchPorts& ports) {
+  ReplayResult result;
+  CommentaryMemo memo(ports.commentary);
+  MatchPorts shown = ports;
+  shown.commentary = &memo;
+  shown.music = nullptr;
+  if (ports.board) ports.board->SetMatchRunning(true);
+  memo.Clear();
+  if (ports.pacing) ports.pacing->ProcessEvents();
+  state.fast_forward = 0;
+  state.bout_speed = state.arena_speed;
+  state.bout_detail = state.arena_detail;
+
+  NewsSheet sheet;
+  StillClock at(record.summary.when);
+  StartNewsSheet(state, at, sheet);
+  PlayMatchText(state, shown, memo, sheet, result.outcome);
+  result.log = memo.FileText();
+  CloseNewsSheet(sheet);
+  result.sheet = SealedSheetBytes(state, sheet);
+
+  const MatchOutcome& o = result.outcome;
+  const MatchSummary& s = record.summary;
+  result.faithful = state.seeds.replay_overruns() == 0 && state.seeds.replay_left() == 0 &&
+                    o.winner == s.winner && o.bouts == s.bouts && o.own_beaten == s.own_beaten &&
+                    o.opponent_beaten == s.opponent_beaten && o.hp_total == s.hp_total;
+
+  memo.AddLine("");
+  memo.AddLine("＊試合終了です＊"_sj);
+  state.fast_forward = 0;
+  if (ports.board) ports.board->SetMatchRunning(false);
+  return result;
+}
+
+ReplayResult ReplayMatch(const MatchRecord& record, const MatchPorts& ports, int detail) {
+  GameState state;
+  if (!PrepareReplay(record, state, detail)) return {};
+  return PlayReplay(state, record, ports);
+}
+
+namespace {
+
+std::vector<std::string_view> SheetLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+SheetDifference CompareSheets(std::string_view expected, std::string_view found) {
+  SheetDifference d;
+  if (expected == found) return d;
+  d.same = false;
+  const std::vector<std::string_view> a = SheetLines(expected), b = SheetLines(found);
+  std::size_t k = 0;
+  // The first line that differs, its line end included (a sheet whose CR LF became LF differs
+  // on its first line even though the texts read the same).
+  std::size_t pa = 0, pb = 0;
+  for (; k < a.size() && k < b.size(); ++k) {
+    const std::size_t ea = std::min(expected.find('\n', pa), expected.size());
+    const std::size_t eb = std::min(found.find('\n', pb), found.size());
+    if (expected.substr(pa, ea - pa + 1) != found.substr(pb, eb - pb + 1)) break;
+    pa = ea + 1;
+    pb = eb + 1;
+  }
+  d.line = static_cast<int>(k) + 1;
+  if (k < a.size()) d.expected = std::string(a[k]);
+  if (k < b.size()) d.found = std::string(b[k]);
+  return d;
+}
+
+SheetDifference VerifySheet(std::string_view sheet, const MatchRecord& record) {
+  ReplayResult replay = ReplayMatch(record);
+  if (!replay.faithful) {
+    SheetDifference d;
+    d.same = false;
+    return d;
+  }
+  return CompareSheets(replay.sheet, sheet);
+}
+
+}  // namespace torvo

@@ -1,0 +1,49 @@
+// A recorded match played again: the same parties, the same seeds, the same date, so that the
+// commentary log and the sealed sheet come out byte for byte as the match wrote them. A replay
+// has no game folder: it writes, restores and trades nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "arena/match_ports.h"
+#include "arena/match_series.h"
+#include "records/match_record.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+struct ReplayResult {
+  MatchOutcome outcome;
+  std::string log;    // ALL_LOG.TXT as the match wrote it
+  std::string sheet;  // the sealed sheet as the match wrote it (made also when none was kept)
+  // The replay drew exactly the seeds the record holds and came to the result its header names.
+  bool faithful = false;
+};
+
+// Sets up state for the replay: the own five in slots 0..4 as the line-up, the opponent from the
+// record's party file, the generator and the seeds of the record. detail -1 keeps the record's
+// commentary detail. False when the record's party file does not read with a good checksum.
+bool PrepareReplay(const MatchRecord& record, GameState& state, int detail = -1);
+
+// Plays the prepared match to its end through the ports (as RunMatch shows a match: the board,
+// pacing, commentary; no music and no boxes but the "停止する" notices).
+ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const MatchPorts& ports);
+
+// Both at once, at full speed. A record whose party file does not read gives an empty result.
+ReplayResult ReplayMatch(const MatchRecord& record, const MatchPorts& ports = {}, int detail = -1);
+
+// Where a sheet differs from the one expected: line numbers count from 1; the texts are the two
+// lines without their line ends (CP932), empty past the end of a sheet.
+struct SheetDifference {
+  bool same = true;
+  int line = 0;
+  std::string expected, found;
+};
+SheetDifference CompareSheets(std::string_view expected, std::string_view found);
+
+// A received sheet against the match a record replays to: the replay, not the certificate,
+// decides. A record that does not replay faithfully differs at line 0.
+SheetDifference VerifySheet(std::string_view sheet, const MatchRecord& record);
+
+}  // namespace torvo

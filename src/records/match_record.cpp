@@ -1,0 +1,378 @@
+#include "records/match_record.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "files/game_path.h"
+#include "files/whole_write.h"
+#include "state/sjis.h"
+#include "state/sjis_literal.h"
+
+namespace torvo {
+
+namespace {
+
+constexpr char kRecordMagic[8] = {'T', 'O', 'R', 'V', 'O', 'R', 'E', 'C'};
+
+std::uint32_t Crc32Of(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Little-endian writing of a record.
+class RecordOut {
+ public:
+  void U8(unsigned v) { bytes_ += static_cast<char>(v & 0xFF); }
+  void U16(unsigned v) {
+    U8(v);
+    U8(v >> 8);
+  }
+  void U32(std::uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void Raw(std::string_view b) { bytes_ += b; }
+  template <std::size_t N>
+  void Field(const TextField<N>& f) {
+    bytes_.append(f.data(), N);
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Little-endian reading that fails, rather than pads, when the bytes run out.
+class RecordIn {
+ public:
+  explicit RecordIn(std::string_view bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  std::size_t left() const { return bytes_.size() - pos_; }
+  unsigned U8() {
+    if (left() < 1) {
+      ok_ = false;
+      return 0;
+    }
+    return static_cast<unsigned char>(bytes_[pos_++]);
+  }
+  unsigned U16() {
+    unsigned lo = U8();
+    return lo | (U8() << 8);
+  }
+  std::uint32_t U32() {
+    std::uint32_t lo = U16();
+    return lo | (static_cast<std::uint32_t>(U16()) << 16);
+  }
+  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+  std::string_view Raw(std::size_t n) {
+    if (left() < n) {
+      ok_ = false;
+      pos_ = bytes_.size();
+      return {};
+    }
+    std::string_view out = bytes_.substr(pos_, n);
+    pos_ += n;
+    return out;
+  }
+  template <std::size_t N>
+  void Field(TextField<N>& f) {
+    std::string_view b = Raw(N);
+    if (!ok_) return;
+    std::memcpy(f.data(), b.data(), N);
+    TerminateField(f);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+void PutSummary(RecordOut& out, const MatchSummary& s) {
+  out.U16(static_cast<unsigned>(s.when.year));
+  for (int v : {s.when.month, s.when.day, s.when.weekday, s.when.hour, s.when.minute, s.when.second})
+    out.U8(static_cast<unsigned>(v));
+  for (int v : {s.detail, s.winner, s.bouts, s.own_beaten, s.opponent_beaten})
+    out.U8(static_cast<unsigned>(v));
+  out.U8(s.has_sheet ? 1 : 0);
+  out.U16(0);
+  out.I32(s.hp_total);
+  out.Field(s.own_party_name);
+  out.Field(s.opponent_party_name);
+}
+
+bool GetSummary(RecordIn& in, MatchSummary& s) {
+  s.when.year = static_cast<int>(in.U16());
+  for (int* v : {&s.when.month, &s.when.day, &s.when.weekday, &s.when.hour, &s.when.minute,
+                 &s.when.second})
+    *v = static_cast<int>(in.U8());
+  for (int* v : {&s.detail, &s.winner, &s.bouts, &s.own_beaten, &s.opponent_beaten})
+    *v = static_cast<int>(in.U8());
+  const unsigned flags = in.U8();
+  const unsigned zero = in.U16();
+  s.has_sheet = (flags & 1) != 0;
+  s.hp_total = in.I32();
+  in.Field(s.own_party_name);
+  in.Field(s.opponent_party_name);
+  const CalendarTime& t = s.when;
+  // A relay ends when one side has lost all five: the loser lost five, the winner fewer.
+  const int winner_lost = s.winner == 0 ? s.own_beaten : s.opponent_beaten;
+  const int loser_lost = s.winner == 0 ? s.opponent_beaten : s.own_beaten;
+  return in.ok() && (flags & ~1u) == 0 && zero == 0 && t.month >= 1 && t.month <= 12 &&
+         t.day >= 1 && t.day <= 31 && t.weekday <= 6 && t.hour <= 23 && t.minute <= 59 &&
+         t.second <= 60 && s.detail <= 2 && s.winner <= 1 && loser_lost == kPartySize &&
+         winner_lost < kPartySize && s.bouts == s.own_beaten + s.opponent_beaten;
+}
+
+void PutWarrior(RecordOut& out, const WarriorSlot& w) {
+  out.Field(w.name);
+  for (int j = 0; j < AbilitySet::kAbilities; ++j) out.I32(w.ability[j]);
+  out.I32(w.ability.class_code);
+  out.I32(w.use_detail);
+  out.Field(w.profile);
+  out.Field(w.start_line);
+  out.Field(w.win_line);
+  out.Field(w.lose_line);
+  for (const auto& m : w.magic_names) out.Field(m);
+  for (const auto& a : w.attack_names) out.Field(a);
+}
+
+void GetWarrior(RecordIn& in, WarriorSlot& w) {
+  in.Field(w.name);
+  for (int j = 0; j < AbilitySet::kAbilities; ++j) w.ability[j] = in.I32();
+  w.ability.class_code = in.I32();
+  w.use_detail = in.I32();
+  in.Field(w.profile);
+  in.Field(w.start_line);
+  in.Field(w.win_line);
+  in.Field(w.lose_line);
+  for (auto& m : w.magic_names) in.Field(m);
+  for (auto& a : w.attack_names) in.Field(a);
+}
+
+}  // namespace
+
+std::string EncodeRecord(const MatchRecord& record) {
+  RecordOut body;
+  for (const WarriorSlot& w : record.own) PutWarrior(body, w);
+  body.U8(static_cast<unsigned>(record.opponent_file_name.size()));
+  body.Raw(record.opponent_file_name);
+  body.U16(static_cast<unsigned>(record.opponent_file_bytes.size()));
+  body.Raw(record.opponent_file_bytes);
+  body.U32(record.random_add_word);
+  body.U32(record.random_mix_word);
+  body.U16(static_cast<unsigned>(record.seeds.size()));
+  for (std::int32_t s : record.seeds) body.I32(s);
+  body.U16(static_cast<unsigned>(record.sheet.size()));
+  body.Raw(record.sheet);
+
+  RecordOut out;
+  out.Raw(std::string_view(kRecordMagic, sizeof kRecordMagic));
+  out.U16(kRecordVersion);
+  out.U16(kRecordHeaderBytes);
+  out.U32(static_cast<std::uint32_t>(body.bytes().size()));
+  MatchSummary summary = record.summary;
+  summary.has_sheet = !record.sheet.empty();
+  PutSummary(out, summary);
+  out.U32(Crc32Of(out.bytes()));
+  out.Raw(body.bytes());
+  out.U32(Crc32Of(out.bytes()));
+  return std::move(out.bytes());
+}
+
+std::string RecordFaultText(RecordFault fault) {
+  switch (fault) {
+    case RecordFault::kNone:
+      return {};
+    case RecordFault::kNotARecord:
+      return "対戦記録のファイルではありません"_sj;
+    case RecordFault::kNewerVersion:
+      return "新しい版のゲームで作られた対戦記録です\nこの版では読めません"_sj;
+    case RecordFault::kDamaged:
+      return "対戦記録が壊れています\n（長さか検査値が合いません）"_sj;
+    case RecordFault::kBadPartyFile:
+      return "対戦記録の中の相手パーティファイルが壊れています"_sj;
+  }
+  return {};
+}
+
+std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes) {
+  if (bytes.size() < kRecordHeaderBytes) return std::nullopt;
+  RecordIn in(bytes.substr(0, kRecordHeaderBytes));
+  if (in.Raw(sizeof kRecordMagic) != std::string_view(kRecordMagic, sizeof kRecordMagic) ||
+      in.U16() != kRecordVersion || in.U16() != kRecordHeaderBytes)
+    return std::nullopt;
+  in.U32();
+  MatchSummary s;
+  if (!GetSummary(in, s)) return std::nullopt;
+  if (in.U32() != Crc32Of(bytes.substr(0, kRecordHeaderBytes - 4)) || !in.ok())
+    return std::nullopt;
+  return s;
+}
+
+DecodedRecord DecodeRecord(std::string_view bytes) {
+  DecodedRecord result;
+  auto fail = [&](RecordFault f) {
+    result.fault = f;
+    return result;
+  };
+  if (bytes.size() < 12 ||
+      bytes.substr(0, sizeof kRecordMagic) != std::string_view(kRecordMagic, sizeof kRecordMagic))
+    return fail(RecordFault::kNotARecord);
+  RecordIn in(bytes);
+  in.Raw(sizeof kRecordMagic);
+  const unsigned version = in.U16();
+  if (version > kRecordVersion) return fail(RecordFault::kNewerVersion);
+  if (version != kRecordVersion || bytes.size() > kMaxRecordBytes ||
+      bytes.size() < kRecordHeaderBytes + 4)
+    return fail(RecordFault::kDamaged);
+  const std::optional<MatchSummary> summary = DecodeRecordHeader(bytes);
+  in.U16();
+  const std::uint32_t body_size = in.U32();
+  if (!summary || body_size != bytes.size() - kRecordHeaderBytes - 4) return fail(RecordFault::kDamaged);
+  RecordIn tail(bytes.substr(bytes.size() - 4));
+  if (tail.U32() != Crc32Of(bytes.substr(0, bytes.size() - 4))) return fail(RecordFault::kDamaged);
+
+  MatchRecord r;
+  r.summary = *summary;
+  RecordIn body(bytes.substr(kRecordHeaderBytes, body_size));
+  for (WarriorSlot& w : r.own) GetWarrior(body, w);
+  const unsigned name_size = body.U8();
+  r.opponent_file_name = std::string(body.Raw(name_size));
+  const unsigned party_size = body.U16();
+  r.opponent_file_bytes = std::string(body.Raw(party_size));
+  r.random_add_word = body.U32();
+  r.random_mix_word = body.U32();
+  const unsigned seed_count = body.U16();
+  if (seed_count > kMaxRecordSeeds) return fail(RecordFault::kDamaged);
+  for (unsigned k = 0; k < seed_count && body.ok(); ++k) r.seeds.push_back(body.I32());
+  const unsigned sheet_size = body.U16();
+  r.sheet = std::string(body.Raw(sheet_size));
+  const bool seeds_fit = std::all_of(r.seeds.begin(), r.seeds.end(),
+                                     [](std::int32_t s) { return s >= 0 && s <= 32767; });
+  if (!body.ok() || body.left() != 0 || name_size == 0 || party_size > 1580 ||
+      sheet_size > kMaxRecordSheetBytes || r.summary.has_sheet != (sheet_size > 0) || !seeds_fit ||
+      !IsValidSjis(r.opponent_file_name) ||
+      r.opponent_file_name.find_first_of("/\\", 0) != std::string::npos)
+    return fail(RecordFault::kDamaged);
+  for (const WarriorSlot& w : r.own)
+    if (w.use_detail != 0 && w.use_detail != 1) return fail(RecordFault::kDamaged);
+  result.record = std::move(r);
+  return result;
+}
+
+std::string RecordsFolder(const std::string& game_dir) {
+  std::optional<std::string> path = GamePath(game_dir, kRecordsFolder);
+  return path ? *path + "/" : std::string();
+}
+
+namespace {
+
+bool HasRecordExtension(std::string_view name) {
+  const std::size_t n = std::strlen(kRecordExtension);
+  if (name.size() <= n) return false;
+  std::string_view ext = name.substr(name.size() - n);
+  return std::equal(ext.begin(), ext.end(), kRecordExtension, [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+std::optional<std::string> ReadAtMost(const std::string& path, std::size_t limit) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return std::nullopt;
+  }
+  std::string bytes(limit, '\0');
+  const std::size_t got = std::fread(bytes.data(), 1, limit, f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
+
+std::string RecordStem(const CalendarTime& t) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month % 100,
+                t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+  return b;
+}
+
+bool EarlierThan(const CalendarTime& a, const CalendarTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second) <
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second);
+}
+
+}  // namespace
+
+std::vector<RecordEntry> ListRecords(const std::string& game_dir) {
+  std::vector<RecordEntry> entries;
+  const std::string folder = RecordsFolder(game_dir);
+  if (folder.empty()) return entries;
+  for (const std::string& name : FolderEntries(folder)) {
+    if (!HasRecordExtension(name) || name.front() == '.') continue;
+    std::optional<std::string> head = ReadAtMost(folder + name, kRecordHeaderBytes);
+    if (!head) continue;
+    std::optional<MatchSummary> summary = DecodeRecordHeader(*head);
+    if (summary) entries.push_back({name, *summary});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const RecordEntry& a, const RecordEntry& b) {
+    if (EarlierThan(a.summary.when, b.summary.when)) return false;
+    if (EarlierThan(b.summary.when, a.summary.when)) return true;
+    return a.file_name > b.file_name;
+  });
+  return entries;
+}
+
+DecodedRecord ReadRecordFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadAtMost(path, kMaxRecordBytes + 1);
+  if (!bytes) {
+    DecodedRecord none;
+    none.fault = RecordFault::kNotARecord;
+    return none;
+  }
+  return DecodeRecord(*bytes);
+}
+
+std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) {
+  const std::string folder = RecordsFolder(game_dir);
+  if (folder.empty()) return {};
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return {};
+  const std::string bytes = EncodeRecord(record);
+  const std::string stem = RecordStem(record.summary.when);
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + kRecordExtension;
+    struct stat st {};
+    if (::lstat((folder + name).c_str(), &st) == 0) continue;
+    return WriteFileWhole(folder + name, bytes) ? name : std::string();
+  }
+  return {};
+}
+
+std::vector<OpponentTally> TallyByOpponent(const std::vector<RecordEntry>& entries) {
+  std::vector<OpponentTally> tallies;
+  std::map<std::string, std::size_t> index;
+  for (const RecordEntry& e : entries) {
+    std::string name(FieldText(e.summary.opponent_party_name));
+    auto [it, fresh] = index.try_emplace(name, tallies.size());
+    if (fresh) tallies.push_back({name});
+    OpponentTally& t = tallies[it->second];
+    ++t.matches;
+    (e.summary.winner == 0 ? t.wins : t.losses) += 1;
+  }
+  return tallies;
+}
+
+}  // namespace torvo
