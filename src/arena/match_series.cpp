@@ -144,6 +144,21 @@ void PlayMatchText(GameState& state, const MatchPorts& shown, CommentaryMemo& me
 
 namespace {
 
+// Whether two warriors fight and are named alike: a match reads the texts of a warrior only when
+// its details are in use.
+bool SameInPlay(const WarriorSlot& a, const WarriorSlot& b) {
+  if (FieldText(a.name) != FieldText(b.name) || !(a.ability == b.ability) ||
+      a.use_detail != b.use_detail)
+    return false;
+  if (a.use_detail != 1) return true;
+  auto same = [](const auto& x, const auto& y) { return FieldText(x) == FieldText(y); };
+  for (int k = 0; k < 5; ++k)
+    if (!same(a.magic_names[k], b.magic_names[k]) || !same(a.attack_names[k], b.attack_names[k]))
+      return false;
+  return same(a.profile, b.profile) && same(a.start_line, b.start_line) &&
+         same(a.win_line, b.win_line) && same(a.lose_line, b.lose_line);
+}
+
 // What a record needs from the moment the match starts: the parties as they stand and the
 // generator. The opponent's file is read again and must still give the loaded party; when it
 // does not (changed or removed since it was chosen), no record is kept.
@@ -165,12 +180,9 @@ std::optional<MatchRecord> RecordMatchStart(const GameState& state) {
   if (ParsePartyFile(check, record.opponent_file_name, *bytes) != 0 ||
       FieldText(check.opponent_party_name) != FieldText(state.opponent_party_name))
     return std::nullopt;
-  for (int e = 0; e < kPartySize; ++e) {
-    MatchRecord a, b;
-    a.own[0] = check.slots[kOpponentFirst + e];
-    b.own[0] = state.slots[kOpponentFirst + e];
-    if (EncodeRecord(a) != EncodeRecord(b)) return std::nullopt;
-  }
+  for (int e = 0; e < kPartySize; ++e)
+    if (!SameInPlay(check.slots[kOpponentFirst + e], state.slots[kOpponentFirst + e]))
+      return std::nullopt;
   record.opponent_file_bytes = std::move(*bytes);
   return record;
 }

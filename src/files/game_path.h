@@ -14,6 +14,9 @@
 
 namespace torvo {
 
+// The one subfolder of the game folder that the game writes: the match records.
+inline constexpr const char* kRecordsFolder = "records";
+
 struct FileCloser {
   void operator()(std::FILE* f) const {
     if (f) std::fclose(f);

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "files/game_path.h"
+#include "files/party_file.h"
 #include "files/whole_write.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
@@ -266,6 +268,11 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
     return fail(RecordFault::kDamaged);
   for (const WarriorSlot& w : r.own)
     if (w.use_detail != 0 && w.use_detail != 1) return fail(RecordFault::kDamaged);
+  // The opponent must read as the arena read it, or the replay would be of another match.
+  auto check = std::make_unique<GameState>();
+  if (ParsePartyFile(*check, r.opponent_file_name, r.opponent_file_bytes) != 0 ||
+      FieldText(check->opponent_party_name) != FieldText(r.summary.opponent_party_name))
+    return fail(RecordFault::kBadPartyFile);
   result.record = std::move(r);
   return result;
 }

@@ -40,12 +40,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/game_path.h"
 #include "state/clock.h"
 #include "state/game_state.h"
 
 namespace torvo {
 
-inline constexpr const char* kRecordsFolder = "records";
 inline constexpr const char* kRecordExtension = ".TVR";
 inline constexpr std::uint16_t kRecordVersion = 1;
 inline constexpr std::size_t kRecordHeaderBytes = 76;

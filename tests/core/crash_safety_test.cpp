@@ -22,6 +22,7 @@
 #include "files/roster_file.h"
 #include "files/start_up.h"
 #include "files/whole_write.h"
+#include "records/match_record.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -36,7 +37,7 @@ void ExpectNoTemporariesAfterStartUp(const TempFolder& folder) {
   torvo_test::RecordingBox box;
   torvo_test::FixedClock clock;
   torvo::StartUp(state, box, clock);
-  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
     EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
 }
 
@@ -156,16 +157,12 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
     for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
       std::filesystem::copy(folder.path() / name, trial.path() / name);
     torvo::GameState s = ArenaState(trial, seed);
-    torvo::NewsSheet sheet;
-    torvo_test::FixedClock clock;
-    ASSERT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
-    versions["PT_NEWS.TXT"].insert(trial.Read("PT_NEWS.TXT"));
     PlayMatch(s);
+    // Only the sealed sheet: a match cut short leaves the last genuine sheet in place.
     const std::string sealed = trial.Read("PT_NEWS.TXT");
-    const std::string committee = "委員会\r\n"_sj;
-    ASSERT_NE(sealed.rfind(committee), std::string::npos);
+    ASSERT_TRUE(torvo::CheckCertificateBytes(s, sealed));
     versions["PT_NEWS.TXT"].insert(sealed);
-    versions["PT_NEWS.TXT"].insert(sealed.substr(0, sealed.rfind(committee) + committee.size()));
+    ASSERT_EQ(torvo::ListRecords(trial.dir()).size(), 1u);
     versions["ALL_LOG.TXT"].insert(trial.Read("ALL_LOG.TXT"));
     ASSERT_EQ(trial.Read("PRIZE.TXT"), prize);
   }
@@ -184,7 +181,7 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
         PlayMatch(s);
       }
     }
-    ::usleep(200 + random() % 8000);
+    ::usleep(200 + random() % 30000);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -194,7 +191,13 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
       ASSERT_TRUE(whole.count(bytes))
           << name << " damaged after kill " << round << " (" << bytes.size() << " bytes)";
     }
+    // Every match record is whole.
+    if (std::filesystem::exists(folder.path() / "records"))
+      for (const auto& e : std::filesystem::directory_iterator(folder.path() / "records"))
+        if (!torvo::IsTemporaryFileName(e.path().filename().string()))
+          ASSERT_TRUE(torvo::ReadRecordFile(e.path().string()).record) << e.path();
   }
   EXPECT_EQ(kills, 200);
+  EXPECT_FALSE(torvo::ListRecords(folder.dir()).empty());
   ExpectNoTemporariesAfterStartUp(folder);
 }

@@ -43,7 +43,11 @@ TEST(NewsSheet, HeaderLinesByteForByte) {
   GameState s = SheetState(folder);
   torvo_test::FixedClock clock;
   torvo::NewsSheet sheet;
+  folder.Write("PT_NEWS.TXT", "the sheet of the last match");
   ASSERT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
+  // The last match's sheet stays whole until the new one is finished.
+  EXPECT_EQ(folder.Read("PT_NEWS.TXT"), "the sheet of the last match");
+  ASSERT_TRUE(torvo::FinishNewsSheet(s, sheet));
   auto reg = torvo::RegistrationNumbers(s);
   // Default abilities 40 30 40 30 30 30 for all ten: S = 5 * 670, X from the XOR.
   EXPECT_EQ(reg[0], 3350);
@@ -59,7 +63,7 @@ TEST(NewsSheet, HeaderLinesByteForByte) {
       "午後15時5分に開催された試合の結果です。\r\n\r\n"_sj
       "ドラゴン隊      　登録番号：３３５０の"_sj +
       torvo::FullWidthNumber(reg[1]) + "\r\n" + "１２３４５６７８　登録番号：３３５０の"_sj +
-      torvo::FullWidthNumber(reg[3]) + "\r\n\r\n";
+      torvo::FullWidthNumber(reg[3]) + "\r\n\r\n" + "パケットトルヴォー記録認定委員会\r\n"_sj;
   EXPECT_EQ(folder.Read("PT_NEWS.TXT"), expected);
 }
 
@@ -81,6 +85,7 @@ TEST(NewsSheet, DateAndTimeAreAlwaysJapanese) {
     clock.now.minute = r.minute;
     torvo::NewsSheet sheet;
     ASSERT_TRUE(torvo::BeginNewsSheet(s, clock, sheet));
+    ASSERT_TRUE(torvo::FinishNewsSheet(s, sheet));
     std::string text = folder.Read("PT_NEWS.TXT");
     EXPECT_NE(text.find(std::string(r.date_end) + "\r\n" + r.time_start + "に開催された"_sj),
               std::string::npos)
@@ -121,6 +126,22 @@ std::string SealedSheet(TempFolder& folder) {
   EXPECT_TRUE(torvo::FinishNewsSheet(s, sheet));
   EXPECT_TRUE(torvo::SealNewsSheet(s, "PT_NEWS.TXT"));
   return folder.Read("PT_NEWS.TXT");
+}
+
+TEST(NewsSheet, SheetSealedInMemoryIsTheSheetSealedOnDisk) {
+  TempFolder disk;
+  const std::string on_disk = SealedSheet(disk);
+  TempFolder folder;
+  GameState s = SheetState(folder);
+  torvo_test::FixedClock clock;
+  torvo::NewsSheet sheet;
+  torvo::StartNewsSheet(s, clock, sheet);
+  torvo::WriteBoutEntry(s, sheet, 1, 0, 10, 0, 17);
+  torvo::WriteVerdict(sheet, "ドラゴン隊"_sj, 123456);
+  torvo::CloseNewsSheet(sheet);
+  EXPECT_EQ(torvo::SealedSheetBytes(s, sheet), on_disk);
+  EXPECT_TRUE(torvo::CheckCertificateBytes(s, on_disk));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "PT_NEWS.TXT"));
 }
 
 TEST(NewsSheet, BoutEntryVerdictAndCertificateLine) {

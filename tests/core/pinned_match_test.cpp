@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena/match_replay.h"
 #include "arena/match_series.h"
 #include "arena/match_simulation.h"
 #include "arena/opponent_list.h"
@@ -18,6 +19,7 @@
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "files/party_file.h"
+#include "records/match_record.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -93,6 +95,23 @@ TEST(PinnedEngine, WholeMatchesAtEachDetailLevel) {
       ExpectPinned(stem + ".log", folder.Read("ALL_LOG.TXT"));
       ExpectPinned(stem + "_news.txt", folder.Read("PT_NEWS.TXT"));
       EXPECT_TRUE(torvo::CheckCertificate(s, "PT_NEWS.TXT")) << stem;
+
+      // The match's record plays it again to the same bytes, and at every other detail level
+      // to that level's match of the same seed.
+      const std::vector<torvo::RecordEntry> records = torvo::ListRecords(s.program_dir);
+      ASSERT_EQ(records.size(), 1u) << stem;
+      const torvo::DecodedRecord decoded =
+          torvo::ReadRecordFile(torvo::RecordsFolder(s.program_dir) + records[0].file_name);
+      ASSERT_TRUE(decoded.record) << stem;
+      for (int shown = 0; shown <= 2; ++shown) {
+        const torvo::ReplayResult replay = torvo::ReplayMatch(*decoded.record, {}, shown);
+        const std::string shown_stem =
+            "match_d" + std::to_string(shown) + "_s" + std::to_string(seed);
+        EXPECT_TRUE(replay.faithful) << stem << " shown at " << shown;
+        if (std::getenv("TORVO_WRITE_PINNED")) continue;
+        EXPECT_TRUE(replay.log == ReadFixture(shown_stem + ".log")) << stem << " as " << shown_stem;
+        EXPECT_TRUE(replay.sheet == ReadFixture(shown_stem + "_news.txt")) << stem;
+      }
     }
   }
 }

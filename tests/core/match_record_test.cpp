@@ -1,0 +1,244 @@
+// Match records: the file's bytes, damaged and hostile records, the folder listing, the record a
+// match writes and what its replay proves.
+#include "records/match_record.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "arena/match_replay.h"
+#include "arena/match_series.h"
+#include "arena/opponent_list.h"
+#include "certificate/news_sheet.h"
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
+#include "files/party_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
+using torvo_test::TempFolder;
+
+namespace {
+
+std::uint32_t RecordCrc(std::string_view b) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size())));
+}
+
+std::uint32_t LittleAt(std::string_view b, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+void PutLittle(std::string& b, std::size_t at, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Both checksums made right again after an edit, as a hostile sender would.
+void Reseal(std::string& b) {
+  PutLittle(b, 72, RecordCrc(std::string_view(b).substr(0, 72)), 4);
+  PutLittle(b, b.size() - 4, RecordCrc(std::string_view(b).substr(0, b.size() - 4)), 4);
+}
+
+// A match of the default party against a rival file, played in folder; its record's bytes.
+struct PlayedMatch {
+  torvo::GameState state;
+  torvo::MatchOutcome outcome;
+  std::string record_bytes;
+};
+
+PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detail = 1) {
+  if (!folder.Exists("RIVAL.PFD"))
+    torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj,
+                           {{50, 30, 40, 30, 30, 30}, {30, 30, 60, 40, 20, 50}, {40, 40, 40, 40, 40, 40}, {20, 20, 30, 60, 50, 60}, {45, 45, 45, 20, 20, 20}});
+  PlayedMatch m{torvo_test::StateIn(folder, seed)};
+  torvo::SetField(m.state.own_party_name, "ドラゴン隊"_sj);
+  m.state.arena_detail = detail;
+  torvo::ReloadOpponents(m.state);
+  torvo_test::FixedClock clock;
+  clock.now.second = static_cast<int>(seed % 60);
+  m.outcome = torvo::RunMatch(m.state, {}, clock);
+  m.record_bytes = folder.Read("records/" + m.outcome.record_name);
+  return m;
+}
+
+TEST(MatchRecord, HeaderAndLayoutByteForByte) {
+  TempFolder folder;
+  PlayedMatch m = PlayInFolder(folder, 3);
+  const std::string& b = m.record_bytes;
+  ASSERT_FALSE(m.outcome.record_name.empty());
+  EXPECT_EQ(m.outcome.record_name, "20240310-150503.TVR");
+  EXPECT_EQ(b.substr(0, 8), "TORVOREC");
+  EXPECT_EQ(LittleAt(b, 8, 2), 1u);    // version
+  EXPECT_EQ(LittleAt(b, 10, 2), 76u);  // header size
+  EXPECT_EQ(LittleAt(b, 12, 4), b.size() - 76 - 4);
+  // 2024-03-10, a Sunday, 15:05:03
+  EXPECT_EQ(LittleAt(b, 16, 2), 2024u);
+  EXPECT_EQ(b.substr(18, 6), std::string("\x03\x0A\x00\x0F\x05\x03", 6));
+  EXPECT_EQ(static_cast<int>(b[24]), 1);  // detail
+  EXPECT_EQ(static_cast<int>(b[25]), m.outcome.winner);
+  EXPECT_EQ(static_cast<int>(b[26]), m.outcome.bouts);
+  EXPECT_EQ(static_cast<int>(b[27]), m.outcome.own_beaten);
+  EXPECT_EQ(static_cast<int>(b[28]), m.outcome.opponent_beaten);
+  EXPECT_EQ(static_cast<int>(b[29]), 1);  // a sheet is kept
+  EXPECT_EQ(LittleAt(b, 30, 2), 0u);
+  EXPECT_EQ(static_cast<std::int32_t>(LittleAt(b, 32, 4)), m.outcome.hp_total);
+  EXPECT_EQ(b.substr(36, 18), std::string("ドラゴン隊"_sj) + std::string(8, '\0'));
+  EXPECT_EQ(b.substr(54, 10), std::string("ライバル隊"_sj));
+  EXPECT_EQ(LittleAt(b, 72, 4), RecordCrc(std::string_view(b).substr(0, 72)));
+  EXPECT_EQ(LittleAt(b, b.size() - 4, 4), RecordCrc(std::string_view(b).substr(0, b.size() - 4)));
+
+  // The body: five warriors of 306 bytes, then the opponent's file name and bytes, the
+  // generator, the seeds (four a bout) and the sheet.
+  std::size_t at = 76;
+  EXPECT_EQ(b.substr(at, 18), std::string(m.state.slots[m.state.lineup[0]].name.data(), 18));
+  EXPECT_EQ(LittleAt(b, at + 18, 4), 40u);  // 攻撃力 of the new warrior
+  at += 5 * 306;
+  ASSERT_EQ(static_cast<unsigned char>(b[at]), 9u);
+  EXPECT_EQ(b.substr(at + 1, 9), "RIVAL.PFD");
+  at += 10;
+  const std::string party = folder.Read("RIVAL.PFD");
+  ASSERT_EQ(LittleAt(b, at, 2), party.size());
+  EXPECT_EQ(b.substr(at + 2, party.size()), party);
+  at += 2 + party.size() + 8;
+  const std::uint32_t seeds = LittleAt(b, at, 2);
+  EXPECT_EQ(seeds, 4u * static_cast<std::uint32_t>(m.outcome.bouts));
+  at += 2 + 4 * seeds;
+  const std::string sheet = folder.Read("PT_NEWS.TXT");
+  ASSERT_EQ(LittleAt(b, at, 2), sheet.size());
+  EXPECT_EQ(b.substr(at + 2, sheet.size()), sheet);
+  EXPECT_EQ(at + 2 + sheet.size() + 4, b.size());
+  EXPECT_LT(b.size(), 8192u);  // a few kilobytes
+
+  const torvo::DecodedRecord decoded = torvo::DecodeRecord(b);
+  ASSERT_TRUE(decoded.record);
+  EXPECT_EQ(torvo::EncodeRecord(*decoded.record), b);
+}
+
+TEST(MatchRecord, DamagedAndHostileRecordsAreRefusedWithTheirFault) {
+  TempFolder folder;
+  const std::string good = PlayInFolder(folder, 4).record_bytes;
+  using F = torvo::RecordFault;
+  const std::size_t seeds_at = 76 + 5 * 306 + 10 + 2 + folder.Read("RIVAL.PFD").size() + 8;
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    F fault;
+  } rows[] = {
+      {"empty", [](std::string& b) { b.clear(); }, F::kNotARecord},
+      {"another file", [](std::string& b) { b[0] = 'X'; }, F::kNotARecord},
+      {"a newer version", [](std::string& b) { b[8] = 2; Reseal(b); }, F::kNewerVersion},
+      {"cut after the header", [](std::string& b) { b.resize(80); }, F::kDamaged},
+      {"cut by one byte", [](std::string& b) { b.pop_back(); }, F::kDamaged},
+      {"a byte flipped in the header", [](std::string& b) { b[26] ^= 1; }, F::kDamaged},
+      {"a byte flipped in the body", [](std::string& b) { b[500] ^= 1; }, F::kDamaged},
+      {"a byte added", [](std::string& b) { b.push_back('x'); }, F::kDamaged},
+      {"body size larger than the file, resealed",
+       [](std::string& b) { PutLittle(b, 12, 0xFFFFFF00u, 4); Reseal(b); }, F::kDamaged},
+      {"bouts that no relay gives, resealed", [](std::string& b) { b[26] = 12; Reseal(b); },
+       F::kDamaged},
+      {"a month 13, resealed", [](std::string& b) { b[18] = 13; Reseal(b); }, F::kDamaged},
+      {"more seeds than a match draws, resealed",
+       [seeds_at](std::string& b) { PutLittle(b, seeds_at, 65, 2); Reseal(b); }, F::kDamaged},
+      {"a seed out of range, resealed",
+       [seeds_at](std::string& b) { PutLittle(b, seeds_at + 2, 40000, 4); Reseal(b); }, F::kDamaged},
+      {"a file name with a folder, resealed",
+       [](std::string& b) { b[76 + 5 * 306 + 1] = '/'; Reseal(b); }, F::kDamaged},
+      {"the party file altered, resealed",
+       [](std::string& b) { b[76 + 5 * 306 + 10 + 2 + 40] ^= 0x10; Reseal(b); }, F::kBadPartyFile},
+      {"longer than any record", [](std::string& b) { b.resize(torvo::kMaxRecordBytes + 1); },
+       F::kDamaged},
+  };
+  for (const auto& r : rows) {
+    std::string bytes = good;
+    r.edit(bytes);
+    const torvo::DecodedRecord d = torvo::DecodeRecord(bytes);
+    EXPECT_FALSE(d.record) << r.what;
+    EXPECT_EQ(d.fault, r.fault) << r.what;
+    EXPECT_FALSE(torvo::RecordFaultText(d.fault).empty()) << r.what;
+  }
+}
+
+TEST(MatchRecord, FolderListsNewestFirstFromHeadersAndTalliesEachOpponent) {
+  TempFolder folder;
+  for (std::uint32_t seed : {7u, 9u, 8u}) PlayInFolder(folder, seed);
+  torvo_test::WriteParty(folder.dir(), "ZZZ.PFD", "つわもの"_sj, {{90, 90, 90, 90, 90, 90}});
+  folder.Write("records/20240310-150559.TVR", "TORVOREC but nothing more");
+  folder.Write("records/notes.txt", "not a record");
+  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(folder.dir());
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].file_name, "20240310-150509.TVR");
+  EXPECT_EQ(list[1].file_name, "20240310-150508.TVR");
+  EXPECT_EQ(list[2].file_name, "20240310-150507.TVR");
+  const std::vector<torvo::OpponentTally> tally = torvo::TallyByOpponent(list);
+  ASSERT_EQ(tally.size(), 1u);
+  EXPECT_EQ(tally[0].opponent_party_name, "ライバル隊"_sj);
+  EXPECT_EQ(tally[0].matches, 3);
+  int wins = 0;
+  for (const auto& e : list) wins += e.summary.winner == 0;
+  EXPECT_EQ(tally[0].wins, wins);
+  EXPECT_EQ(tally[0].losses, 3 - wins);
+}
+
+TEST(MatchRecord, TwoMatchesInOneSecondKeepTwoRecords) {
+  TempFolder folder;
+  PlayInFolder(folder, 5);
+  const PlayedMatch second = PlayInFolder(folder, 5);
+  EXPECT_EQ(second.outcome.record_name, "20240310-150505-2.TVR");
+  EXPECT_EQ(torvo::ListRecords(folder.dir()).size(), 2u);
+}
+
+// The replay, not the certificate, decides: a sheet with one bout changed and sealed again with
+// a correct certificate number passes the check screen but not the replay.
+TEST(MatchReplay, VerifyAcceptsTheGenuineSheetAndFindsAResealedEdit) {
+  TempFolder folder;
+  PlayedMatch m = PlayInFolder(folder, 6);
+  const torvo::MatchRecord record = *torvo::DecodeRecord(m.record_bytes).record;
+  const std::string genuine = folder.Read("PT_NEWS.TXT");
+  EXPECT_TRUE(torvo::VerifySheet(genuine, record).same);
+
+  std::string edited = genuine.substr(0, genuine.size() - torvo::kCertificateLineBytes);
+  const std::string hp = "　残りＨＰ："_sj;
+  const std::size_t at = edited.find(hp);
+  ASSERT_NE(at, std::string::npos);
+  edited.insert(at + hp.size(), "１"_sj);  // the first bout's winner kept more hit points
+  folder.Write("EDITED.TXT", edited);
+  ASSERT_TRUE(torvo::SealNewsSheet(m.state, "EDITED.TXT"));
+  const std::string resealed = folder.Read("EDITED.TXT");
+  EXPECT_TRUE(torvo::CheckCertificateBytes(m.state, resealed));
+
+  const torvo::SheetDifference d = torvo::VerifySheet(resealed, record);
+  EXPECT_FALSE(d.same);
+  int line = 1;
+  for (std::size_t i = 0; i < at; ++i) line += genuine[i] == '\n';
+  EXPECT_EQ(d.line, line);
+  EXPECT_EQ(d.found, d.expected.substr(0, hp.size()) + "１"_sj + d.expected.substr(hp.size()));
+
+  // A record whose seeds were changed plays another match: it verifies nothing.
+  torvo::MatchRecord other = record;
+  other.seeds[5] = (other.seeds[5] + 1) % 32768;
+  EXPECT_FALSE(torvo::VerifySheet(genuine, other).same);
+}
+
+TEST(MatchReplay, ChangesNothingInTheGameFolder) {
+  TempFolder folder;
+  PlayedMatch m = PlayInFolder(folder, 2);
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (e.is_regular_file()) before[e.path().string()] = folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
+  const torvo::MatchRecord record = *torvo::DecodeRecord(m.record_bytes).record;
+  torvo_test::RecordingMatchView view;
+  torvo_test::RecordingBox box;
+  const torvo::ReplayResult replay = torvo::ReplayMatch(record, view.Match(&box));
+  EXPECT_TRUE(replay.faithful);
+  EXPECT_EQ(replay.log, folder.Read("ALL_LOG.TXT"));
+  EXPECT_TRUE(box.shown.empty());
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (e.is_regular_file()) after[e.path().string()] = folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
+  EXPECT_EQ(before, after);
+}
+
+}  // namespace
