@@ -80,6 +80,7 @@ void AddSimulateCommands(CLI::App& app, CliContext& ctx);
 void AddPracticeCommands(CLI::App& app, CliContext& ctx);
 void AddStrategyCommands(CLI::App& app, CliContext& ctx);
 void AddOddsCommands(CLI::App& app, CliContext& ctx);
+void AddRecordCommands(CLI::App& app, CliContext& ctx);
 
 // The roster file's line-up against a listed party file of the game folder, loaded as the arena
 // loads it (match_commands.cpp); a CliError when the file is not listed.

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   AddPracticeCommands(app, ctx);
   AddStrategyCommands(app, ctx);
   AddOddsCommands(app, ctx);
+  AddRecordCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

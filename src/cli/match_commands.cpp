@@ -39,6 +39,7 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   ports.box = &ctx.box;
   torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock);
   std::cout.flush();
+  if (!out.record_name.empty()) std::cerr << "record: records/" << out.record_name << "\n";
   // A match whose files could not be written did not do its work: the exit code says so.
   std::string unwritten;
   if (!out.log_written) unwritten += "ALL_LOG.TXT";
