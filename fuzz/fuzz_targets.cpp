@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
+#include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
 #include "files/game_path.h"
 #include "files/roster_csv.h"
@@ -21,6 +23,7 @@
 #include "files/whole_write.h"
 #include "music/background_music.h"
 #include "music/midi_file.h"
+#include "records/match_record.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/sjis.h"
@@ -317,6 +320,42 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
   watched.stats = StatAll(root);
   return 0;
 }
+namespace {
+
+void CheckReceivedRecord(std::string_view bytes) {
+  const torvo::DecodedRecord decoded = torvo::DecodeRecord(bytes);
+  if (!decoded.record) {
+    if (decoded.fault == torvo::RecordFault::kNone) std::abort();
+    return;
+  }
+  const std::string again = torvo::EncodeRecord(*decoded.record);
+  const torvo::DecodedRecord reread = torvo::DecodeRecord(again);
+  if (!reread.record || torvo::EncodeRecord(*reread.record) != again) std::abort();
+  torvo::VerifySheet(decoded.record->sheet, *decoded.record);
+}
+
+void PutWord(std::string& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t Crc(std::string_view b) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size())));
+}
+
+}  // namespace
+
+int MatchRecord(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(Bytes(data, size));
+  CheckReceivedRecord(bytes);
+  constexpr std::size_t kHeadCrcAt = torvo::kRecordHeaderBytes - 4;
+  if (bytes.size() >= torvo::kRecordHeaderBytes + 4) {
+    PutWord(bytes, kHeadCrcAt, Crc(std::string_view(bytes).substr(0, kHeadCrcAt)));
+    PutWord(bytes, bytes.size() - 4, Crc(std::string_view(bytes).substr(0, bytes.size() - 4)));
+    CheckReceivedRecord(bytes);
+  }
+  return 0;
+}
 
 int Midi(const std::uint8_t* data, std::size_t size) {
   torvo::ParseMidi(Bytes(data, size));
@@ -331,6 +370,7 @@ Target FindTarget(std::string_view name) {
   if (name == "music_titles") return MusicTitles;
   if (name == "midi") return Midi;
   if (name == "attachment_restore") return AttachmentRestore;
+  if (name == "match_record") return MatchRecord;
   return nullptr;
 }
 

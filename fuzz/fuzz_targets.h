@@ -25,6 +25,10 @@ int MusicTitles(const std::uint8_t* data, std::size_t size);
 // trailer's name field, the rest the container. Nothing outside the game folder may change, and
 // only a name the restore accepts may be written, with the container's bytes unscrambled.
 int AttachmentRestore(const std::uint8_t* data, std::size_t size);
+// A match record as received from another player: read with every check, then (when it reads)
+// written and read back unchanged and played again against its own sheet. The same bytes are
+// also tried with both checksums made right, as a hostile sender would make them.
+int MatchRecord(const std::uint8_t* data, std::size_t size);
 // A MIDI file.
 int Midi(const std::uint8_t* data, std::size_t size);
 

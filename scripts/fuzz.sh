@@ -6,7 +6,7 @@
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-fuzz"
-targets="party_match roster_match csv_import certificate music_titles midi attachment_restore"
+targets="party_match roster_match csv_import certificate music_titles midi attachment_restore match_record"
 target=${1:-all}
 seconds=${2:-60}
 if [ "$target" != all ]; then targets=$target; fi
