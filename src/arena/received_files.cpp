@@ -11,6 +11,7 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
+#include "records/match_record.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 
@@ -124,13 +125,65 @@ Received Refuse(Box& box, std::string_view name, const char* why, BoxIcon icon) 
 
 bool IsReceivableFileName(std::string_view disk_path) {
   std::string_view name = BaseName(disk_path);
-  return HasExtension(name, kPartyExtension) || HasExtension(name, kContainerExtension);
+  return HasExtension(name, kPartyExtension) || HasExtension(name, kContainerExtension) ||
+         HasExtension(name, kRecordExtension);
 }
+
+namespace {
+
+// A match record goes to the records folder, read whole (at most what a record holds) and checked
+// in every length and checksum before it is kept.
+Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk_name,
+                       const struct stat& from) {
+  const std::string shown = ShownName(disk_name);
+  std::optional<std::string> name = Utf8ToSjis(disk_name);
+  const std::string folder = RecordsFolder(state.program_dir);
+  if (!name || !IsPlainFileName(*name) || folder.empty())
+    return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
+                  BoxIcon::kExclamation);
+  std::optional<std::string> bytes = ReadAtMost(fd, kMaxRecordBytes + 1);
+  if (!bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+  const DecodedRecord decoded = DecodeRecord(*bytes);
+  if (!decoded.record) {
+    box.Show(Quoted(shown) + "\n"_sj + RecordFaultText(decoded.fault) + "\n受け取りませんでした"_sj,
+             kReceiveCaption, BoxIcon::kExclamation);
+    return Received::kRefused;
+  }
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
+  std::optional<std::string> path = GamePath(folder, *name);
+  if (!path)
+    return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
+                  BoxIcon::kExclamation);
+  struct stat existing {};
+  const bool exists = ::lstat(path->c_str(), &existing) == 0;
+  if (exists && existing.st_dev == from.st_dev && existing.st_ino == from.st_ino)
+    return Received::kInPlace;
+  if (exists) {
+    const DecodedRecord kept = ReadRecordFile(*path);
+    if (kept.record && EncodeRecord(*kept.record) == *bytes) return Received::kInPlace;
+    if (!box.Ask(Quoted(ShownName(BaseName(*path))) + "はもうあります。置き換えますか？"_sj,
+                 kReceiveCaption))
+      return Received::kDeclined;
+  }
+  if (!WriteFileWhole(*path, *bytes))
+    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
+  return Received::kCopied;
+}
+
+}  // namespace
 
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path) {
   const std::string_view disk_name = BaseName(source_path);
   const std::string shown = ShownName(disk_name);
   const bool party_file = HasExtension(disk_name, kPartyExtension);
+  if (HasExtension(disk_name, kRecordExtension)) {
+    Descriptor record{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat from {};
+    if (record.fd < 0 || ::fstat(record.fd, &from) != 0 || !S_ISREG(from.st_mode))
+      return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+    return ReceiveRecord(state, box, record.fd, disk_name, from);
+  }
 
   // The name the file takes in the game folder.
   std::optional<std::string> name = Utf8ToSjis(disk_name);
@@ -200,7 +253,7 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
     }
   }
   if (!others.empty())
-    box.Show("パーティファイル（*.PFD）と添付ファイル（*.Q7S）のほかは受け取りません"_sj + others,
+    box.Show("パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_sj + others,
              kReceiveCaption, BoxIcon::kExclamation);
   if (count > 0)
     box.Show("ファイルを受け取りました"_sj + copied, kReceiveCaption, BoxIcon::kInformation);

@@ -15,7 +15,8 @@ namespace torvo {
 extern const char* const kReceiveCaption;
 
 // Whether a file name on disk (UTF-8, with or without its folder) is a kind the game receives: a
-// party file ".PFD" or an attachment container ".Q7S", extension in any letter case.
+// party file ".PFD", an attachment container ".Q7S" or a match record ".TVR", extension in any
+// letter case.
 bool IsReceivableFileName(std::string_view disk_path);
 
 enum class Received {
@@ -31,7 +32,9 @@ enum class Received {
 // good checksum and hold at most what a party file can (it is read whole, at most that much); a
 // container must hold at least its seed head and is copied in slices. An existing file of that
 // name is replaced only when the player says yes. The copy is whole or nothing: a temporary file
-// in the game folder, flushed, then renamed over the old one.
+// in the game folder, flushed, then renamed over the old one. A match record goes to the records
+// folder instead, read whole and checked first (a damaged one is refused with its fault named);
+// the very record already there is not copied again.
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path);
 
 // Receives each receivable file in turn and names the others in one message; when any file was

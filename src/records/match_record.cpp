@@ -266,8 +266,14 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
       !IsValidSjis(r.opponent_file_name) ||
       r.opponent_file_name.find_first_of("/\\", 0) != std::string::npos)
     return fail(RecordFault::kDamaged);
-  for (const WarriorSlot& w : r.own)
-    if (w.use_detail != 0 && w.use_detail != 1) return fail(RecordFault::kDamaged);
+  // Each warrior as the game can hold one: abilities that a roster or party file keeps (16 bits),
+  // the class they make, details on or off.
+  for (const WarriorSlot& w : r.own) {
+    for (int j = 0; j < AbilitySet::kAbilities; ++j)
+      if (w.ability[j] < -32768 || w.ability[j] > 65535) return fail(RecordFault::kDamaged);
+    if (w.ability.class_code != ClassCodeOf(w.ability) || (w.use_detail != 0 && w.use_detail != 1))
+      return fail(RecordFault::kDamaged);
+  }
   // The opponent must read as the arena read it, or the replay would be of another match.
   auto check = std::make_unique<GameState>();
   if (ParsePartyFile(*check, r.opponent_file_name, r.opponent_file_bytes) != 0 ||
@@ -293,7 +299,7 @@ bool HasRecordExtension(std::string_view name) {
   });
 }
 
-std::optional<std::string> ReadAtMost(const std::string& path, std::size_t limit) {
+std::optional<std::string> ReadRecordBytes(const std::string& path, std::size_t limit) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
   struct stat st {};
@@ -330,7 +336,7 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir) {
   if (folder.empty()) return entries;
   for (const std::string& name : FolderEntries(folder)) {
     if (!HasRecordExtension(name) || name.front() == '.') continue;
-    std::optional<std::string> head = ReadAtMost(folder + name, kRecordHeaderBytes);
+    std::optional<std::string> head = ReadRecordBytes(folder + name, kRecordHeaderBytes);
     if (!head) continue;
     std::optional<MatchSummary> summary = DecodeRecordHeader(*head);
     if (summary) entries.push_back({name, *summary});
@@ -344,7 +350,7 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir) {
 }
 
 DecodedRecord ReadRecordFile(const std::string& path) {
-  std::optional<std::string> bytes = ReadAtMost(path, kMaxRecordBytes + 1);
+  std::optional<std::string> bytes = ReadRecordBytes(path, kMaxRecordBytes + 1);
   if (!bytes) {
     DecodedRecord none;
     none.fault = RecordFault::kNotARecord;
@@ -358,6 +364,8 @@ std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) 
   if (folder.empty()) return {};
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return {};
   const std::string bytes = EncodeRecord(record);
+  // A record that would not read back (a warrior the files cannot hold) is not kept.
+  if (!DecodeRecord(bytes).record) return {};
   const std::string stem = RecordStem(record.summary.when);
   for (int n = 1; n < 1000; ++n) {
     std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + kRecordExtension;

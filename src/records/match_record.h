@@ -116,7 +116,8 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir);
 // Reads a record of the records/ folder (at most kMaxRecordBytes + 1 bytes).
 DecodedRecord ReadRecordFile(const std::string& path);
 // Writes the record whole into records/ (made when missing) under a fresh name made of its date
-// and time ("20261216-153005.TVR", "-2" and on when taken). The name written, or "" on failure.
+// and time ("20261216-153005.TVR", "-2" and on when taken). The name written, or "" on failure
+// or when the record would not read back.
 std::string WriteRecord(const std::string& game_dir, const MatchRecord& record);
 
 // One line per opponent party name: matches, wins and losses of the own side.

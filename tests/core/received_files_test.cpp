@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "arena/match_series.h"
+#include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "records/match_record.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -275,10 +278,48 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
   ASSERT_EQ(r.box.shown.size(), 3u);
   EXPECT_EQ(r.box.shown[0].text, "「B.PFD」は壊れています\n受け取りませんでした"_sj);
   EXPECT_EQ(r.box.shown[1].text,
-            "パーティファイル（*.PFD）と添付ファイル（*.Q7S）のほかは受け取りません\nNOTES.TXT"_sj);
+            "パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません\nNOTES.TXT"_sj);
   EXPECT_EQ(r.box.shown[2].text, "ファイルを受け取りました\nA.PFD\nA.Q7S"_sj);
   EXPECT_EQ(r.box.shown[2].icon, torvo::BoxIcon::kInformation);
   EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A record received from another player lands in records/ after every check; a damaged one is
+// refused with its fault and changes nothing.
+TEST(ReceivedFiles, MatchRecordsAreCheckedThenKeptInTheRecordsFolder) {
+  Receiving r;
+  std::string record;
+  {
+    TempFolder other;
+    torvo_test::WriteParty(other.dir(), "RIVAL.PFD", "ライバル隊"_sj, {kDefaultAbilities});
+    torvo::GameState s = torvo_test::StateIn(other, 3);
+    torvo::ReloadOpponents(s);
+    torvo_test::FixedClock clock;
+    const torvo::MatchOutcome out = torvo::RunMatch(s, {}, clock);
+    ASSERT_FALSE(out.record_name.empty());
+    record = other.Read("records/" + out.record_name);
+  }
+  r.outside.Write("their.tvr", record);
+  std::string damaged = record;
+  damaged[200] ^= 0x40;
+  r.outside.Write("BAD.TVR", damaged);
+
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("BAD.TVR")), Received::kRefused);
+  ASSERT_EQ(r.box.shown.size(), 1u);
+  EXPECT_NE(r.box.shown[0].text.find("対戦記録が壊れています"_sj), std::string::npos);
+  EXPECT_FALSE(r.game.Exists("records"));
+
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("their.tvr")), Received::kCopied);
+  EXPECT_EQ(r.game.Read("records/their.tvr"), record);
+  EXPECT_EQ(torvo::ListRecords(r.game.dir()).size(), 1u);
+  // The same record again is already there: no question, nothing written.
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("their.tvr")), Received::kInPlace);
+  EXPECT_EQ(r.box.shown.size(), 1u);
+  EXPECT_TRUE(torvo::IsReceivableFileName("/x/their.tvr"));
 }
 
 }  // namespace
