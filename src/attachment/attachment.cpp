@@ -32,7 +32,7 @@ constexpr const char* kNoPartyFileMessage =
 
 // The files the game itself writes and reads back (the match and practice logs included).
 constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName, "ALL_LOG.TXT",
-                                          "MOGI_LOG.TXT"};
+                                          "MOGI_LOG.TXT",  kRecordsFolder,  "HILL.DAT"};
 
 // The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
 // byte may be 0x5C, the code of "\").
