@@ -251,18 +251,32 @@ TEST(Attachment, WithoutAWritablePartyFileNothingIsWritten) {
 }
 
 TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
-  TempFolder folder;
-  GameState s = Sender(folder);
-  ASSERT_EQ(torvo::WritePartyFile(s), 0);
-  const std::string party = folder.Read("PARTY.PFD");
-  folder.Write("A.TXT", "a");
-  std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
-  const std::set<std::string> before = Entries(folder);
-  RecordingBox box;
-  EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
-  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
-  EXPECT_EQ(folder.Read("PARTY.PFD"), party);
-  EXPECT_EQ(Entries(folder), before);
+  // A folder of the container's name, or an old container the player made read-only (kept even
+  // for root).
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only container" : "folder");
+    TempFolder folder;
+    GameState s = Sender(folder);
+    ASSERT_EQ(torvo::WritePartyFile(s), 0);
+    const std::string party = folder.Read("PARTY.PFD");
+    folder.Write("A.TXT", "a");
+    if (read_only) {
+      folder.Write("PARTY.Q7S", "old container");
+      std::filesystem::permissions(folder.path() / "PARTY.Q7S", std::filesystem::perms(0444));
+    } else {
+      std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
+    }
+    const std::set<std::string> before = Entries(folder);
+    RecordingBox box;
+    EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
+    EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成"_sj);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+    EXPECT_EQ(folder.Read("PARTY.PFD"), party);
+    EXPECT_EQ(Entries(folder), before);
+    if (read_only) EXPECT_EQ(folder.Read("PARTY.Q7S"), "old container");
+  }
 }
 
 TEST(Attachment, CreationRefusesANameNoReceiverWouldRestore) {

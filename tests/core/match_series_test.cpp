@@ -233,19 +233,34 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
 }
 
 TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
-  TempFolder folder;
-  GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
-  std::filesystem::create_directory(folder.path() / "ALL_LOG.TXT");
-  RecordingMatchView view;
-  RecordingBox box;
-  FixedClock clock;
-  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
-  EXPECT_FALSE(out.log_written);
-  ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_NE(box.shown[0].text.find("ALL_LOG.TXT"), std::string::npos);
-  EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
-  EXPECT_EQ(view.running_calls.back(), false);
-  EXPECT_TRUE(torvo::CheckCertificate(s, "PT_NEWS.TXT"));
+  // A folder of that name, or an old log the player made read-only (kept even for root).
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only log" : "folder");
+    TempFolder folder;
+    GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
+    const auto log = folder.path() / "ALL_LOG.TXT";
+    if (read_only) {
+      folder.Write("ALL_LOG.TXT", "kept log");
+      std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+    } else {
+      std::filesystem::create_directory(log);
+    }
+    RecordingMatchView view;
+    RecordingBox box;
+    FixedClock clock;
+    MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
+    EXPECT_FALSE(out.log_written);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text,
+              "試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+    EXPECT_EQ(view.running_calls.back(), false);
+    EXPECT_TRUE(torvo::CheckCertificate(s, "PT_NEWS.TXT"));
+    if (read_only) {
+      EXPECT_EQ(folder.Read("ALL_LOG.TXT"), "kept log");
+      EXPECT_EQ(std::filesystem::status(log).permissions(), std::filesystem::perms::owner_read);
+    }
+  }
 }
 
 TEST(MatchSeries, ThemeTuneAtTheStartAndArenaMusicAtTheEnd) {
