@@ -232,6 +232,41 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
   EXPECT_EQ(view.slices, 0);
 }
 
+// A player's own file of the attachment's name is kept when the player says no: the message names
+// the file the attachment went to.
+TEST(MatchSeries, RestoreBesideThePlayersOwnFileNamesTheFileWritten) {
+  TempFolder sender_folder, receiver;
+  sender_folder.Write("PRIZE.TXT", "prize");
+  {
+    GameState sender = torvo_test::StateIn(sender_folder, 77);
+    torvo::SetField(sender.party_file_name, "RIVAL.PFD");
+    RecordingBox box;
+    ASSERT_EQ(torvo::CreateAttachment(sender, box, "PRIZE.TXT", 1), 0);
+  }
+  for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
+    std::filesystem::copy(sender_folder.path() / name, receiver.path() / name);
+  receiver.Write("prize.txt", "my own prize");
+  std::array<std::array<int, 6>, 5> own = All(kDefaultAbilities);
+  own[0] = kChampion;
+  GameState s = torvo_test::StateIn(receiver, 5);
+  for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(s, p, own[p]);
+  s.arena_speed = 3;
+  torvo::ReloadOpponents(s);
+  RecordingMatchView view;
+  RecordingBox box;
+  box.answers = {false};
+  FixedClock clock;
+  MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
+  ASSERT_EQ(out.winner, 0);
+  EXPECT_TRUE(out.restored);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].text, "「prize.txt」はもうあります。置き換えますか？"_sj);
+  EXPECT_EQ(box.shown[1].text,
+            "勝利おめでとうございます！\n添付ファイル [PRIZE_RIVAL.TXT] が復元されました"_sj);
+  EXPECT_EQ(receiver.Read("prize.txt"), "my own prize");
+  EXPECT_EQ(receiver.Read("PRIZE_RIVAL.TXT"), "prize");
+}
+
 TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
   // A folder of that name, or an old log the player made read-only (kept even for root).
   for (bool read_only : {false, true}) {
