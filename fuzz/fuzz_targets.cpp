@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "arena/match_series.h"
@@ -189,6 +190,14 @@ void PutAt(const std::filesystem::path& path, std::string_view bytes) {
   if (!out) std::abort();
 }
 
+// Answers every question the same.
+class FixedAnswerBox : public torvo::Box {
+ public:
+  void Show(std::string_view, std::string_view, torvo::BoxIcon) override {}
+  bool Ask(std::string_view, std::string_view) override { return answer; }
+  bool answer = false;
+};
+
 // The container's own place in the game folder; its bytes change with every input.
 const std::string kContainerPath = "game/X.Q7S";
 
@@ -253,7 +262,19 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
   std::copy(name_field.begin(), name_field.end(), state.attach_file_name.begin());
   const std::string name(torvo::FieldText(state.attach_file_name));
 
-  const bool restored = torvo::RestoreAttachment(state);
+  // A file of the name already there is replaced for inputs of odd length and kept for the others,
+  // so that both answers are tried.
+  FixedAnswerBox box;
+  box.answer = size % 2 == 1;
+  const std::optional<std::string> written = torvo::RestoreAttachment(state, box);
+  const bool restored = written.has_value();
+  bool name_was_there = false;
+  for (const auto& [path, st] : before) {
+    const std::filesystem::path p(path);
+    const std::optional<std::string> disk_name = torvo::Utf8ToSjis(p.filename().string());
+    if (p.parent_path() == "game" && disk_name && torvo::SameFileName(*disk_name, name))
+      name_was_there = true;
+  }
   const std::map<std::string, EntryStat> after = StatAll(root);
 
   // Every entry new, or whose stat moved, with its bytes now ("<other>" when it is neither file
@@ -281,8 +302,13 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
       if (!changed.empty()) std::abort();
       return;
     }
-    // Only a name the restore accepts is ever written.
+    // Only a name the restore accepts is ever written, and another name only beside a file of that
+    // name, which it keeps.
     if (!torvo::IsRestorableName(name, "PARTY.PFD")) std::abort();
+    if (!torvo::IsRestorableName(*written, "PARTY.PFD")) std::abort();
+    const bool same_name = torvo::SameFileName(*written, name);
+    if (!same_name && (!name_was_there || box.answer)) std::abort();
+    if (same_name && name_was_there && !box.answer) std::abort();
     // The container unscrambled from the seed at its head (a word it does not hold reads as 0).
     torvo::GameRandom random;
     random.add_word = 0;
@@ -300,8 +326,11 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size) {
       const std::filesystem::path p(path);
       if (p.parent_path() != "game" || bytes != clear) std::abort();
       const std::optional<std::string> disk_name = torvo::Utf8ToSjis(p.filename().string());
-      if (!disk_name || !torvo::SameFileName(*disk_name, name)) std::abort();
+      if (!disk_name || !torvo::SameFileName(*disk_name, *written)) std::abort();
+      if (!same_name && before.count(path)) std::abort();
     }
+    // Another name is always a new file, even when it holds nothing.
+    if (!same_name && changed.empty()) std::abort();
   };
   check();
 

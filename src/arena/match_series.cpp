@@ -238,14 +238,14 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
     out.record_name = WriteRecord(state.program_dir, *record);
   }
 
-  if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten) &&
-      RestoreAttachment(state)) {
-    out.restored = true;
-    box.Show("勝利おめでとうございます！\n添付ファイル ["_sj +
-                 std::string(FieldText(state.attach_file_name)) + "] が復元されました"_sj,
-             "添付ファイルの復元"_sj, BoxIcon::kInformation);
-    ReloadOpponents(state);
-    if (ports.board) ports.board->RefreshOpponents();
+  if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten)) {
+    if (std::optional<std::string> written = RestoreAttachment(state, box)) {
+      out.restored = true;
+      box.Show("勝利おめでとうございます！\n添付ファイル ["_sj + *written + "] が復元されました"_sj,
+               "添付ファイルの復元"_sj, BoxIcon::kInformation);
+      ReloadOpponents(state);
+      if (ports.board) ports.board->RefreshOpponents();
+    }
   }
 
   if (TradeConditionMet(state, own_won, out.own_beaten, UptimeSeconds(clock))) {

@@ -34,20 +34,6 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A disk name as a message can show it: each character CP932 cannot hold becomes "？".
-std::string ShownName(std::string_view utf8) {
-  if (std::optional<std::string> sjis = Utf8ToSjis(utf8)) return *sjis;
-  std::string shown;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    std::optional<std::string> one = Utf8ToSjis(utf8.substr(i, length));
-    shown += one ? *one : std::string("？"_sj);
-    i += length;
-  }
-  return shown;
-}
-
 std::string Quoted(std::string_view sjis_name) {
   return "「"_sj + std::string(sjis_name) + "」"_sj;
 }
@@ -60,45 +46,19 @@ struct Descriptor {
   }
 };
 
-bool WriteAll(int fd, const char* bytes, std::size_t count) {
-  for (std::size_t done = 0; done < count;) {
-    ssize_t n = ::write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Copies the rest of an open file, slice by slice, into a temporary file beside path, flushed to
 // disk; empty when any step fails (nothing is then left behind).
 StagedFile StageStreamed(int from, const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
-  std::string temp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return {};
-  bool ok = true;
+  FileStager stager;
+  if (!stager.Open(path)) return {};
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
+    if (n < 0) return {};
+    if (n == 0) return stager.Finish();
+    if (!stager.Write(std::string_view(buffer, static_cast<std::size_t>(n)))) return {};
   }
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return {};
-  }
-  return StagedFile(std::move(temp), path);
 }
 
 // At most max_bytes from an open file; nullopt on a read error.
@@ -175,7 +135,7 @@ Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk
 
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path) {
   const std::string_view disk_name = BaseName(source_path);
-  const std::string shown = ShownName(disk_name);
+  const std::string shown = ShownFileName(disk_name);
   const bool party_file = HasExtension(disk_name, kPartyExtension);
   if (HasExtension(disk_name, kRecordExtension)) {
     Descriptor record{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
@@ -216,8 +176,7 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path)
     party_bytes = ReadAtMost(source.fd, kMaxPartyFileBytes + 1);
     if (!party_bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
     if (party_bytes->size() > kMaxPartyFileBytes)
-      return Refuse(box, shown,
-                    "はパーティファイルにしては大きすぎます\n受け取りませんでした"_sj,
+      return Refuse(box, shown, "はパーティファイルにしては大きすぎます\n受け取りませんでした"_sj,
                     BoxIcon::kExclamation);
     GameState probe = state;
     if (ParsePartyFile(probe, *name, *party_bytes) != 0)
@@ -227,15 +186,14 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path)
   }
 
   if (exists) {
-    const std::string existing_name = ShownName(BaseName(*path));
+    const std::string existing_name = ShownFileName(BaseName(*path));
     if (!box.Ask(Quoted(existing_name) + "はもうあります。置き換えますか？"_sj, kReceiveCaption))
       return Received::kDeclined;
   }
   StagedFile staged =
       party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source.fd, *path);
   if (!staged.Commit())
-    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj,
-                  BoxIcon::kStop);
+    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
   return Received::kCopied;
 }
 
@@ -244,11 +202,11 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
   int count = 0;
   for (const std::string& path : source_paths) {
     if (!IsReceivableFileName(path)) {
-      others += "\n" + ShownName(BaseName(path));
+      others += "\n" + ShownFileName(BaseName(path));
       continue;
     }
     if (ReceiveFile(state, box, path) == Received::kCopied) {
-      copied += "\n" + ShownName(BaseName(path));
+      copied += "\n" + ShownFileName(BaseName(path));
       ++count;
     }
   }

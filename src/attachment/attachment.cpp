@@ -1,5 +1,7 @@
 #include "attachment/attachment.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,6 +24,7 @@ const char* const kAttachUnfitNameMessage =
     "添付ファイル名が不適切です\nファイル名を確認してください"_sj;
 const char* const kAttachNotFoundMessage =
     "添付するファイルが見つかりません\nファイル名を確認してください"_sj;
+const char* const kRestoreCaption = "添付ファイルの復元"_sj;
 
 namespace {
 
@@ -188,24 +191,72 @@ bool IsRestorableName(std::string_view name, std::string_view own_party_file) {
   return !IsGameOwnedName(name);
 }
 
-bool RestoreAttachment(GameState& state) {
+std::optional<std::string> AlternativeRestoreName(const GameState& state, std::string_view name) {
+  // Many tries only when the player has kept many restores of the same attachment.
+  constexpr int kMaxNumber = 999;
+  // "." is never the second byte of a double-byte character.
+  const std::size_t dot = name.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
   const std::string_view party = FieldText(state.last_party_file);
-  if (party.empty()) return false;
+  const std::string base = std::string(name.substr(0, name.size() - extension.size())) + "_" +
+                           std::string(party.substr(0, party.find('.')));
+  const std::string_view own_party = FieldText(state.party_file_name);
+  for (int number = 1; number <= kMaxNumber; ++number) {
+    const std::string tail =
+        (number == 1 ? std::string() : "_" + std::to_string(number)) + std::string(extension);
+    // The longest cut of the stems whose path fits the folder's limit.
+    std::optional<std::string> candidate, path;
+    for (std::size_t limit = base.size(); !path; --limit) {
+      candidate = CutToBytes(base, limit) + tail;
+      path = GamePath(state.program_dir, *candidate);
+      if (limit == 0) break;
+    }
+    struct stat st {};
+    if (path && IsRestorableName(*candidate, own_party) && ::lstat(path->c_str(), &st) != 0)
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RestoreAttachment(GameState& state, Box& box) {
+  const std::string_view party = FieldText(state.last_party_file);
+  if (party.empty()) return std::nullopt;
   const std::string name(FieldText(state.attach_file_name));
-  if (!IsRestorableName(name, FieldText(state.party_file_name))) return false;
+  if (!IsRestorableName(name, FieldText(state.party_file_name))) return std::nullopt;
   FilePtr stored = OpenInProgramDir(FoldersOf(state), ContainerName(party), "rb");
-  if (!stored) return false;
+  if (!stored) return std::nullopt;
   char head[4];
   const std::size_t head_bytes = std::fread(head, 1, sizeof head, stored.get());
-  if (std::ferror(stored.get())) return false;
+  if (std::ferror(stored.get())) return std::nullopt;
+  std::optional<std::string> path = GamePath(state.program_dir, name);
+  if (!path) return std::nullopt;
+
+  std::string written = name;
+  struct stat st {};
+  if (::lstat(path->c_str(), &st) == 0) {
+    // Only a file can be replaced; a folder or a broken link of that name is left alone.
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // The look-up found it in its own letter case: the question names the file as it stands.
+    const std::string existing = ShownFileName(path->substr(state.program_dir.size()));
+    if (box.Ask("「"_sj + existing + "」はもうあります。置き換えますか？"_sj, kRestoreCaption)) {
+      written = existing;
+    } else {
+      std::optional<std::string> other = AlternativeRestoreName(state, name);
+      if (!other) return std::nullopt;
+      written = *other;
+      path = GamePath(state.program_dir, written);
+      if (!path) return std::nullopt;
+    }
+  }
+
   ByteReader head_reader(std::string_view(head, head_bytes));
   ReadSeedHead(state.random, head_reader);
-  const std::optional<std::string> path = GamePath(state.program_dir, name);
   FileStager restored;
-  if (!path || !restored.Open(*path)) return false;
+  if (!restored.Open(*path)) return std::nullopt;
   if (CopyScrambled(stored.get(), restored, state.random, false) != CopyOutcome::kDone)
-    return false;
-  return restored.Finish().Commit();
+    return std::nullopt;
+  if (!restored.Finish().Commit()) return std::nullopt;
+  return written;
 }
 
 }  // namespace torvo

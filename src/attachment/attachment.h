@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,22 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
 // Writes the own party file afresh and appends the trailer; false when the file cannot be written.
 bool AppendAttachmentTrailer(GameState& state, int condition, std::string_view attachment_name);
 
+// The caption of the question and the message of a restore after a won match (CP932).
+extern const char* const kRestoreCaption;
+
 // Restores attach_file_name from the container of last_party_file, written whole or not at all.
-// Only a name that IsRestorableName allows is written. True on success.
-bool RestoreAttachment(GameState& state);
+// Only a name that IsRestorableName allows is written. A file of that name already in the game
+// folder (in any letter case) is replaced only when the player says yes to the box's question;
+// otherwise the attachment goes to AlternativeRestoreName beside it. A write-protected file is
+// never replaced. The name of the file written (CP932, as it stands on disk), or nullopt when
+// nothing was restored; failures show nothing.
+std::optional<std::string> RestoreAttachment(GameState& state, Box& box);
+
+// A name for the attachment name that no file of the game folder has in any letter case and that
+// shows where it came from: its stem, "_", the stem of last_party_file, from the second try "_2",
+// "_3" and so on, then its extension; the stems are cut (never inside a character) when the path
+// would grow too long. It passes IsRestorableName. nullopt when no such name is found.
+std::optional<std::string> AlternativeRestoreName(const GameState& state, std::string_view name);
 
 // A plain name (CP932): valid Shift-JIS with no folder part, control character or wildcard and no
 // leading dot.

@@ -5,6 +5,7 @@
 
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "attachment/attachment.h"
 #include "cli/cli_context.h"
 #include "files/roster_file.h"
 #include "state/clock.h"
@@ -27,7 +28,29 @@ torvo::GameState LoadMatchState(CliContext& ctx, const std::string& opponent) {
 
 namespace {
 
-void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> detail) {
+// The terminal's box, answering the question whether a restored attachment replaces a file of its
+// name with replace (no unless --replace) and every other question as the terminal does.
+class RestoreAnsweringBox : public torvo::Box {
+ public:
+  RestoreAnsweringBox(TerminalBox& terminal, bool replace)
+      : terminal_(terminal), replace_(replace) {}
+  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override {
+    terminal_.Show(text, caption, icon);
+  }
+  bool Ask(std::string_view text, std::string_view caption) override {
+    if (caption != torvo::kRestoreCaption) return terminal_.Ask(text, caption);
+    TerminalBox answering = terminal_;
+    answering.answer = replace_;
+    return answering.Ask(text, caption);
+  }
+
+ private:
+  TerminalBox& terminal_;
+  bool replace_;
+};
+
+void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> detail,
+               bool replace) {
   torvo::GameState state = LoadMatchState(ctx, opponent);
   torvo::SystemClock clock;
   state.start_seconds = torvo::UptimeSeconds(clock);
@@ -36,7 +59,8 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   TerminalCommentary commentary;
   torvo::MatchPorts ports;
   ports.commentary = &commentary;
-  ports.box = &ctx.box;
+  RestoreAnsweringBox box(ctx.box, replace);
+  ports.box = &box;
   torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock);
   std::cout.flush();
   if (!out.record_name.empty()) std::cerr << "record: records/" << out.record_name << "\n";
@@ -61,5 +85,10 @@ void AddMatchCommands(CLI::App& app, CliContext& ctx) {
                    "0 none, 1 all, 2 without cries and spell names "
                    "(default: the roster file's arena choice)")
       ->check(CLI::Range(0, 2));
-  match->callback([&ctx, opponent, detail] { PlayMatch(ctx, *opponent, *detail); });
+  auto replace = std::make_shared<bool>(false);
+  match->add_flag("--replace", *replace,
+                  "Let a restored attachment replace a file of its name "
+                  "(without it the file is kept and the attachment restored under another name)");
+  match->callback(
+      [&ctx, opponent, detail, replace] { PlayMatch(ctx, *opponent, *detail, *replace); });
 }

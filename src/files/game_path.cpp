@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "state/sjis.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -119,6 +120,23 @@ std::optional<std::string> GameReadPath(const GameFolders& folders, std::string_
   std::string disk_name = SjisToUtf8(name);
   if ((folders.shipped_dir + disk_name).size() > kMaxPathBytes) return path;
   return FindInFolder(folders.shipped_dir, disk_name).value_or(*path);
+}
+
+std::string ShownFileName(std::string_view disk_name) {
+  if (std::optional<std::string> sjis = Utf8ToSjis(disk_name)) return *sjis;
+  std::string shown;
+  for (std::size_t i = 0; i < disk_name.size();) {
+    const auto lead = static_cast<unsigned char>(disk_name[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
+    std::optional<std::string> one = Utf8ToSjis(disk_name.substr(i, length));
+    shown += one ? *one : std::string("？"_sj);
+    i += length;
+  }
+  return shown;
 }
 
 FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode) {

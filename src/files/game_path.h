@@ -44,6 +44,10 @@ std::optional<std::string> GamePath(const std::string& game_dir, std::string_vie
 // folder is taken from shipped_dir. Writes always go to GamePath.
 std::optional<std::string> GameReadPath(const GameFolders& folders, std::string_view name);
 
+// A file name on disk (UTF-8) as a message shows it, in CP932: each character CP932 cannot hold
+// becomes "？".
+std::string ShownFileName(std::string_view disk_name);
+
 // Opens a game file with a standard mode ("rb", "wb", "rt", "at", "a+b"); null on failure. Files
 // opened for reading only are found by GameReadPath.
 FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode);

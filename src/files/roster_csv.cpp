@@ -9,6 +9,7 @@
 #include "files/game_path.h"
 #include "files/roster_file.h"
 #include "files/start_up.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -122,6 +123,13 @@ std::string RosterCsvBlock(const GameState& state) {
 }
 
 int ExportRosterCsv(const GameState& state, const std::string& path, Box& box) {
+  constexpr const char* kCannotWrite = "ＣＳＶ人物ファイルが書けません"_sj;
+  constexpr const char* kCaption = "ＣＳＶファイルの追加保存"_sj;
+  // A file the player made read-only gets nothing added, whoever runs the game.
+  if (IsWriteProtected(path)) {
+    box.Show(kCannotWrite, kCaption, BoxIcon::kStop);
+    return -1;
+  }
   std::string block = RosterCsvBlock(state);
   struct stat before {};
   bool existed = ::stat(path.c_str(), &before) == 0;
@@ -139,7 +147,7 @@ int ExportRosterCsv(const GameState& state, const std::string& path, Box& box) {
     } else if (!existed) {
       std::remove(path.c_str());
     }
-    box.Show("ＣＳＶ人物ファイルが書けません"_sj, "ＣＳＶファイルの追加保存"_sj, BoxIcon::kStop);
+    box.Show(kCannotWrite, kCaption, BoxIcon::kStop);
     return -1;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "files/whole_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,15 @@
 #include "files/game_path.h"
 
 namespace torvo {
+
+bool IsWriteProtected(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  // Root may write any file, so the kernel alone would not keep a read-only file: no write bit
+  // means the player wants it kept, whoever runs the game.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : temp_(std::exchange(other.temp_, std::string())), path_(std::move(other.path_)) {}
@@ -34,7 +44,8 @@ void StagedFile::Drop() {
 
 bool StagedFile::Commit() {
   if (temp_.empty()) return false;
-  bool ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  // The player may have made the file read-only while this one was being prepared.
+  bool ok = !IsWriteProtected(path_) && ::rename(temp_.c_str(), path_.c_str()) == 0;
   if (ok)
     temp_.clear();
   else
@@ -57,7 +68,11 @@ bool FileStager::Open(const std::string& path) {
   Abandon();
   // A folder or device of that name could not be replaced by the rename.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && (!S_ISREG(st.st_mode) || IsWriteProtected(path))) return false;
+  mode_ = exists ? st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO) : 0644;
+  owner_ = exists ? st.st_uid : static_cast<uid_t>(-1);
+  group_ = exists ? st.st_gid : static_cast<gid_t>(-1);
   temp_ = path + ".tmp-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) return false;
@@ -80,7 +95,12 @@ bool FileStager::Write(std::string_view bytes) {
 
 StagedFile FileStager::Finish() {
   if (fd_ < 0) return {};
-  bool ok = ok_ && ::fchmod(fd_, 0644) == 0 && ::fsync(fd_) == 0;
+  // A file replaced by another user (root, mostly) stays the player's where the system lets it;
+  // where it does not, the file is still written.
+  if (ok_ && owner_ != static_cast<uid_t>(-1) && (owner_ != ::geteuid() || group_ != ::getegid()))
+    if (::fchown(fd_, owner_, group_) != 0) {
+    }
+  bool ok = ok_ && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0;
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
   ok_ = false;

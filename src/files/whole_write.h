@@ -1,20 +1,30 @@
 // Files replaced whole or not at all, and the temporary files a write cut short leaves behind.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace torvo {
 
+// Whether an existing file must not be replaced or changed: it has no write permission bit at all
+// (the player made it read-only, which holds for every user, root included), or this process may
+// not write it. False for a path where nothing exists.
+bool IsWriteProtected(const std::string& path);
+
 // Replaces a game file whole or not at all: a temporary file in the game folder, flushed to disk,
-// then renamed over the old one. False when any step fails; the old file is then untouched.
+// then renamed over the old one. False when any step fails; the old file is then untouched. A
+// write-protected file is never replaced; a replaced file keeps its permission bits and, where the
+// process may give it, its owner; a new file gets mode 0644.
 bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes);
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
 
 // A file written whole and flushed beside its final name but not yet in place, so that several
 // files can all be prepared before any of them replaces an old one. Commit renames it over the
-// old file; one that is dropped uncommitted is removed.
+// old file, unless the old file has been made write-protected meanwhile; one that is dropped
+// uncommitted is removed.
 class StagedFile {
  public:
   StagedFile() = default;
@@ -40,8 +50,8 @@ class FileStager {
   FileStager(const FileStager&) = delete;
   FileStager& operator=(const FileStager&) = delete;
   ~FileStager();
-  // False when path names something other than a regular file or the temporary file cannot be
-  // made.
+  // False when path names something other than a regular file, a write-protected file, or the
+  // temporary file cannot be made; nothing is then written.
   bool Open(const std::string& path);
   // False once any write has failed.
   bool Write(std::string_view bytes);
@@ -52,6 +62,10 @@ class FileStager {
   void Abandon();
   int fd_ = -1;
   bool ok_ = false;
+  // What the finished file takes over: the old file's permission bits and owner, if there was one.
+  mode_t mode_ = 0644;
+  uid_t owner_ = static_cast<uid_t>(-1);
+  gid_t group_ = static_cast<gid_t>(-1);
   std::string temp_, path_;
 };
 

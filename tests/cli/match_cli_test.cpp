@@ -124,4 +124,45 @@ TEST(MatchCli, QualifyingWinRestoresTheAttachment) {
   EXPECT_NE(r.out.find(U8(u8"見事に")), std::string::npos);
 }
 
+// The player's own file of the attachment's name is kept unless --replace says otherwise; the
+// message names the file the attachment went to.
+TEST(MatchCli, RestoreKeepsThePlayersFileUnlessToldToReplaceIt) {
+  const struct {
+    bool replace;
+    const char* answer;
+    const char* written;
+  } rows[] = {{false, "-> no", "GIFT_RIVAL.TXT"}, {true, "-> yes", "GIFT.TXT"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    GameDir dir;
+    dir.Write("GIFT.TXT", "a gift\n");
+    {
+      torvo::GameState sender;
+      sender.program_dir = dir.str() + "/";
+      sender.seeds = torvo::SeedSource(5);
+      torvo::InitGameState(sender);
+      torvo::SetField(sender.party_file_name, "RIVAL.PFD");
+      torvo::SilentBox box;
+      ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
+    }
+    dir.Write("GIFT.TXT", "my own\n");
+    dir.WriteChampionRoster();
+    std::vector<std::string> args = {"--dir", dir.str(), "--seed", "1", "match", "RIVAL.PFD"};
+    if (row.replace) args.push_back("--replace");
+    auto r = RunCli(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(
+        r.err.find(U8(u8"[添付ファイルの復元] 「GIFT.TXT」はもうあります。置き換えますか？ ") +
+                   row.answer + "\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(U8(u8"添付ファイル [") + row.written + U8(u8"] が復元されました")),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.Read(row.written), "a gift\n");
+    EXPECT_EQ(dir.Read("GIFT.TXT"), row.replace ? "a gift\n" : "my own\n");
+    EXPECT_EQ(dir.Exists("GIFT_RIVAL.TXT"), !row.replace);
+  }
+}
+
 }  // namespace

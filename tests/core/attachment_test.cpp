@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -39,6 +40,14 @@ std::set<std::string> Entries(const TempFolder& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder.path()))
     names.insert(e.path().filename().string());
   return names;
+}
+
+// A restore where no file of the name is in the way: no question may come.
+std::optional<std::string> RestoreUnasked(GameState& s) {
+  RecordingBox box;
+  std::optional<std::string> written = torvo::RestoreAttachment(s, box);
+  EXPECT_TRUE(box.shown.empty()) << box.shown[0].text;
+  return written;
 }
 
 GameState Sender(const TempFolder& folder) {
@@ -90,9 +99,14 @@ TEST(Attachment, ContainerTrailerAndMessage) {
   std::filesystem::copy(folder.path() / "PARTY.Q7S", other.path() / "PARTY.Q7S");
   GameState receiver = torvo_test::StateIn(other);
   ASSERT_EQ(torvo::ReadPartyFile(receiver, "PARTY.PFD"), 0);
-  ASSERT_TRUE(torvo::RestoreAttachment(receiver));
+  EXPECT_EQ(RestoreUnasked(receiver), "PIC.BMP");
   EXPECT_EQ(other.Read("PIC.BMP"), data);
-  ASSERT_TRUE(torvo::RestoreAttachment(receiver));  // twice: the same file again
+  // Twice: the player is asked, and a yes writes the same file again.
+  RecordingBox again;
+  again.answers = {true};
+  EXPECT_EQ(torvo::RestoreAttachment(receiver, again), "PIC.BMP");
+  ASSERT_EQ(again.shown.size(), 1u);
+  EXPECT_EQ(again.shown[0].text, "「PIC.BMP」はもうあります。置き換えますか？"_sj);
   EXPECT_EQ(other.Read("PIC.BMP"), data);
 }
 
@@ -114,7 +128,7 @@ TEST(Attachment, EmptyAttachmentGivesAFourByteContainer) {
   std::filesystem::remove(folder.path() / "EMPTY.TXT");
   GameState r = torvo_test::StateIn(folder);
   ASSERT_EQ(torvo::ReadPartyFile(r, "PARTY.PFD"), 0);
-  ASSERT_TRUE(torvo::RestoreAttachment(r));
+  ASSERT_TRUE(RestoreUnasked(r));
   EXPECT_TRUE(folder.Exists("EMPTY.TXT"));
   EXPECT_EQ(folder.Read("EMPTY.TXT"), "");
 }
@@ -179,7 +193,7 @@ TEST(Attachment, RestoreRefusesHostileNames) {
     GameState s = torvo_test::StateIn(folder);
     torvo::SetField(s.last_party_file, "RIVAL.PFD");
     torvo::SetField(s.attach_file_name, name);
-    EXPECT_FALSE(torvo::RestoreAttachment(s)) << name;
+    EXPECT_FALSE(RestoreUnasked(s)) << name;
   }
   EXPECT_EQ(folder.Read("FDATA.DAT"), "roster");
   EXPECT_EQ(folder.Read("RIVAL.Q7S").size(), 11u);
@@ -188,15 +202,15 @@ TEST(Attachment, RestoreRefusesHostileNames) {
   GameState s = torvo_test::StateIn(folder);
   torvo::SetField(s.last_party_file, "RIVAL.PFD");
   torvo::SetField(s.attach_file_name, "GOOD.BIN");
-  EXPECT_TRUE(torvo::RestoreAttachment(s));
+  EXPECT_TRUE(RestoreUnasked(s));
   EXPECT_EQ(folder.Read("GOOD.BIN").size(), 7u);
   // No container, or a target that cannot be written: failure, nothing shown.
   torvo::SetField(s.last_party_file, "OTHER.PFD");
-  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  EXPECT_FALSE(RestoreUnasked(s));
   torvo::SetField(s.last_party_file, "RIVAL.PFD");
   std::filesystem::create_directory(folder.path() / "DIR.BIN");
   torvo::SetField(s.attach_file_name, "DIR.BIN");
-  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  EXPECT_FALSE(RestoreUnasked(s));
 }
 
 TEST(Attachment, TrailerNameOfFourteenBytesWithoutNulIsKeptWhole) {
@@ -219,7 +233,7 @@ TEST(Attachment, TrailerNameOfFourteenBytesWithoutNulIsKeptWhole) {
   GameState r = torvo_test::StateIn(folder);
   ASSERT_EQ(torvo::ReadPartyFile(r, "PARTY.PFD"), 0);
   EXPECT_EQ(torvo::FieldText(r.attach_file_name), "ABCDEFGHIJ.TXT");
-  ASSERT_TRUE(torvo::RestoreAttachment(r));
+  ASSERT_TRUE(RestoreUnasked(r));
   EXPECT_EQ(folder.Read("ABCDEFGHIJ.TXT"), "gift");
   EXPECT_FALSE(folder.Exists("ABCDEFGHIJ.TX"));
 }
@@ -251,18 +265,32 @@ TEST(Attachment, WithoutAWritablePartyFileNothingIsWritten) {
 }
 
 TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
-  TempFolder folder;
-  GameState s = Sender(folder);
-  ASSERT_EQ(torvo::WritePartyFile(s), 0);
-  const std::string party = folder.Read("PARTY.PFD");
-  folder.Write("A.TXT", "a");
-  std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
-  const std::set<std::string> before = Entries(folder);
-  RecordingBox box;
-  EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
-  EXPECT_EQ(box.shown.at(0).text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
-  EXPECT_EQ(folder.Read("PARTY.PFD"), party);
-  EXPECT_EQ(Entries(folder), before);
+  // A folder of the container's name, or an old container the player made read-only (kept even
+  // for root).
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only container" : "folder");
+    TempFolder folder;
+    GameState s = Sender(folder);
+    ASSERT_EQ(torvo::WritePartyFile(s), 0);
+    const std::string party = folder.Read("PARTY.PFD");
+    folder.Write("A.TXT", "a");
+    if (read_only) {
+      folder.Write("PARTY.Q7S", "old container");
+      std::filesystem::permissions(folder.path() / "PARTY.Q7S", std::filesystem::perms(0444));
+    } else {
+      std::filesystem::create_directory(folder.path() / "PARTY.Q7S");
+    }
+    const std::set<std::string> before = Entries(folder);
+    RecordingBox box;
+    EXPECT_EQ(torvo::CreateAttachment(s, box, "A.TXT", 1), -1);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, "添付ファイルが書けません\n書き込み禁止していませんか？"_sj);
+    EXPECT_EQ(box.shown[0].caption, "添付ファイルの作成"_sj);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+    EXPECT_EQ(folder.Read("PARTY.PFD"), party);
+    EXPECT_EQ(Entries(folder), before);
+    if (read_only) EXPECT_EQ(folder.Read("PARTY.Q7S"), "old container");
+  }
 }
 
 TEST(Attachment, CreationRefusesANameNoReceiverWouldRestore) {
@@ -331,7 +359,7 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
     torvo::SetField(s.party_file_name, "MINE.PFD");
     torvo::SetField(s.last_party_file, "RIVAL.PFD");
     SetRawName(s, name);
-    EXPECT_FALSE(torvo::RestoreAttachment(s)) << name;
+    EXPECT_FALSE(RestoreUnasked(s)) << name;
   }
   EXPECT_EQ(Entries(folder), before);
   for (const char* name :
@@ -346,7 +374,7 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
     torvo::SetField(s.party_file_name, "MINE.PFD");
     torvo::SetField(s.last_party_file, "RIVAL.PFD");
     SetRawName(s, name);
-    EXPECT_TRUE(torvo::RestoreAttachment(s)) << name;
+    EXPECT_TRUE(RestoreUnasked(s)) << name;
     EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), name).value_or("").size(), 7u) << name;
   }
 }
@@ -362,12 +390,140 @@ TEST(Attachment, RestoreRefusesANameInTheOtherCodeOfACharacter) {
   torvo::WriteGameFile(s.program_dir, "\x87\x54.PFD", "own party");
   const std::set<std::string> before = Entries(folder);
   SetRawName(s, "\xFA\x4A.PFD");
-  EXPECT_FALSE(torvo::RestoreAttachment(s));
+  EXPECT_FALSE(RestoreUnasked(s));
   EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), "\x87\x54.PFD"), "own party");
   EXPECT_EQ(Entries(folder), before);
   // The usual code of the same character restores as any other name.
   SetRawName(s, "\x87\x54.TXT");
-  EXPECT_TRUE(torvo::RestoreAttachment(s));
+  EXPECT_TRUE(RestoreUnasked(s));
+}
+
+// A container of text under the seed words 1 and 2.
+std::string ContainerOf(const std::string& text) {
+  torvo::GameRandom g;
+  g.add_word = 1;
+  g.mix_word = 2;
+  std::string container("\x01\x00\x02\x00", 4);
+  for (char c : text) container += static_cast<char>(g.ScrambleByte(static_cast<std::uint8_t>(c)));
+  return container;
+}
+
+GameState GiftReceiver(const TempFolder& folder) {
+  folder.Write("RIVAL.Q7S", ContainerOf("gift"));
+  GameState s = torvo_test::StateIn(folder);
+  torvo::SetField(s.party_file_name, "MINE.PFD");
+  torvo::SetField(s.last_party_file, "RIVAL.PFD");
+  torvo::SetField(s.attach_file_name, "GIFT.TXT");
+  return s;
+}
+
+// A file of the attachment's name is the player's: replaced only on yes, else the attachment takes
+// a free name that says where it came from, and a read-only file is never replaced.
+TEST(Attachment, RestoreAsksBeforeReplacingAFileOfItsName) {
+  constexpr int kReadOnly = 0444, kWritable = 0644;
+  const struct {
+    std::vector<std::pair<const char*, int>> existing;  // name and mode, each holding "mine"
+    bool answer;
+    const char* asked;    // the name the question shows, or null when nobody is asked
+    const char* written;  // the name the restore reports, or null when it fails
+  } rows[] = {
+      {{}, false, nullptr, "GIFT.TXT"},
+      {{{"GIFT.TXT", kWritable}}, true, "GIFT.TXT", "GIFT.TXT"},
+      {{{"GIFT.TXT", kWritable}}, false, "GIFT.TXT", "GIFT_RIVAL.TXT"},
+      {{{"gift.txt", kWritable}}, true, "gift.txt", "gift.txt"},
+      {{{"Gift.Txt", kWritable}}, false, "Gift.Txt", "GIFT_RIVAL.TXT"},
+      {{{"GIFT.TXT", kWritable}, {"gift_rival.txt", kWritable}},
+       false,
+       "GIFT.TXT",
+       "GIFT_RIVAL_2.TXT"},
+      {{{"GIFT.TXT", kWritable}, {"GIFT_RIVAL.TXT", kWritable}, {"GIFT_RIVAL_2.TXT", kWritable}},
+       false,
+       "GIFT.TXT",
+       "GIFT_RIVAL_3.TXT"},
+      {{{"GIFT.TXT", kReadOnly}}, true, "GIFT.TXT", nullptr},
+      {{{"GIFT.TXT", kReadOnly}}, false, "GIFT.TXT", "GIFT_RIVAL.TXT"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.written ? row.written : "(fails)") +
+                 (row.answer ? " yes" : " no"));
+    TempFolder folder;
+    GameState s = GiftReceiver(folder);
+    for (const auto& [name, mode] : row.existing) {
+      folder.Write(name, "mine");
+      std::filesystem::permissions(folder.path() / name, std::filesystem::perms(mode));
+    }
+    std::set<std::string> expected = Entries(folder);
+    RecordingBox box;
+    box.answers = {row.answer};
+    const std::optional<std::string> written = torvo::RestoreAttachment(s, box);
+
+    if (row.asked) {
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_EQ(box.shown[0].text,
+                std::string("「"_sj) + row.asked + "」はもうあります。置き換えますか？"_sj);
+      EXPECT_EQ(box.shown[0].caption, "添付ファイルの復元"_sj);
+      EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kQuestion);
+    } else {
+      EXPECT_TRUE(box.shown.empty());
+    }
+    if (row.written) {
+      EXPECT_EQ(written, row.written);
+      EXPECT_EQ(folder.Read(row.written), "gift");
+      expected.insert(row.written);
+    } else {
+      EXPECT_EQ(written, std::nullopt);
+    }
+    // Every file of the player's but the one replaced on yes keeps its bytes and its mode.
+    EXPECT_EQ(Entries(folder), expected);
+    for (const auto& [name, mode] : row.existing) {
+      if (row.written && std::string_view(name) == row.written) continue;
+      EXPECT_EQ(folder.Read(name), "mine") << name;
+      EXPECT_EQ(std::filesystem::status(folder.path() / name).permissions(),
+                std::filesystem::perms(mode))
+          << name;
+    }
+  }
+}
+
+// In a folder whose path leaves little room for a name, the free name is cut to fit, never inside
+// a double-byte character.
+TEST(Attachment, FreeNameIsCutToTheFolderPathLimit) {
+  TempFolder folder;
+  // A folder path of kMaxPathBytes - 12 bytes: "GIFT.TXT" fits, "GIFT_RIVAL.TXT" does not.
+  std::string dir = folder.dir();
+  const std::size_t target = torvo::kMaxPathBytes - 12;
+  while (dir.size() < target) {
+    std::size_t room = target - dir.size();
+    std::size_t n = room > 200 ? 100 : room;
+    dir += std::string(n - 1, 'd') + "/";
+  }
+  ASSERT_EQ(dir.size(), target);
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* opponent;
+    std::vector<const char*> taken;
+    const char* written;
+  } rows[] = {{"RIVAL.PFD", {}, "GIFT_RIV.TXT"},
+              {"RIVAL.PFD", {"GIFT_RIV.TXT"}, "GIFT_R_2.TXT"},
+              // Three bytes a character on disk: "ラ" fits, "イ" would not.
+              {"ライ.PFD"_sj, {}, "GIFT_ラ.TXT"_sj}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    GameState s = torvo_test::StateIn(folder);
+    s.program_dir = dir;
+    torvo::SetField(s.party_file_name, "MINE.PFD");
+    torvo::SetField(s.last_party_file, row.opponent);
+    torvo::SetField(s.attach_file_name, "GIFT.TXT");
+    ASSERT_TRUE(torvo::WriteGameFile(dir, "GIFT.TXT", "mine"));
+    ASSERT_TRUE(torvo::WriteGameFile(dir, torvo::ContainerName(row.opponent), ContainerOf("gift")));
+    for (const char* name : row.taken) ASSERT_TRUE(torvo::WriteGameFile(dir, name, "taken"));
+    RecordingBox box;
+    EXPECT_EQ(torvo::RestoreAttachment(s, box), row.written);
+    EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), row.written), "gift");
+    EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), "GIFT.TXT"), "mine");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
 }
 
 }  // namespace
@@ -413,7 +569,7 @@ TEST(Attachment, LargeAttachmentIsMadeAndRestoredInBoundedMemory) {
     bool ok = torvo::CreateAttachment(s, box, "BIG.BIN", 1) == 0;
     ok = ok && ::unlink((folder.dir() + "BIG.BIN").c_str()) == 0;
     GameState r = torvo_test::StateIn(folder);
-    ok = ok && torvo::ReadPartyFile(r, "PARTY.PFD") == 0 && torvo::RestoreAttachment(r);
+    ok = ok && torvo::ReadPartyFile(r, "PARTY.PFD") == 0 && RestoreUnasked(r);
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;

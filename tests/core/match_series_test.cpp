@@ -232,20 +232,70 @@ TEST(MatchSeries, StopChoiceShowsANoticeBeforeAndAfterEveryBout) {
   EXPECT_EQ(view.slices, 0);
 }
 
-TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
-  TempFolder folder;
-  GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
-  std::filesystem::create_directory(folder.path() / "ALL_LOG.TXT");
+// A player's own file of the attachment's name is kept when the player says no: the message names
+// the file the attachment went to.
+TEST(MatchSeries, RestoreBesideThePlayersOwnFileNamesTheFileWritten) {
+  TempFolder sender_folder, receiver;
+  sender_folder.Write("PRIZE.TXT", "prize");
+  {
+    GameState sender = torvo_test::StateIn(sender_folder, 77);
+    torvo::SetField(sender.party_file_name, "RIVAL.PFD");
+    RecordingBox box;
+    ASSERT_EQ(torvo::CreateAttachment(sender, box, "PRIZE.TXT", 1), 0);
+  }
+  for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"})
+    std::filesystem::copy(sender_folder.path() / name, receiver.path() / name);
+  receiver.Write("prize.txt", "my own prize");
+  std::array<std::array<int, 6>, 5> own = All(kDefaultAbilities);
+  own[0] = kChampion;
+  GameState s = torvo_test::StateIn(receiver, 5);
+  for (int p = 0; p < 5; ++p) torvo_test::SetAbilities(s, p, own[p]);
+  s.arena_speed = 3;
+  torvo::ReloadOpponents(s);
   RecordingMatchView view;
   RecordingBox box;
+  box.answers = {false};
   FixedClock clock;
   MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
-  EXPECT_FALSE(out.log_written);
-  ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_NE(box.shown[0].text.find("ALL_LOG.TXT"), std::string::npos);
-  EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
-  EXPECT_EQ(view.running_calls.back(), false);
-  EXPECT_TRUE(torvo::CheckCertificate(s, "PT_NEWS.TXT"));
+  ASSERT_EQ(out.winner, 0);
+  EXPECT_TRUE(out.restored);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].text, "「prize.txt」はもうあります。置き換えますか？"_sj);
+  EXPECT_EQ(box.shown[1].text,
+            "勝利おめでとうございます！\n添付ファイル [PRIZE_RIVAL.TXT] が復元されました"_sj);
+  EXPECT_EQ(receiver.Read("prize.txt"), "my own prize");
+  EXPECT_EQ(receiver.Read("PRIZE_RIVAL.TXT"), "prize");
+}
+
+TEST(MatchSeries, LogThatCannotBeWrittenStillEndsIdleWithASealedSheet) {
+  // A folder of that name, or an old log the player made read-only (kept even for root).
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only log" : "folder");
+    TempFolder folder;
+    GameState s = MatchState(folder, All(kDefaultAbilities), {kDefaultAbilities});
+    const auto log = folder.path() / "ALL_LOG.TXT";
+    if (read_only) {
+      folder.Write("ALL_LOG.TXT", "kept log");
+      std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+    } else {
+      std::filesystem::create_directory(log);
+    }
+    RecordingMatchView view;
+    RecordingBox box;
+    FixedClock clock;
+    MatchOutcome out = torvo::RunMatch(s, view.Match(&box), clock);
+    EXPECT_FALSE(out.log_written);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text,
+              "試合の記録ファイル [ALL_LOG.TXT] が書けません\n書き込み禁止していませんか？"_sj);
+    EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
+    EXPECT_EQ(view.running_calls.back(), false);
+    EXPECT_TRUE(torvo::CheckCertificate(s, "PT_NEWS.TXT"));
+    if (read_only) {
+      EXPECT_EQ(folder.Read("ALL_LOG.TXT"), "kept log");
+      EXPECT_EQ(std::filesystem::status(log).permissions(), std::filesystem::perms::owner_read);
+    }
+  }
 }
 
 TEST(MatchSeries, ThemeTuneAtTheStartAndArenaMusicAtTheEnd) {

@@ -257,6 +257,35 @@ TEST(ReceivedFiles, AFailedWriteLeavesNothing) {
   }
 }
 
+// An old file the player made read-only stays, even when the player says yes and the game runs as
+// root; a writable one is replaced and keeps its mode.
+TEST(ReceivedFiles, ReadOnlyOldFileIsKeptAndAReplacedOneKeepsItsMode) {
+  for (const char* name : {"RIVAL.PFD", "RIVAL.Q7S"}) {
+    for (int mode : {0444, 0600}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(mode));
+      Receiving r;
+      if (std::string(name).ends_with(".PFD"))
+        r.SendParty(name);
+      else
+        r.outside.Write(name, "SEEDdata");
+      r.game.Write(name, "old");
+      std::filesystem::permissions(r.game.path() / name, std::filesystem::perms(mode));
+      r.box.answers = {true};
+      const bool kept = mode == 0444;
+      EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(name)),
+                kept ? Received::kRefused : Received::kCopied);
+      ASSERT_EQ(r.box.shown.size(), kept ? 2u : 1u);
+      if (kept)
+        EXPECT_EQ(r.box.shown[1].text, "「"_sj + std::string(name) +
+                                           "」を書き込めません\n書き込み禁止していませんか？"_sj);
+      EXPECT_EQ(r.game.Read(name), kept ? "old" : r.outside.Read(name));
+      EXPECT_EQ(std::filesystem::status(r.game.path() / name).permissions(),
+                std::filesystem::perms(mode));
+      EXPECT_EQ(r.GameEntries(), std::vector<std::string>{name});
+    }
+  }
+}
+
 TEST(ReceivedFiles, TheGameFoldersOwnFileIsAlreadyInPlace) {
   Receiving r;
   torvo_test::WriteParty(r.game.dir(), "RIVAL.PFD", "好敵手"_sj, {kDefaultAbilities});

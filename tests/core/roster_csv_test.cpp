@@ -157,6 +157,21 @@ TEST(ExportRosterCsv, UnwritableFileIsReported) {
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 
+TEST(ExportRosterCsv, ReadOnlyFileGetsNothingAdded) {
+  TempFolder folder;
+  torvo::GameState state = StateIn(folder);
+  folder.Write("roster.csv", "kept");
+  std::filesystem::permissions(folder.path() / "roster.csv", std::filesystem::perms(0444));
+  RecordingBox box;
+  EXPECT_EQ(torvo::ExportRosterCsv(state, folder.dir() + "roster.csv", box), -1);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書けません"_sj);
+  EXPECT_EQ(box.shown[0].caption, "ＣＳＶファイルの追加保存"_sj);
+  EXPECT_EQ(folder.Read("roster.csv"), "kept");
+  EXPECT_EQ(std::filesystem::status(folder.path() / "roster.csv").permissions(),
+            std::filesystem::perms(0444));
+}
+
 // A disk that fills after `room` more bytes in any one file, as the file size limit makes it.
 class FullDisk {
  public:

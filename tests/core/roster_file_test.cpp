@@ -210,6 +210,24 @@ TEST(RosterFile, FailedReplaceSaysSoAndLeavesNothingBehind) {
   EXPECT_EQ(entries, 1);  // no temporary file left
 }
 
+TEST(RosterFile, ReadOnlyRosterIsKeptAndTheSaveSaysSo) {
+  TempFolder folder;
+  folder.Write("FDATA.DAT", "the player's own");
+  std::filesystem::permissions(folder.path() / "FDATA.DAT",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+  GameState s = Sample(folder);
+  RecordingBox box;
+  EXPECT_EQ(SaveRoster(s, box), -1);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "人物ファイルが書けません"_sj);
+  EXPECT_EQ(box.shown[0].caption, "");
+  EXPECT_EQ(folder.Read("FDATA.DAT"), "the player's own");
+  EXPECT_EQ(std::filesystem::status(folder.path() / "FDATA.DAT").permissions(),
+            std::filesystem::perms(0444));
+}
+
 TEST(RosterFile, SaveIntoAMissingFolderSaysSo) {
   TempFolder folder;
   GameState s = Sample(folder);

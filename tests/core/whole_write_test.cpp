@@ -2,6 +2,9 @@
 #include "files/whole_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -43,4 +46,101 @@ TEST(WholeWrite, StartUpRemovesTemporaryFilesOfCutWritesOnly) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
   for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dir.tmp-abcdef"));
+}
+
+namespace {
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// The folder's entries, to see that a refused write left no temporary file.
+int EntryCount(const TempFolder& folder) {
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+  return entries;
+}
+
+}  // namespace
+
+// A file without any write bit is the player's "keep this": refused for every user, root included
+// (these tests run as root too, where the kernel would let any write through). A replaced file
+// keeps its permission bits; a new one gets 0644.
+TEST(WholeWrite, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
+  const struct {
+    int mode;  // -1: no file yet
+    bool written;
+    mode_t mode_after;
+  } rows[] = {{0444, false, 0444}, {0400, false, 0400}, {0000, false, 0000},
+              {0555, false, 0555}, {0600, true, 0600},  {0640, true, 0640},
+              {0755, true, 0755},  {0200, true, 0200},  {-1, true, 0644}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode);
+    TempFolder folder;
+    GameState s = StateIn(folder);
+    const auto path = folder.path() / "X.DAT";
+    if (row.mode >= 0) {
+      folder.Write("X.DAT", "old");
+      std::filesystem::permissions(path, static_cast<std::filesystem::perms>(row.mode));
+    }
+    {
+      FileStager stager;
+      EXPECT_EQ(stager.Open(path.string()), row.written);
+      if (!row.written) EXPECT_EQ(EntryCount(folder), 1);  // refused before any temporary file
+    }
+    EXPECT_EQ(WriteGameFile(s.program_dir, "X.DAT", "new"), row.written);
+    EXPECT_EQ(ModeOf(path), row.mode_after);
+    EXPECT_EQ(EntryCount(folder), 1);
+    ::chmod(path.c_str(), 0600);  // to read it back, whoever runs the test
+    EXPECT_EQ(folder.Read("X.DAT"), row.written ? "new" : "old");
+  }
+}
+
+TEST(WholeWrite, StagedFileIsNotPutOverAFileMadeReadOnlyMeanwhile) {
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  folder.Write("X.DAT", "old");
+  StagedFile staged = StageGameFile(s.program_dir, "X.DAT", "new");
+  ASSERT_TRUE(staged);
+  std::filesystem::permissions(folder.path() / "X.DAT", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(staged.Commit());
+  EXPECT_EQ(folder.Read("X.DAT"), "old");
+  EXPECT_EQ(ModeOf(folder.path() / "X.DAT"), 0400u);
+  EXPECT_EQ(EntryCount(folder), 1);
+}
+
+// Root replacing a player's file leaves it the player's; a user who may not write a file (another
+// user's 0644 file in a folder anyone may write) leaves it alone.
+TEST(WholeWrite, OwnerKeptAndOtherUsersFilesLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files of two users";
+  constexpr uid_t kPlayer = 54321;
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  const auto path = folder.path() / "X.DAT";
+  folder.Write("X.DAT", "old");
+  ASSERT_EQ(::chown(path.c_str(), kPlayer, kPlayer), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "X.DAT", "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kPlayer);
+  EXPECT_EQ(st.st_gid, kPlayer);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Someone else: the file is the player's and only the player may write it.
+    if (::setgid(kPlayer + 1) != 0 || ::setuid(kPlayer + 1) != 0) ::_exit(2);
+    ::_exit(WriteGameFile(s.program_dir, "X.DAT", "other") ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(folder.Read("X.DAT"), "new");
+  EXPECT_EQ(EntryCount(folder), 1);
 }
