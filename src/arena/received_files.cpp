@@ -95,7 +95,7 @@ namespace {
 // in every length and checksum before it is kept.
 Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk_name,
                        const struct stat& from) {
-  const std::string shown = ShownName(disk_name);
+  const std::string shown = ShownFileName(disk_name);
   std::optional<std::string> name = Utf8ToSjis(disk_name);
   const std::string folder = RecordsFolder(state.program_dir);
   if (!name || !IsPlainFileName(*name) || folder.empty())
@@ -122,7 +122,7 @@ Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk
   if (exists) {
     const DecodedRecord kept = ReadRecordFile(*path);
     if (kept.record && EncodeRecord(*kept.record) == *bytes) return Received::kInPlace;
-    if (!box.Ask(Quoted(ShownName(BaseName(*path))) + "はもうあります。置き換えますか？"_sj,
+    if (!box.Ask(Quoted(ShownFileName(BaseName(*path))) + "はもうあります。置き換えますか？"_sj,
                  kReceiveCaption))
       return Received::kDeclined;
   }

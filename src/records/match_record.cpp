@@ -344,6 +344,8 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir) {
   std::stable_sort(entries.begin(), entries.end(), [](const RecordEntry& a, const RecordEntry& b) {
     if (EarlierThan(a.summary.when, b.summary.when)) return false;
     if (EarlierThan(b.summary.when, a.summary.when)) return true;
+    // Of one second, the record written later has the longer name ("-2", then "-10").
+    if (a.file_name.size() != b.file_name.size()) return a.file_name.size() > b.file_name.size();
     return a.file_name > b.file_name;
   });
   return entries;

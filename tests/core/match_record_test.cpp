@@ -187,7 +187,9 @@ TEST(MatchRecord, TwoMatchesInOneSecondKeepTwoRecords) {
   PlayInFolder(folder, 5);
   const PlayedMatch second = PlayInFolder(folder, 5);
   EXPECT_EQ(second.outcome.record_name, "20240310-150505-2.TVR");
-  EXPECT_EQ(torvo::ListRecords(folder.dir()).size(), 2u);
+  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(folder.dir());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].file_name, "20240310-150505-2.TVR");  // the later first
 }
 
 // The replay, not the certificate, decides: a sheet with one bout changed and sealed again with
