@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include "arena/match_replay.h"
@@ -209,6 +211,7 @@ void TFormRecords::ShowChosen() {
   ui_->Button_replay->setEnabled(chosen_.has_value() && bool(replay_));
   ui_->Button_export->setEnabled(has_sheet);
   ui_->Memo_sheet->setPlainText(has_sheet ? RecordsSheetText(chosen_->sheet) : QString());
+  ui_->Memo_sheet->setExtraSelections({});
   ShowReplay(QString(), nullptr);
   if (!chosen_) {
     ShowVerdict(QStringLiteral(u"　見たい試合を一覧から選んでください"), nullptr);
@@ -232,7 +235,21 @@ void TFormRecords::ShowChosen() {
     ShowReplay(QStringLiteral(u"×再生の結果と%1行目が違います\n　記録：%2\n　再生：%3")
                    .arg(RecordsCount(d.line), FromSjis(d.found), FromSjis(d.expected)),
                kRecordsRed);
+    MarkSheetLine(d.line);
   }
+}
+
+void TFormRecords::MarkSheetLine(int line) {
+  QPlainTextEdit* memo = ui_->Memo_sheet;
+  const QTextBlock block = memo->document()->findBlockByNumber(line - 1);
+  if (!block.isValid()) return;
+  QTextEdit::ExtraSelection mark;
+  mark.format.setBackground(QColor(255, 255, 128));
+  mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+  mark.cursor = QTextCursor(block);
+  memo->setExtraSelections({mark});
+  memo->setTextCursor(mark.cursor);
+  memo->centerCursor();
 }
 
 void TFormRecords::Button_replayClick() {

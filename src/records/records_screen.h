@@ -60,6 +60,8 @@ class TFormRecords : public QDialog {
   void ShowChosen();
   void ShowVerdict(const QString& text, const char* colour);
   void ShowReplay(const QString& text, const char* colour);
+  // Marks a line of the memo (counted from 1) and scrolls it into view.
+  void MarkSheetLine(int line);
   // The file name of the chosen row ("" when none).
   std::string ChosenFileName() const;
   // The name in records/ of a record with exactly these bytes ("" when there is none).

@@ -408,6 +408,11 @@ class RecordsScreenTest : public QObject {
       QCOMPARE(room.Text("Label_verdict"), row.verdict);
       QCOMPARE(room.Text("Label_replay"), row.replay);
       QCOMPARE(room.Memo(), row.memo);
+      // A difference is marked in the memo, on the line the replay names.
+      const QList<QTextEdit::ExtraSelection> marks =
+          room.find<QPlainTextEdit>("Memo_sheet")->extraSelections();
+      QCOMPARE(marks.size(), row.replay == differs ? 1 : 0);
+      if (!marks.isEmpty()) QCOMPARE(marks[0].cursor.blockNumber(), hp_line);
       QCOMPARE(room.find<QPushButton>("Button_export")->isEnabled(), row.exportable);
       QCOMPARE(room.find<QPushButton>("Button_replay")->isEnabled(), row.file != "DAMAGED.TVR");
       const QImage verdict = room.find<QLabel>("Label_verdict")->grab().toImage();
@@ -638,6 +643,16 @@ class RecordsScreenTest : public QObject {
     QVERIFY(screen_test::SavePicture(room.form.get(), "records"));
     room.Filter(QStringLiteral(u"ライバル隊"));
     QVERIFY(screen_test::SavePicture(room.form.get(), "records_filtered"));
+    // A sheet edited and sealed again: genuine, but not what the match played.
+    torvo::MatchRecord edited = room.ReadRecord(room.played[4].record_name);
+    const int line =
+        static_cast<int>(SheetLines(edited.sheet).indexOf(QStringLiteral(u"第２試合")));
+    edited.sheet = EditSheet(edited.sheet, line + 2, QStringLiteral(u"　勝者：わが団の勇者"), true);
+    room.Keep("EDITED.TVR", torvo::EncodeRecord(edited));
+    room.form->hide();
+    room.form->show();
+    room.ChooseFile("EDITED.TVR");
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records_edited"));
   }
 };
 
