@@ -396,6 +396,7 @@ class RecordsScreenTest : public QObject {
         {"DAMAGED.TVR", FromSjis(torvo::RecordFaultText(torvo::RecordFault::kDamaged)), QString(),
          QString(), false},
     };
+    const std::map<QString, QByteArray> files = FolderFiles(room.folder);
     room.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
     QCOMPARE(room.list()->topLevelItemCount(), 11);
@@ -427,7 +428,8 @@ class RecordsScreenTest : public QObject {
                    (!row.replay.isEmpty() && row.replay != kRecordsReplayed),
                what);
     }
-    // The check and the replays drew nothing from the game's generator.
+    // The checks and the replays wrote nothing and drew nothing from the game's generator.
+    QVERIFY(FolderFiles(room.folder) == files);
     QCOMPARE(room.state.random.add_word, add_word);
     QCOMPARE(room.state.random.mix_word, mix_word);
   }
