@@ -64,6 +64,11 @@ void BuildScreens(GameApp& game) {
     app->strategy = new TFormStrategy(app->state, app->box, hub);
     return app->strategy;
   };
+  // No replay view to ask for yet: "再生" stays disabled.
+  screens.make_records = [app = &game, hub]() -> QDialog* {
+    app->records = new TFormRecords(app->state, app->box, TFormRecords::ReplayRequest(), hub);
+    return app->records;
+  };
   game.hub->AttachScreens(screens);
 }
 

@@ -16,6 +16,7 @@
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
 #include "party/party_screen.h"
+#include "records/records_screen.h"
 #include "registry/registry_screen.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -44,6 +45,7 @@ struct GameApp {
   TFormAddf* addf = nullptr;
   TFormVersion* version = nullptr;
   TFormStrategy* strategy = nullptr;  // built when first opened
+  TFormRecords* records = nullptr;    // built when first opened
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

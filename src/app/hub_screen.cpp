@@ -65,6 +65,7 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   connect(ui_->hon1, &QAction::triggered, this, &TFormMain::hon1Click);
   connect(ui_->KS1, &QAction::triggered, this, &TFormMain::KS1Click);
   connect(ui_->KS2, &QAction::triggered, this, &TFormMain::KS2Click);
+  connect(ui_->Records1, &QAction::triggered, this, &TFormMain::Records1Click);
   connect(ui_->About1, &QAction::triggered, this, &TFormMain::About1Click);
   connect(ui_->Contents1, &QAction::triggered, this, &TFormMain::Contents1Click);
   connect(ui_->Tutorial1, &QAction::triggered, this, &TFormMain::Tutorial1Click);
@@ -107,6 +108,7 @@ void TFormMain::EnableOpeners(bool all) {
       control->setProperty("enabled", all || o.screen != nullptr);
   }
   ui_->KS2->setEnabled(strategy_ != nullptr || bool(screens.make_strategy));
+  ui_->Records1->setEnabled(records_ != nullptr || bool(screens.make_records));
   // A disabled button cannot take the focus; once registration can be opened it takes it, so
   // that a stray Space at start-up never presses "ゲーム終了".
   if (ui_->ButtonTouroku->isEnabled()) ui_->ButtonTouroku->setFocus();
@@ -132,6 +134,11 @@ void TFormMain::About1Click() { OpenScreen(screens_.version); }
 void TFormMain::KS2Click() {
   if (!strategy_ && screens_.make_strategy) strategy_ = screens_.make_strategy();
   OpenScreen(strategy_);
+}
+
+void TFormMain::Records1Click() {
+  if (!records_ && screens_.make_records) records_ = screens_.make_records();
+  OpenScreen(records_);
 }
 
 QFileDialog* TFormMain::OpenDialog1() {

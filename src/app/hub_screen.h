@@ -28,6 +28,8 @@ struct HubScreens {
   QDialog* version = nullptr;  // TFormVersion
   // The strategy room is built when first opened, so that start-up does not grow.
   std::function<QDialog*()> make_strategy;
+  // The match history likewise.
+  std::function<QDialog*()> make_records;
 };
 
 class TFormMain : public QMainWindow {
@@ -59,6 +61,7 @@ class TFormMain : public QMainWindow {
   void KS1Click();
   void About1Click();
   void KS2Click();
+  void Records1Click();
   void KCSVS1Click();
   void KCSVL1Click();
   void Contents1Click();
@@ -83,6 +86,7 @@ class TFormMain : public QMainWindow {
   torvo::Clock& clock_;
   HubScreens screens_;
   QDialog* strategy_ = nullptr;
+  QDialog* records_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
   QFileDialog* save_dialog_ = nullptr;
 };

@@ -1,0 +1,81 @@
+// TFormRecords, the match history: the records of past arena matches, newest first, filtered by
+// opponent, with the chosen match's sealed sheet, its verdict and whether the record replays to
+// exactly that sheet. It writes only what the player asks for (an exported sheet, an opened record
+// kept in records/); the game state and the roster stay as they are.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/match_record.h"
+#include "state/box.h"
+#include "state/game_state.h"
+
+namespace Ui {
+class TFormRecords;
+}
+class QFileDialog;
+
+class TFormRecords : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Asked to play a record again in the arena's view; a null one leaves "再生" disabled.
+  using ReplayRequest = std::function<void(const torvo::MatchRecord&)>;
+
+  TFormRecords(const torvo::GameState& state, torvo::Box& box, ReplayRequest replay,
+               QWidget* parent = nullptr);
+  ~TFormRecords() override;
+
+  // The records listed at the last refresh, newest first (all of them, whatever the filter).
+  const std::vector<torvo::RecordEntry>& entries() const { return entries_; }
+  // The chosen record as read whole, or nothing (none chosen, or it does not read).
+  const std::optional<torvo::MatchRecord>& chosen() const { return chosen_; }
+
+  // The file dialogs, made at their first use.
+  QFileDialog* SaveDialog();
+  QFileDialog* OpenDialog();
+
+ public Q_SLOTS:
+  void ComboBox_opponentChange();
+  void ListView_recordsChange();
+  void Button_replayClick();
+  void Button_exportClick();
+  void Button_openClick();
+  void Button_closeClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Reads the folder's headers afresh; keeps the filter and the chosen record when still there.
+  void FormShow();
+  void Refresh(const std::string& select_file_name);
+  void FillList(const std::string& select_file_name);
+  void ShowTally();
+  void ShowChosen();
+  void ShowVerdict(const QString& text, const char* colour);
+  void ShowReplay(const QString& text, const char* colour);
+  // Marks a line of the memo (counted from 1) and scrolls it into view.
+  void MarkSheetLine(int line);
+  // The file name of the chosen row ("" when none).
+  std::string ChosenFileName() const;
+  // The name in records/ of a record with exactly these bytes ("" when there is none).
+  std::string KeptRecordWithBytes(const std::string& bytes) const;
+
+  std::unique_ptr<Ui::TFormRecords> ui_;
+  const torvo::GameState& state_;
+  torvo::Box& box_;
+  ReplayRequest replay_;
+  std::vector<torvo::RecordEntry> entries_;
+  std::vector<std::string> opponents_;  // CP932 party names of the filter, after "すべて"
+  std::optional<torvo::MatchRecord> chosen_;
+  // The certificate check draws from a generator: it draws from this one, not the game's.
+  std::unique_ptr<torvo::GameState> check_state_;
+  QFileDialog* save_dialog_ = nullptr;
+  QFileDialog* open_dialog_ = nullptr;
+};

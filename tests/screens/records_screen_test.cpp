@@ -1,0 +1,662 @@
+// The match history driven through its real widgets, over records written by real seeded matches.
+#include "records/records_screen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <QtTest>
+#include <map>
+
+#include "arena/match_series.h"
+#include "arena/opponent_list.h"
+#include "certificate/news_sheet.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "records/match_record.h"
+#include "screens/screen_test_support.h"
+#include "ui/text_qt.h"
+
+using screen_test::FixedClock;
+using screen_test::GameFolder;
+using screen_test::RecordingBox;
+
+namespace {
+
+const QString kRecordsGenuine = QStringLiteral(u"◎このファイルは通信対戦の正式認定書です");
+const QString kRecordsNotGenuine = QStringLiteral(u"×このファイルは正式認定書ではありません");
+const QString kRecordsReplayed = QStringLiteral(u"◎再生で確認しました");
+
+struct PlannedMatch {
+  const char* opponent_file;
+  torvo::CalendarTime when;
+};
+
+struct PlayedMatch {
+  std::string record_name;
+  QString opponent;
+  torvo::CalendarTime when;
+  int winner = 0;
+  int bouts = 0;
+};
+
+// The own roster ("わが団", the default warriors) and two opponents of default warriors, so that
+// either side may win.
+void PrepareRecordsFolder(const GameFolder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  torvo::InitGameState(s);
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"わが団")));
+  s.arena_speed = 3;
+  folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
+  screen_test::WritePartyFileTo(folder.path("RIVAL.PFD"), QStringLiteral(u"ライバル隊"));
+  // The dragons are stronger than the own five.
+  torvo::GameState dragons;
+  dragons.program_dir = folder.dir();
+  torvo::InitGameState(dragons);
+  for (int i = 0; i < 5; ++i)
+    dragons.slots[i].ability = torvo::AbilitySet{50, 35, 50, 35, 35, 35, 0};
+  torvo::SetField(dragons.own_party_name, screen_test::Sjis(QStringLiteral(u"ドラゴン隊")));
+  torvo::SetField(dragons.party_file_name, "DRAGON.PFD");
+  folder.Write("DRAGON.PFD", QByteArray::fromStdString(torvo::PartyFileBytes(dragons)));
+}
+
+// Plays the matches as the arena does (RunMatch, no boxes, no pauses), each at its own time; every
+// match writes its record.
+std::vector<PlayedMatch> PlayMatches(const GameFolder& folder,
+                                     const std::vector<PlannedMatch>& plan) {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  s.seeds = torvo::SeedSource(20261216);
+  torvo::InitGameState(s);
+  torvo::LoadRoster(s);
+  torvo::SearchOpponents(s);
+  std::vector<PlayedMatch> played;
+  for (const PlannedMatch& m : plan) {
+    torvo::LoadOpponent(s, torvo::FindOpponent(s, m.opponent_file));
+    FixedClock clock;
+    clock.now = m.when;
+    torvo::MatchOutcome out = torvo::RunMatch(s, torvo::MatchPorts{}, clock);
+    played.push_back(
+        {out.record_name, FromField(s.opponent_party_name), m.when, out.winner, out.bouts});
+  }
+  return played;
+}
+
+// Six matches, not played in the order of their times.
+const std::vector<PlannedMatch> kRecordsPlan = {
+    {"RIVAL.PFD", {2026, 12, 14, 1, 9, 5, 0}},    {"DRAGON.PFD", {2026, 12, 15, 2, 20, 30, 10}},
+    {"RIVAL.PFD", {2026, 12, 13, 0, 23, 59, 59}}, {"DRAGON.PFD", {2026, 12, 15, 2, 8, 0, 0}},
+    {"RIVAL.PFD", {2026, 12, 16, 3, 7, 45, 30}},  {"DRAGON.PFD", {2026, 11, 30, 1, 12, 0, 0}}};
+
+QString RecordsTestWhen(const torvo::CalendarTime& t) {
+  return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                           t.minute, t.second);
+}
+
+// Full-width digits, written out here so that a slip in the game's own conversion shows.
+QString RecordsTestWide(int n) {
+  QString s = QString::number(n);
+  for (QChar& c : s) c = QChar(0xFF10 + (c.unicode() - '0'));
+  return s;
+}
+
+int RecordsTestCountColour(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+// Every file under the game folder with its bytes.
+std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
+  std::map<QString, QByteArray> files;
+  const QDir root(folder.path(QString()));
+  QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    files[root.relativeFilePath(path)] = f.readAll();
+  }
+  return files;
+}
+
+// When the file dialog is shown modally, notes the name it offers, chooses the file (or cancels
+// with an empty name) and closes it.
+void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered = nullptr) {
+  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+                         [=] {
+                           if (offered) *offered = dialog->selectedFiles().value(0);
+                           if (file.isEmpty()) {
+                             dialog->reject();
+                             return;
+                           }
+                           // Typed into the name field, as a player does: selectFile leaves
+                           // the field alone while it has the focus, and a row still chosen in
+                           // the dialog's list would win over the typed name.
+                           for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                             if (view->selectionModel()) view->selectionModel()->clearSelection();
+                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                         });
+}
+
+// The sheet's lines without its line ends, and back.
+QStringList SheetLines(const std::string& sheet) {
+  return FromSjis(sheet).split(QStringLiteral("\r\n"));
+}
+
+// The sheet with line `line` (counted from 0) replaced, sealed again as the game seals a sheet when
+// reseal is set, else keeping its old certificate line.
+std::string EditSheet(const std::string& sheet, int line, const QString& text, bool reseal) {
+  QStringList lines = SheetLines(sheet);
+  lines[line] = text;
+  if (!reseal) return screen_test::Sjis(lines.join(QStringLiteral("\r\n")));
+  lines.removeLast();  // the certificate line
+  torvo::NewsSheet closed;
+  closed.open = false;
+  closed.text = screen_test::Sjis(lines.join(QStringLiteral("\n")) + QStringLiteral("\n"));
+  torvo::GameState scratch;
+  return torvo::SealedSheetBytes(scratch, closed);
+}
+
+struct RecordsRoom {
+  GameFolder folder;
+  torvo::GameState state;
+  RecordingBox box;
+  std::vector<torvo::MatchRecord> replayed;
+  std::vector<PlayedMatch> played;
+  std::unique_ptr<TFormRecords> form;
+
+  explicit RecordsRoom(bool with_matches = true, bool with_replay = true) {
+    PrepareRecordsFolder(folder);
+    if (with_matches) played = PlayMatches(folder, kRecordsPlan);
+    state.program_dir = folder.dir();
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    TFormRecords::ReplayRequest replay;
+    if (with_replay) replay = [this](const torvo::MatchRecord& r) { replayed.push_back(r); };
+    form = std::make_unique<TFormRecords>(state, box, replay);
+  }
+  template <class T>
+  T* find(const char* name) {
+    T* w = form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QTreeWidget* list() { return find<QTreeWidget>("ListView_records"); }
+  QString Text(const char* label) { return find<QLabel>(label)->text(); }
+  QString Memo() { return find<QPlainTextEdit>("Memo_sheet")->toPlainText(); }
+  QStringList Row(int r) {
+    QStringList cells;
+    for (int c = 0; c < 5; ++c) cells << list()->topLevelItem(r)->text(c);
+    return cells;
+  }
+  QStringList Rows() {
+    QStringList rows;
+    for (int r = 0; r < list()->topLevelItemCount(); ++r) rows << Row(r).join('|');
+    return rows;
+  }
+  QStringList Opponents() {
+    auto* combo = find<QComboBox>("ComboBox_opponent");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  }
+  void Filter(const QString& opponent) {
+    auto* combo = find<QComboBox>("ComboBox_opponent");
+    const int i = combo->findText(opponent);
+    QVERIFY(i >= 0);
+    combo->setCurrentIndex(i);
+    Q_EMIT combo->activated(i);
+  }
+  // Clicks the row whose date is `when`, as the player chooses it.
+  void Choose(const QString& when) {
+    QTreeWidget* tree = list();
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+      QTreeWidgetItem* item = tree->topLevelItem(r);
+      if (item->text(0) != when) continue;
+      tree->scrollToItem(item);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+      QCOMPARE(tree->currentItem(), item);
+      return;
+    }
+    QFAIL(qPrintable("no row " + when));
+  }
+  // Clicks the row of the record kept under `file_name`.
+  void ChooseFile(const std::string& file_name) {
+    QTreeWidget* tree = list();
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+      QTreeWidgetItem* item = tree->topLevelItem(r);
+      const auto i = item->data(0, Qt::UserRole).toULongLong();
+      if (form->entries().at(i).file_name != file_name) continue;
+      tree->scrollToItem(item);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+      QCOMPARE(tree->currentItem(), item);
+      return;
+    }
+    QFAIL(qPrintable(QString::fromStdString("no row " + file_name)));
+  }
+  QString CurrentWhen() {
+    QTreeWidgetItem* item = list()->currentItem();
+    return item ? item->text(0) : QString();
+  }
+  std::string RecordPath(const std::string& name) {
+    return torvo::RecordsFolder(state.program_dir) + name;
+  }
+  torvo::MatchRecord ReadRecord(const std::string& name) {
+    torvo::DecodedRecord read = torvo::ReadRecordFile(RecordPath(name));
+    if (!read.record) qFatal("record %s does not read", name.c_str());
+    return *read.record;
+  }
+  // Writes a record under its own name into records/, as another game would have kept it.
+  void Keep(const std::string& name, const std::string& bytes) {
+    folder.Write(QStringLiteral("records/") + QString::fromStdString(name),
+                 QByteArray::fromStdString(bytes));
+  }
+};
+
+}  // namespace
+
+class RecordsScreenTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void ListsNewestFirstWithFilterAndTally() {
+    RecordsRoom room;
+    std::vector<PlayedMatch> newest = room.played;
+    std::sort(newest.begin(), newest.end(), [](const PlayedMatch& a, const PlayedMatch& b) {
+      return RecordsTestWhen(a.when) > RecordsTestWhen(b.when);
+    });
+    int wins = 0;
+    for (const PlayedMatch& m : room.played) {
+      QVERIFY(!m.record_name.empty());
+      wins += m.winner == 0;
+    }
+    // The fixture shows both results: the dragons are stronger than the own five, the rivals not.
+    QVERIFY(wins > 0 && wins < 6);
+
+    room.form->show();
+    QCOMPARE(room.form->windowTitle(), QStringLiteral(u"対戦記録"));
+    QStringList rows;
+    for (const PlayedMatch& m : newest)
+      rows << RecordsTestWhen(m.when) + QStringLiteral(u"|わが団|") + m.opponent + "|" +
+                  (m.winner == 0 ? QStringLiteral(u"勝ち") : QStringLiteral(u"負け")) + "|" +
+                  QString::number(m.bouts);
+    QCOMPARE(room.Rows(), rows);
+    QCOMPARE(room.Rows().first().left(19), QStringLiteral("2026/12/16 07:45:30"));
+    QCOMPARE(room.Rows().last().left(19), QStringLiteral("2026/11/30 12:00:00"));
+    // The newest opponent first.
+    QCOMPARE(room.Opponents(),
+             (QStringList{QStringLiteral(u"すべて"), QStringLiteral(u"ライバル隊"),
+                          QStringLiteral(u"ドラゴン隊")}));
+    QCOMPARE(room.Text("Label_tally"), QStringLiteral(u"全体　６戦") + RecordsTestWide(wins) +
+                                           QStringLiteral(u"勝") + RecordsTestWide(6 - wins) +
+                                           QStringLiteral(u"敗"));
+    // Nothing is chosen until the player chooses.
+    QVERIFY(room.list()->currentItem() == nullptr);
+    QVERIFY(room.Memo().isEmpty());
+    QCOMPARE(room.Text("Label_verdict"), QStringLiteral(u"　見たい試合を一覧から選んでください"));
+    for (const char* b : {"Button_replay", "Button_export"})
+      QVERIFY2(!room.find<QPushButton>(b)->isEnabled(), b);
+
+    for (const QString& opponent : {QStringLiteral(u"ドラゴン隊"), QStringLiteral(u"ライバル隊")}) {
+      room.Filter(opponent);
+      QStringList only;
+      int n = 0, won = 0;
+      for (const QString& row : rows)
+        if (row.split('|')[2] == opponent) {
+          only << row;
+          ++n;
+          won += row.split('|')[3] == QStringLiteral(u"勝ち");
+        }
+      QCOMPARE(room.Rows(), only);
+      QCOMPARE(room.Text("Label_tally"), QStringLiteral(u"対") + opponent + QStringLiteral(u"　") +
+                                             RecordsTestWide(n) + QStringLiteral(u"戦") +
+                                             RecordsTestWide(won) + QStringLiteral(u"勝") +
+                                             RecordsTestWide(n - won) + QStringLiteral(u"敗"));
+    }
+
+    // Showing again reads the folder afresh, keeping the filter and the chosen match.
+    room.Choose(RecordsTestWhen(kRecordsPlan[0].when));
+    room.form->hide();
+    PlayMatches(room.folder, {{"RIVAL.PFD", {2027, 1, 2, 6, 10, 0, 0}}});
+    room.form->show();
+    QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->currentText(),
+             QStringLiteral(u"ライバル隊"));
+    QCOMPARE(room.list()->topLevelItemCount(), 4);
+    QCOMPARE(room.Row(0)[0], QStringLiteral("2027/01/02 10:00:00"));
+    QCOMPARE(room.CurrentWhen(), RecordsTestWhen(kRecordsPlan[0].when));
+    room.Filter(QStringLiteral(u"すべて"));
+    QCOMPARE(room.list()->topLevelItemCount(), 7);
+    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　７戦")));
+  }
+
+  void ChosenMatchShowsItsSheetVerdictAndReplay() {
+    RecordsRoom room;
+    // The last match played left its sheet as PT_NEWS.TXT: the record keeps the same bytes.
+    const PlayedMatch& last = room.played.back();
+    const std::string news = room.folder.Read("PT_NEWS.TXT").toStdString();
+    const torvo::MatchRecord base = room.ReadRecord(last.record_name);
+    QCOMPARE(base.sheet, news);
+
+    // Changed copies of it. They keep its time: a replay dates its sheet by the record.
+    const QStringList lines = SheetLines(base.sheet);
+    const int hp_line =
+        static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral(u"^　残りＨＰ：.*"))));
+    QVERIFY(hp_line > 10);
+    const QString hp_text = lines[hp_line];
+    torvo::MatchRecord resealed = base;
+    resealed.sheet = EditSheet(base.sheet, hp_line, QStringLiteral(u"　残りＨＰ：９９９"), true);
+    torvo::MatchRecord edited = base;
+    edited.sheet = EditSheet(base.sheet, hp_line, QStringLiteral(u"　残りＨＰ：９９９"), false);
+    torvo::MatchRecord no_sheet = base;
+    no_sheet.sheet.clear();
+    no_sheet.summary.has_sheet = false;
+    torvo::MatchRecord wrong_total = base;  // the header names another result
+    wrong_total.summary.hp_total += 1;
+    room.Keep("RESEALED.TVR", torvo::EncodeRecord(resealed));
+    room.Keep("EDITED.TVR", torvo::EncodeRecord(edited));
+    room.Keep("NOSHEET.TVR", torvo::EncodeRecord(no_sheet));
+    room.Keep("TOTAL.TVR", torvo::EncodeRecord(wrong_total));
+    // A body damaged after its header: the header still lists it.
+    std::string damaged = torvo::EncodeRecord(base);
+    damaged[torvo::kRecordHeaderBytes + 40] ^= 0x01;
+    room.Keep("DAMAGED.TVR", damaged);
+
+    const QString differs =
+        QStringLiteral(u"×再生の結果と") + RecordsTestWide(hp_line + 1) +
+        QStringLiteral(u"行目が違います\n　記録：　残りＨＰ：９９９\n　再生：") + hp_text;
+    const QString memo =
+        FromSjis(QByteArray::fromStdString(news).replace("\r\n", "\n").toStdString());
+    const struct {
+      std::string file;
+      QString verdict;
+      QString replay;
+      QString memo;
+      bool exportable;
+    } rows[] = {
+        {last.record_name, kRecordsGenuine, kRecordsReplayed, memo, true},
+        {"RESEALED.TVR", kRecordsGenuine, differs, FromSjis(resealed.sheet).replace("\r\n", "\n"),
+         true},
+        {"EDITED.TVR", kRecordsNotGenuine, differs, FromSjis(edited.sheet).replace("\r\n", "\n"),
+         true},
+        {"NOSHEET.TVR", QStringLiteral(u"この試合の認定書は記録されていません"), QString(),
+         QString(), false},
+        {"TOTAL.TVR", kRecordsGenuine, QStringLiteral(u"×この記録を再生しても同じ試合になりません"),
+         memo, true},
+        {"DAMAGED.TVR", FromSjis(torvo::RecordFaultText(torvo::RecordFault::kDamaged)), QString(),
+         QString(), false},
+    };
+    const std::map<QString, QByteArray> files = FolderFiles(room.folder);
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    QCOMPARE(room.list()->topLevelItemCount(), 11);
+    const std::uint32_t add_word = room.state.random.add_word,
+                        mix_word = room.state.random.mix_word;
+    const QColor green(0, 0x80, 0), red(0xff, 0, 0);
+    for (const auto& row : rows) {
+      room.ChooseFile(row.file);
+      const char* what = row.file.c_str();
+      QCOMPARE(room.Text("Label_verdict"), row.verdict);
+      QCOMPARE(room.Text("Label_replay"), row.replay);
+      QCOMPARE(room.Memo(), row.memo);
+      // A difference is marked in the memo, on the line the replay names.
+      const QList<QTextEdit::ExtraSelection> marks =
+          room.find<QPlainTextEdit>("Memo_sheet")->extraSelections();
+      QCOMPARE(marks.size(), row.replay == differs ? 1 : 0);
+      if (!marks.isEmpty()) QCOMPARE(marks[0].cursor.blockNumber(), hp_line);
+      QCOMPARE(room.find<QPushButton>("Button_export")->isEnabled(), row.exportable);
+      QCOMPARE(room.find<QPushButton>("Button_replay")->isEnabled(), row.file != "DAMAGED.TVR");
+      const QImage verdict = room.find<QLabel>("Label_verdict")->grab().toImage();
+      const bool genuine = row.verdict == kRecordsGenuine;
+      QVERIFY2((RecordsTestCountColour(verdict, green) > 20) == genuine, what);
+      const bool red_verdict = row.verdict == kRecordsNotGenuine || row.file == "DAMAGED.TVR";
+      QVERIFY2((RecordsTestCountColour(verdict, red) > 20) == red_verdict, what);
+      const QImage replay = room.find<QLabel>("Label_replay")->grab().toImage();
+      QVERIFY2((RecordsTestCountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
+               what);
+      QVERIFY2((RecordsTestCountColour(replay, red) > 20) ==
+                   (!row.replay.isEmpty() && row.replay != kRecordsReplayed),
+               what);
+    }
+    // The checks and the replays wrote nothing and drew nothing from the game's generator.
+    QVERIFY(FolderFiles(room.folder) == files);
+    QCOMPARE(room.state.random.add_word, add_word);
+    QCOMPARE(room.state.random.mix_word, mix_word);
+  }
+
+  void ExportWritesTheSheetBytesAndNothingElse() {
+    RecordsRoom room;
+    room.form->show();
+    const PlayedMatch& m = room.played[0];
+    room.Choose(RecordsTestWhen(m.when));
+    const std::string sheet = room.ReadRecord(m.record_name).sheet;
+    QVERIFY(!sheet.empty());
+    std::map<QString, QByteArray> before = FolderFiles(room.folder);
+
+    QString offered;
+    AnswerFileDialog(room.form->SaveDialog(), room.folder.path("sent"), &offered);
+    room.find<QPushButton>("Button_export")->click();
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("PT_NEWS_20261214-0905.TXT"));
+    QCOMPARE(room.form->SaveDialog()->nameFilters(),
+             QStringList{QStringLiteral(u"ＰＴ－ニュース(*.TXT)")});
+    // The name typed without a suffix gets ".TXT"; the file holds the sheet's bytes whole.
+    before[QStringLiteral("sent.TXT")] = QByteArray::fromStdString(sheet);
+    QVERIFY(FolderFiles(room.folder) == before);
+    QVERIFY(room.box.shown.empty());
+
+    // A name with a suffix is kept as typed.
+    AnswerFileDialog(room.form->SaveDialog(), room.folder.path("copy.txt"));
+    room.find<QPushButton>("Button_export")->click();
+    before[QStringLiteral("copy.txt")] = QByteArray::fromStdString(sheet);
+    QVERIFY(FolderFiles(room.folder) == before);
+
+    // Cancelled: nothing.
+    AnswerFileDialog(room.form->SaveDialog(), QString());
+    room.find<QPushButton>("Button_export")->click();
+    QVERIFY(FolderFiles(room.folder) == before);
+    QVERIFY(room.box.shown.empty());
+
+    // A place that cannot be written: a stop box naming the file, and nothing written.
+    AnswerFileDialog(room.form->SaveDialog(), room.folder.path("missing/PT.TXT"));
+    room.find<QPushButton>("Button_export")->click();
+    QCOMPARE(room.box.shown.size(), std::size_t{1});
+    QCOMPARE(room.box.shown[0].text,
+             QStringLiteral(u"認定書 [PT.TXT] が書けません\n書き込み禁止していませんか？"));
+    QCOMPARE(room.box.shown[0].caption, QStringLiteral(u"認定書の書き出し"));
+    QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
+    QVERIFY(FolderFiles(room.folder) == before);
+  }
+
+  void OpeningADamagedRecordChangesNothing() {
+    RecordsRoom room;
+    room.form->show();
+    QTemporaryDir elsewhere;
+    const std::string good =
+        room.folder
+            .Read(QStringLiteral("records/") + QString::fromStdString(room.played[0].record_name))
+            .toStdString();
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x20;
+    std::string header_flipped = good;
+    header_flipped[40] ^= 0x01;
+    const struct {
+      const char* name;
+      std::string bytes;
+      torvo::RecordFault fault;
+    } rows[] = {
+        {"FLIPPED.TVR", flipped, torvo::RecordFault::kDamaged},
+        {"HEADER.TVR", header_flipped, torvo::RecordFault::kDamaged},
+        {"SHORT.TVR", good.substr(0, good.size() - 5), torvo::RecordFault::kDamaged},
+        {"HEAD_ONLY.TVR", good.substr(0, torvo::kRecordHeaderBytes), torvo::RecordFault::kDamaged},
+        {"LETTER.TVR", "Dear rival,\r\nsee you in the arena.\r\n",
+         torvo::RecordFault::kNotARecord}};
+    const std::map<QString, QByteArray> before = FolderFiles(room.folder);
+    const QStringList rows_before = room.Rows();
+    room.Choose(RecordsTestWhen(room.played[2].when));
+    for (const auto& row : rows) {
+      const QString path = elsewhere.filePath(QString::fromLatin1(row.name));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(row.bytes.data(), static_cast<qint64>(row.bytes.size()));
+      f.close();
+      room.box.shown.clear();
+      AnswerFileDialog(room.form->OpenDialog(), path);
+      room.find<QPushButton>("Button_open")->click();
+      QCOMPARE(room.box.shown.size(), std::size_t{1});
+      QCOMPARE(room.box.shown[0].text, FromSjis(torvo::RecordFaultText(row.fault)));
+      QCOMPARE(room.box.shown[0].caption, QStringLiteral(u"記録を開く"));
+      QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
+      QVERIFY2(FolderFiles(room.folder) == before, row.name);
+      QCOMPARE(room.Rows(), rows_before);
+      QCOMPARE(room.CurrentWhen(), RecordsTestWhen(room.played[2].when));
+    }
+  }
+
+  void OpeningAGoodRecordKeepsItOnceAndChoosesIt() {
+    // A record made in another game folder, at a time of its own.
+    RecordsRoom other(false);
+    std::vector<PlayedMatch> theirs =
+        PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
+    const QString sent = other.folder.path(QStringLiteral("records/") +
+                                           QString::fromStdString(theirs[0].record_name));
+
+    RecordsRoom room;
+    room.form->show();
+    room.Filter(QStringLiteral(u"ライバル隊"));
+    std::map<QString, QByteArray> before = FolderFiles(room.folder);
+    AnswerFileDialog(room.form->OpenDialog(), sent);
+    room.find<QPushButton>("Button_open")->click();
+    QVERIFY(room.box.shown.empty());
+    QFile f(sent);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    before[QStringLiteral("records/20250505-050505.TVR")] = f.readAll();
+    QVERIFY(FolderFiles(room.folder) == before);
+    // Listed whatever the filter was, and chosen.
+    QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->currentIndex(), 0);
+    QCOMPARE(room.list()->topLevelItemCount(), 7);
+    QCOMPARE(room.CurrentWhen(), QStringLiteral("2025/05/05 05:05:05"));
+    QCOMPARE(room.Text("Label_verdict"), kRecordsGenuine);
+    QCOMPARE(room.Text("Label_replay"), kRecordsReplayed);
+
+    // The same record again, or one already in records/: nothing new, and it is chosen.
+    room.Choose(RecordsTestWhen(room.played[0].when));
+    AnswerFileDialog(room.form->OpenDialog(), sent);
+    room.find<QPushButton>("Button_open")->click();
+    QVERIFY(FolderFiles(room.folder) == before);
+    QCOMPARE(room.CurrentWhen(), QStringLiteral("2025/05/05 05:05:05"));
+    AnswerFileDialog(room.form->OpenDialog(),
+                     room.folder.path(QStringLiteral("records/") +
+                                      QString::fromStdString(room.played[3].record_name)));
+    room.find<QPushButton>("Button_open")->click();
+    QVERIFY(FolderFiles(room.folder) == before);
+    QCOMPARE(room.CurrentWhen(), RecordsTestWhen(room.played[3].when));
+    QVERIFY(room.box.shown.empty());
+  }
+
+  void ReplayAsksForTheChosenRecord() {
+    RecordsRoom room;
+    room.form->show();
+    auto* replay = room.find<QPushButton>("Button_replay");
+    QCOMPARE(replay->text(), QStringLiteral(u"再生"));
+    const PlayedMatch& m = room.played[1];
+    room.Choose(RecordsTestWhen(m.when));
+    QVERIFY(replay->isEnabled());
+    replay->click();
+    QCOMPARE(room.replayed.size(), std::size_t{1});
+    QCOMPARE(torvo::EncodeRecord(room.replayed[0]),
+             room.folder.Read(QStringLiteral("records/") + QString::fromStdString(m.record_name))
+                 .toStdString());
+
+    RecordsRoom without(true, false);
+    without.form->show();
+    without.Choose(RecordsTestWhen(without.played[1].when));
+    QVERIFY(!without.find<QPushButton>("Button_replay")->isEnabled());
+    QVERIFY(without.find<QPushButton>("Button_export")->isEnabled());
+  }
+
+  void ThousandsOfRecordsListQuickly() {
+    RecordsRoom room(false);
+    PlayMatches(room.folder, {{"RIVAL.PFD", {2026, 12, 1, 2, 10, 0, 0}}});
+    const QDir records(room.folder.path("records"));
+    const QString first = records.entryList(QDir::Files).value(0);
+    const QByteArray bytes = room.folder.Read("records/" + first);
+    constexpr int kCopies = 3000;
+    for (int i = 0; i < kCopies; ++i)
+      room.folder.Write(QStringLiteral("records/C%1.TVR").arg(i, 5, 10, QLatin1Char('0')), bytes);
+    QElapsedTimer timer;
+    timer.start();
+    room.form->show();
+    const qint64 ms = timer.elapsed();
+    qInfo("%d records listed in %lld ms", kCopies + 1, static_cast<long long>(ms));
+    QCOMPARE(room.list()->topLevelItemCount(), kCopies + 1);
+    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　３００１戦")));
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+  }
+
+  void HubOpensTheHistoryFromTheBattleMenu() {
+    GameFolder folder;
+    PrepareRecordsFolder(folder);
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    QVERIFY(game->records == nullptr);
+    QVERIFY(game->hub->findChild<TFormRecords*>() == nullptr);
+    auto* menu = game->hub->findChild<QMenu*>("KT2");
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->objectName();
+    QCOMPARE(items, (QStringList{"KR1", "KS2", "Records1"}));
+    QAction* item = menu->actions()[2];
+    QCOMPARE(item->text(), QStringLiteral(u"対戦記録(&K)"));
+    QVERIFY(item->isEnabled());
+    TFormRecords* first = nullptr;
+    for (int time = 0; time < 2; ++time) {
+      QString opened;
+      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+                             [&] {
+                               QWidget* modal = QApplication::activeModalWidget();
+                               opened = modal ? modal->metaObject()->className() : QString();
+                               if (modal) modal->findChild<QPushButton*>("Button_close")->click();
+                             });
+      item->trigger();
+      QCOMPARE(opened, QStringLiteral("TFormRecords"));
+      QVERIFY(game->records != nullptr);
+      if (time == 0) first = game->records;
+      QCOMPARE(game->records, first);  // built once, then kept
+      QVERIFY(!game->records->isVisible());
+    }
+    // The game's own history has no replay to ask for yet.
+    QVERIFY(!game->records->findChild<QPushButton*>("Button_replay")->isEnabled());
+  }
+
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    RecordsRoom room;
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    room.Choose(RecordsTestWhen(room.played[1].when));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records"));
+    room.Filter(QStringLiteral(u"ライバル隊"));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records_filtered"));
+    // A sheet edited and sealed again: genuine, but not what the match played.
+    torvo::MatchRecord edited = room.ReadRecord(room.played[4].record_name);
+    const int line =
+        static_cast<int>(SheetLines(edited.sheet).indexOf(QStringLiteral(u"第２試合")));
+    edited.sheet = EditSheet(edited.sheet, line + 2, QStringLiteral(u"　勝者：わが団の勇者"), true);
+    room.Keep("EDITED.TVR", torvo::EncodeRecord(edited));
+    room.form->hide();
+    room.form->show();
+    room.ChooseFile("EDITED.TVR");
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records_edited"));
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(RecordsScreenTest)
+#include "records_screen_test.moc"
