@@ -49,7 +49,7 @@ QMap<QString, QPair<QByteArray, QDateTime>> FolderSnapshot(const QString& dir) {
   return files;
 }
 
-QStringList TextLines(const QByteArray& bytes) {
+QStringList CrLfLines(const QByteArray& bytes) {
   QStringList lines = FromSjis(bytes.toStdString()).split("\r\n");
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
@@ -92,7 +92,7 @@ struct PlayedMatch {
         torvo::ReadRecordFile(torvo::RecordsFolder(folder.dir()) + out.record_name);
     if (!read.record) qFatal("the record does not read");
     record = *read.record;
-    log = TextLines(folder.Read("ALL_LOG.TXT"));
+    log = CrLfLines(folder.Read("ALL_LOG.TXT"));
   }
 };
 
@@ -120,7 +120,7 @@ struct ReplayScreen {
   }
 };
 
-QString Heading(int bout) { return QStringLiteral(u"【第%1試合】").arg(bout); }
+QString ReplayBoutHeading(int bout) { return QStringLiteral(u"【第%1試合】").arg(bout); }
 
 }  // namespace
 
@@ -159,6 +159,9 @@ class ArenaReplayTest : public QObject {
     QVERIFY(!screen_test::DropFiles(&form, {party}));
 
     form.show();
+    // The arena's hidden sequence offers no trade here.
+    for (const char* name : {"Label_memo", "Label1", "Image1", "Label8", "Label9"})
+      screen_test::DoubleClick(replay.find<QWidget>(name));
     replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
     int speed_seen = -1;
     bool pause_usable = false;
@@ -185,7 +188,7 @@ class ArenaReplayTest : public QObject {
     QCOMPARE(replay.MemoLines(), match.log);
     replay.find<QPushButton>("Button2")->click();
     QCOMPARE(replay.find<QLabel>("Label_memo")->text(), QStringLiteral(u"ＰＴ－ニュース"));
-    QCOMPARE(replay.MemoLines(), TextLines(match.folder.Read("PT_NEWS.TXT")));
+    QCOMPARE(replay.MemoLines(), CrLfLines(match.folder.Read("PT_NEWS.TXT")));
 
     replay.find<QPushButton>("BitBtn1")->click();
     QVERIFY(!form.isVisible());
@@ -213,7 +216,7 @@ class ArenaReplayTest : public QObject {
     screen_test::WhenReady(
         [&] {
           const QStringList memo = lines();
-          const int heading = memo.indexOf(Heading(last));
+          const int heading = memo.indexOf(ReplayBoutHeading(last));
           return heading >= 0 &&
                  memo.indexOf(QStringLiteral(u"　　＝＝＝Ｔｏｒｖｏ！！！＝＝＝"), heading) >= 0;
         },
@@ -238,12 +241,12 @@ class ArenaReplayTest : public QObject {
         });
     replay.find<QPushButton>("BitBtn2")->click();
 
+    QVERIFY(at_pause.contains(ReplayBoutHeading(last)));
+    QCOMPARE(at_pause, match.log.mid(0, at_pause.size()));
+    QCOMPARE(after_wait, at_pause);
     QCOMPARE(pause_text, QStringLiteral(u"再開"));
     QVERIFY(step_usable);
     QVERIFY(picture_saved);
-    QVERIFY(at_pause.contains(Heading(last)));
-    QCOMPARE(at_pause, match.log.mid(0, at_pause.size()));
-    QCOMPARE(after_wait, at_pause);
     QCOMPARE(after_step.size(), at_pause.size() + 1);
     QCOMPARE(after_step, match.log.mid(0, after_step.size()));
     QCOMPARE(after_second_wait, after_step);
@@ -263,7 +266,7 @@ class ArenaReplayTest : public QObject {
     bool jumped = false;
     QStringList after_jump;
     screen_test::WhenReady([&] { return replay.Underway(); }, [&] { replay.Jump(3); });
-    screen_test::WhenReady([&] { return replay.MemoLines().contains(Heading(3)); },
+    screen_test::WhenReady([&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
                            [&] {
                              replay.Jump(2);
                              jumped = true;
@@ -271,7 +274,8 @@ class ArenaReplayTest : public QObject {
     screen_test::WhenReady(
         [&] {
           const QStringList memo = replay.MemoLines();
-          return jumped && !memo.contains(Heading(3)) && memo.contains(Heading(2));
+          return jumped && !memo.contains(ReplayBoutHeading(3)) &&
+                 memo.contains(ReplayBoutHeading(2));
         },
         [&] {
           after_jump = replay.MemoLines();
@@ -280,7 +284,7 @@ class ArenaReplayTest : public QObject {
     replay.find<QPushButton>("BitBtn2")->click();
     QVERIFY(!after_jump.isEmpty());
     QCOMPARE(after_jump, match.log.mid(0, after_jump.size()));
-    QCOMPARE(after_jump.count(Heading(1)), 1);
+    QCOMPARE(after_jump.count(ReplayBoutHeading(1)), 1);
     const QStringList memo = replay.MemoLines();
     QCOMPARE(memo.mid(0, match.log.size()), match.log);
     QCOMPARE(memo.size(), match.log.size() + 2);
