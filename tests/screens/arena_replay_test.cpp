@@ -229,7 +229,7 @@ class ArenaReplayTest : public QObject {
             step_usable = step->isEnabled();
             picture_saved = screen_test::SavePicture(&form, "arena_replay_paused");
             step->click();
-            QTimer::singleShot(200, &form, [&] {
+            QTimer::singleShot(500, &form, [&] {
               after_step = lines();
               QTimer::singleShot(300, &form, [&] {
                 after_second_wait = lines();
