@@ -39,11 +39,28 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       clock_(clock),
       music_(music),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
-  ui_->setupUi(this);
-  setFixedSize(size());
+  SetUpForm();
   setAcceptDrops(true);
   ui_->Image1->setPixmap(QPixmap(
       QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "torvo-32.png"))));
+
+  FillOpponentChoice();
+  if (ui_->ComboBox1->currentIndex() < 0) ReportNoPartyFile();
+  Clear();
+  CheckRadioItem(speed_group_, state_.arena_speed);
+  CheckRadioItem(detail_group_, state_.arena_detail);
+  torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
+  ShowFirstPairing();
+  DrawMatchBoard();
+  gesture_step_ = 0;
+}
+
+// What both the arena and the replay view are made of: the form, its radio groups and handlers.
+void TFormFigt::SetUpForm() {
+  ui_->setupUi(this);
+  setFixedSize(size());
+  ui_->Panel_replay->setVisible(replay_ != nullptr);
+  ui_->RadioGroup_step->setVisible(replay_ == nullptr);
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
   AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
@@ -60,16 +77,9 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
        std::initializer_list<QWidget*>{ui_->Label_memo, ui_->Label1, ui_->Image1, ui_->Label8,
                                        ui_->Label9, ui_->Label3, ui_->Label19})
     w->installEventFilter(this);
-
-  FillOpponentChoice();
-  if (ui_->ComboBox1->currentIndex() < 0) ReportNoPartyFile();
-  Clear();
-  CheckRadioItem(speed_group_, state_.arena_speed);
-  CheckRadioItem(detail_group_, state_.arena_detail);
-  torvo::LoadOpponent(state_, ui_->ComboBox1->currentIndex());
-  ShowFirstPairing();
-  DrawMatchBoard();
-  gesture_step_ = 0;
+  connect(ui_->Button_pause, &QPushButton::clicked, this, &TFormFigt::Button_pauseClick);
+  connect(ui_->Button_step, &QPushButton::clicked, this, &TFormFigt::Button_stepClick);
+  connect(ui_->ComboBox_jump, &QComboBox::activated, this, &TFormFigt::ComboBox_jumpSelect);
 }
 
 TFormFigt::~TFormFigt() = default;
@@ -130,6 +140,10 @@ void TFormFigt::ShowBoard() {
 }
 
 void TFormFigt::DrawPairingLine(int opponent_row, int own_row, bool active) {
+  if (replay_) {
+    if (Dropping()) return;
+    if (active) CountReplayBout();
+  }
   QPainter p(&board_);
   p.setPen(QPen(active ? Qt::red : Qt::black, 1, Qt::SolidLine));
   p.drawLine(PairingBoardGeometry::kLineFromX, PairingBoardGeometry::LineY(opponent_row),
@@ -139,6 +153,7 @@ void TFormFigt::DrawPairingLine(int opponent_row, int own_row, bool active) {
 }
 
 void TFormFigt::DrawLoserCross(int row, int column) {
+  if (Dropping()) return;
   int x0 = column * PairingBoardGeometry::kCrossColumnX;
   int y0 = PairingBoardGeometry::CrossY(row);
   QPainter p(&board_);
@@ -153,6 +168,7 @@ void TFormFigt::DrawLoserCross(int row, int column) {
 }
 
 void TFormFigt::ShowVersus(const torvo::VersusPanel& panel) {
+  if (Dropping()) return;
   ui_->Label_en_order->setText(FromSjis(panel.en_order));
   ui_->Label_my_order->setText(FromSjis(panel.my_order));
   ui_->Label_en_class->setText(FromSjis(panel.en_class));
@@ -164,25 +180,44 @@ void TFormFigt::ShowVersus(const torvo::VersusPanel& panel) {
 }
 
 void TFormFigt::AddLine(std::string_view line) {
+  if (replay_) {
+    if (Dropping()) return;
+    HoldWhilePaused();
+  }
   ui_->Memo1->appendPlainText(FromSjis(line));
   QScrollBar* bar = ui_->Memo1->verticalScrollBar();
   bar->setValue(bar->maximum());
+  if (replay_) ReplayLineShown(line);
 }
 
-int TFormFigt::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }
+// A replay runs on by itself: it has no "試合前に" choice.
+int TFormFigt::StepChoice() { return replay_ || step_group_.checkedId() != 0 ? 1 : 0; }
 
 void TFormFigt::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
+  if (Dropping()) return;
   SetGaugePercent(ui_->Gauge_en_vit, en_vit);
   SetGaugePercent(ui_->Gauge_en_mag, en_mag);
   SetGaugePercent(ui_->Gauge_my_vit, my_vit);
   SetGaugePercent(ui_->Gauge_my_mag, my_mag);
 }
 
-void TFormFigt::ProcessEvents() { ProcessPendingEvents(); }
+void TFormFigt::ProcessEvents() {
+  if (Dropping()) return;
+  ProcessPendingEvents();
+}
 
-void TFormFigt::WaitSlice() { WaitPacingSlice(); }
+void TFormFigt::WaitSlice() {
+  if (replay_ && !ReplayWaits()) return;
+  WaitPacingSlice();
+}
 
 void TFormFigt::SetMatchRunning(bool running) {
+  if (replay_) {
+    if (Dropping()) return;
+    running_ = running;
+    ShowReplayButtons();
+    return;
+  }
   running_ = running;
   for (QWidget* w : std::initializer_list<QWidget*>{ui_->BitBtn2, ui_->BitBtn1, ui_->Button1,
                                                     ui_->Button2, ui_->ComboBox1})
@@ -192,7 +227,10 @@ void TFormFigt::SetMatchRunning(bool running) {
   repaint();
 }
 
-void TFormFigt::Clear() { ui_->Memo1->clear(); }
+void TFormFigt::Clear() {
+  if (Dropping()) return;
+  ui_->Memo1->clear();
+}
 
 void TFormFigt::RefreshOpponents() {
   RebuildChoice();
@@ -202,9 +240,9 @@ void TFormFigt::RefreshOpponents() {
 
 void TFormFigt::ReloadOpponentChoice() {
   const int chosen = ui_->ComboBox1->currentIndex();
-  const std::string chosen_file =
-      chosen >= 0 && chosen < state_.opponents.count ? state_.opponents.entries[chosen].file_name
-                                                     : std::string();
+  const std::string chosen_file = chosen >= 0 && chosen < state_.opponents.count
+                                      ? state_.opponents.entries[chosen].file_name
+                                      : std::string();
   FillOpponentChoice();
   int index = chosen_file.empty() ? -1 : torvo::FindOpponent(state_, chosen_file);
   if (index < 0) index = state_.opponents.count > 0 ? 0 : -1;
@@ -218,14 +256,14 @@ void TFormFigt::ReloadOpponentChoice() {
 }
 
 void TFormFigt::dragEnterEvent(QDragEnterEvent* event) {
-  if (!running_ && CarriesReceivableFile(event->mimeData()))
+  if (!replay_ && !running_ && CarriesReceivableFile(event->mimeData()))
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TFormFigt::dropEvent(QDropEvent* event) {
-  if (running_) {
+  if (replay_ || running_) {
     event->ignore();
     return;
   }
@@ -238,7 +276,7 @@ void TFormFigt::dropEvent(QDropEvent* event) {
 
 void TFormFigt::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous() && !replay_) FormShow();
 }
 
 void TFormFigt::FormShow() {
@@ -255,6 +293,12 @@ void TFormFigt::FormShow() {
 }
 
 void TFormFigt::closeEvent(QCloseEvent* event) {
+  // A replay in progress stops, and the window closes once it has.
+  if (replay_ && running_) {
+    event->ignore();
+    CloseAfterReplay();
+    return;
+  }
   // A match in progress keeps the window: its opponent must not change under it.
   if (running_) {
     event->ignore();
@@ -265,6 +309,13 @@ void TFormFigt::closeEvent(QCloseEvent* event) {
 }
 
 void TFormFigt::reject() {
+  if (replay_) {
+    if (running_)
+      CloseAfterReplay();
+    else
+      QDialog::reject();  // the music stays as it is
+    return;
+  }
   if (running_) return;
   torvo::MusicForScreenClosed(state_, music_);
   QDialog::reject();
@@ -277,6 +328,10 @@ void TFormFigt::ComboBox1Change() {
 }
 
 void TFormFigt::BitBtn2Click() {
+  if (replay_) {
+    ReplayButtonClick();
+    return;
+  }
   ui_->Label_memo->setText(QStringLiteral(u"試合の実況中継"));
   DrawMatchBoard();
   torvo::MatchPorts ports;
@@ -298,8 +353,13 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
               "", torvo::BoxIcon::kStop);
     return;
   }
+  ShowMemoText(*text);
+}
+
+// Puts a text file's lines (CR LF or LF) into the memo in place of what it held.
+void TFormFigt::ShowMemoText(std::string_view text) {
   QStringList lines;
-  std::string_view rest = *text;
+  std::string_view rest = text;
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -310,27 +370,45 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
 }
 
 void TFormFigt::Button1Click() {
+  if (replay_) {
+    ShowReplayText(false);
+    return;
+  }
   ShowTextFile(torvo::kMatchLogFileName, QStringLiteral(u"試合の実況中継"));
 }
 
 void TFormFigt::Button2Click() {
+  if (replay_) {
+    ShowReplayText(true);
+    return;
+  }
   ShowTextFile(torvo::kNewsFileName, QStringLiteral(u"ＰＴ－ニュース"));
 }
 
 void TFormFigt::Button_ffClick() { state_.fast_forward = 1; }
 
 void TFormFigt::RadioGroup_speed_controlClick() {
+  if (replay_) {
+    // A replay keeps no settings and takes a new speed at once.
+    state_.arena_speed = speed_group_.checkedId();
+    if (running_) state_.bout_speed = state_.arena_speed;
+    return;
+  }
   state_.arena_speed = speed_group_.checkedId();
   torvo::SaveRoster(state_, box_);
 }
 
 void TFormFigt::RadioGroup_ext_enClick() {
+  if (replay_) {
+    ChooseReplayDetail(detail_group_.checkedId());
+    return;
+  }
   state_.arena_detail = detail_group_.checkedId();
   torvo::SaveRoster(state_, box_);
 }
 
 bool TFormFigt::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick) GestureDoubleClick(watched);
+  if (event->type() == QEvent::MouseButtonDblClick && !replay_) GestureDoubleClick(watched);
   return QDialog::eventFilter(watched, event);
 }
 
