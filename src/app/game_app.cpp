@@ -64,9 +64,14 @@ void BuildScreens(GameApp& game) {
     app->strategy = new TFormStrategy(app->state, app->box, hub);
     return app->strategy;
   };
-  // No replay view to ask for yet: "再生" stays disabled.
+  // "再生" opens the chosen record in the arena's own view, over the records screen, where the
+  // player picks a speed and starts it.
   screens.make_records = [app = &game, hub]() -> QDialog* {
-    app->records = new TFormRecords(app->state, app->box, TFormRecords::ReplayRequest(), hub);
+    auto replay = [app](const torvo::MatchRecord& record) {
+      TFormFigt view(record, app->box, app->clock, *app->music, app->records);
+      view.exec();
+    };
+    app->records = new TFormRecords(app->state, app->box, replay, hub);
     return app->records;
   };
   game.hub->AttachScreens(screens);

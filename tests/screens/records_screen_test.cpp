@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <map>
@@ -606,6 +607,7 @@ class RecordsScreenTest : public QObject {
   void HubOpensTheHistoryFromTheBattleMenu() {
     GameFolder folder;
     PrepareRecordsFolder(folder);
+    PlayMatches(folder, {kRecordsPlan[0]});
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     QVERIFY(game->records == nullptr);
     QVERIFY(game->hub->findChild<TFormRecords*>() == nullptr);
@@ -632,8 +634,30 @@ class RecordsScreenTest : public QObject {
       QCOMPARE(game->records, first);  // built once, then kept
       QVERIFY(!game->records->isVisible());
     }
-    // The game's own history has no replay to ask for yet.
-    QVERIFY(!game->records->findChild<QPushButton*>("Button_replay")->isEnabled());
+    // "再生" opens the chosen record in the arena's replay view over the screen, which plays it.
+    auto* list = game->records->findChild<QTreeWidget*>("ListView_records");
+    QVERIFY(list->topLevelItemCount() > 0);
+    list->setCurrentItem(list->topLevelItem(0));
+    QPushButton* replay = game->records->findChild<QPushButton*>("Button_replay");
+    QVERIFY(replay->isEnabled());
+    QString caption, first_line;
+    screen_test::WhenReady(
+        [] {
+          QWidget* modal = QApplication::activeModalWidget();
+          return modal && modal->inherits("TFormFigt");
+        },
+        [&] {
+          QWidget* view = QApplication::activeModalWidget();
+          caption = view->windowTitle();
+          view->findChild<QRadioButton*>("RadioGroup_speed_control_3")->click();
+          auto* jump = view->findChild<QComboBox*>("ComboBox_jump");
+          Q_EMIT jump->activated(jump->count() - 1);  // the last bout, the rest without waits
+          first_line = view->findChild<QPlainTextEdit*>("Memo1")->toPlainText().section('\n', 0, 0);
+          view->close();
+        });
+    replay->click();
+    QCOMPARE(caption, QStringLiteral(u"対戦の再生"));
+    QCOMPARE(first_line, QStringLiteral(u"《Ｔｏｒｖｏ！》　本戦試合開始です"));
   }
 
   void Picture() {
