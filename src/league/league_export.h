@@ -1,0 +1,23 @@
+// The league's standings as files a player can keep, mail or post: a CSV table in CP932 with
+// CR LF line ends (as the roster CSV is written), and a self-contained HTML page in UTF-8.
+#pragma once
+
+#include <string>
+
+#include "league/league.h"
+
+namespace torvo {
+
+// Rows "順位,チーム,ファイル,勝,敗,勝率,下限,上限,強さ,強さ下限,強さ上限,プレイ側勝率,ファイル側勝率"
+// strongest first, then an empty line and the head-to-head table: one row per team playing, one
+// column per file played, each cell the win rate in percent (empty on the diagonal).
+std::string LeagueCsv(const LeagueTable& table);
+
+// The same as an HTML page: the standings with their intervals and the head-to-head table
+// coloured from red (the side that plays loses every match) to green (wins every match).
+std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8);
+
+// A team's name as the tables show it (CP932): the party name, "（自分）" for the own party.
+std::string LeagueTeamName(const LeagueTeam& team);
+
+}  // namespace torvo
