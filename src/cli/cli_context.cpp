@@ -1,5 +1,8 @@
 #include "cli/cli_context.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -64,6 +67,12 @@ void CliContext::RequireReadableFolder() const {
 std::string CliContext::ResolveFile(const std::string& arg) const {
   if (arg.find('/') != std::string::npos) return arg;
   return FolderWithSlash() + arg;
+}
+
+std::string Percent(double rate) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(1) << 100 * rate << "%";
+  return s.str();
 }
 
 nlohmann::json WarriorJson(const torvo::WarriorSlot& slot) {

@@ -65,6 +65,9 @@ std::string Utf8(const torvo::TextField<N>& field) {
   return Utf8(torvo::FieldText(field));
 }
 
+// A rate as a percentage with one decimal: "62.8%".
+std::string Percent(double rate);
+
 // A warrior as the commands print it in JSON.
 nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
 
@@ -81,6 +84,7 @@ void AddPracticeCommands(CLI::App& app, CliContext& ctx);
 void AddStrategyCommands(CLI::App& app, CliContext& ctx);
 void AddOddsCommands(CLI::App& app, CliContext& ctx);
 void AddRecordCommands(CLI::App& app, CliContext& ctx);
+void AddLeagueCommands(CLI::App& app, CliContext& ctx);
 
 // The roster file's line-up against a listed party file of the game folder, loaded as the arena
 // loads it (match_commands.cpp); a CliError when the file is not listed.

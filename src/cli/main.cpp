@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   AddStrategyCommands(app, ctx);
   AddOddsCommands(app, ctx);
   AddRecordCommands(app, ctx);
+  AddLeagueCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

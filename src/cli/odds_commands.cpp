@@ -53,12 +53,6 @@ const char* MatchUpName(torvo::Standing m) {
   return "none";
 }
 
-std::string Percent(double p) {
-  std::ostringstream out;
-  out << std::fixed << std::setprecision(1) << 100 * p << "%";
-  return out.str();
-}
-
 std::string SlotName(int slot) {
   return slot >= torvo::kOpponentFirst ? "o" + std::to_string(slot - torvo::kOpponentFirst)
                                        : std::to_string(slot);

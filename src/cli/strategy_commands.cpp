@@ -52,12 +52,6 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-std::string Percent(double rate) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(1) << 100 * rate << "%";
-  return s.str();
-}
-
 std::string IntervalText(const std::array<double, 2>& ci) {
   return "95% interval " + Percent(ci[0]) + " to " + Percent(ci[1]);
 }

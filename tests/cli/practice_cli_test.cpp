@@ -18,7 +18,7 @@ namespace {
 
 // Warriors named 戦士0 .. 戦士9 with coach 0; warrior 6 has no hit points, so that a bout of it
 // ends before anyone acts.
-std::string RosterBytes() {
+std::string PracticeRosterBytes() {
   torvo::GameState s;
   torvo::InitGameState(s);
   for (int i = 0; i < torvo::kRosterSlots; ++i)
@@ -43,7 +43,7 @@ TEST(PracticeCli, CoachAndTraineeFromTheRosterOrTheOptions) {
       {{"--trainee", "0", "--coach", "9"}, u8"　　★戦士0　ｖｓ　戦士9★"},
   };
   GameDir dir;
-  dir.Write("FDATA.DAT", RosterBytes());
+  dir.Write("FDATA.DAT", PracticeRosterBytes());
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--dir", dir.str(), "--seed", "3", "practice"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -56,12 +56,12 @@ TEST(PracticeCli, CoachAndTraineeFromTheRosterOrTheOptions) {
     for (char ch : r.out) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     EXPECT_EQ(dir.Read("MOGI_LOG.TXT"), torvo::Utf8ToSjis(crlf).value());
   }
-  EXPECT_EQ(dir.Read("FDATA.DAT"), RosterBytes());  // the terminal saves no choice
+  EXPECT_EQ(dir.Read("FDATA.DAT"), PracticeRosterBytes());  // the terminal saves no choice
 }
 
 TEST(PracticeCli, TraineeWithoutHitPointsLosesAtOnceByteForByte) {
   GameDir dir;
-  dir.Write("FDATA.DAT", RosterBytes());
+  dir.Write("FDATA.DAT", PracticeRosterBytes());
   auto r = RunCli({"--dir", dir.str(), "practice", "--trainee", "6", "--detail", "0"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, U8(u8"-------------------------------------------\n"
@@ -85,7 +85,7 @@ TEST(PracticeCli, TraineeWithoutHitPointsLosesAtOnceByteForByte) {
 
 TEST(PracticeCli, SameSeedSameBoutAndDetailFromTheOption) {
   GameDir dir;
-  dir.Write("FDATA.DAT", RosterBytes());
+  dir.Write("FDATA.DAT", PracticeRosterBytes());
   auto a = RunCli({"--dir", dir.str(), "--seed", "11", "practice"});
   auto b = RunCli({"--dir", dir.str(), "--seed", "11", "practice"});
   ASSERT_EQ(a.exit_code, 0) << a.err;
@@ -98,7 +98,7 @@ TEST(PracticeCli, SameSeedSameBoutAndDetailFromTheOption) {
 
 TEST(PracticeCli, RefusedChoicesAndAnUnwritableLog) {
   GameDir dir;
-  dir.Write("FDATA.DAT", RosterBytes());
+  dir.Write("FDATA.DAT", PracticeRosterBytes());
   auto same = RunCli({"--dir", dir.str(), "practice", "--trainee", "0"});
   EXPECT_EQ(same.exit_code, 1);
   EXPECT_NE(same.err.find("coach"), std::string::npos);

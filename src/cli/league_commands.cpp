@@ -1,0 +1,237 @@
+// league and hill: every party of the game folder against every other in both roles, and the hill
+// that newcomers challenge.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "cli/cli_context.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/roster_file.h"
+#include "files/whole_write.h"
+#include "league/hill.h"
+#include "league/league.h"
+#include "league/league_export.h"
+
+namespace {
+
+struct LeagueOptions {
+  int matches = torvo::kLeagueDefaultMatches;
+  int threads = 0;
+  bool json = false;
+  std::string csv, html;
+};
+
+int ThreadsOf(int asked) {
+  return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+torvo::GameState OwnState(CliContext& ctx) {
+  ctx.RequireReadableFolder();
+  torvo::GameState state = ctx.MakeState();
+  torvo::InitGameState(state);
+  torvo::LoadRoster(state);
+  return state;
+}
+
+nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const torvo::TeamStanding& st : table.standings) {
+    const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+    const auto ci = st.interval();
+    rows.push_back({{"rank", st.rank},
+                    {"team", Utf8(team.party_name)},
+                    {"own", team.own},
+                    {"file", Utf8(team.file_name)},
+                    {"wins", st.wins},
+                    {"losses", st.losses},
+                    {"win_rate", st.win_rate()},
+                    {"win_rate_95", {ci[0], ci[1]}},
+                    {"win_rate_playing", st.matches_playing
+                                             ? static_cast<double>(st.wins_playing) /
+                                                   static_cast<double>(st.matches_playing)
+                                             : 0.0},
+                    {"win_rate_as_file", st.matches_as_file
+                                             ? static_cast<double>(st.wins_as_file) /
+                                                   static_cast<double>(st.matches_as_file)
+                                             : 0.0},
+                    {"strength", st.strength},
+                    {"strength_95", {st.strength_interval[0], st.strength_interval[1]}}});
+  }
+  nlohmann::json pairs = nlohmann::json::array();
+  for (std::size_t a = 0; a < table.teams.size(); ++a)
+    for (std::size_t b = 0; b < table.teams.size(); ++b)
+      if (a != b && table.pairs[a][b].matches > 0)
+        pairs.push_back({{"playing", Utf8(table.teams[a].party_name)},
+                         {"file", Utf8(table.teams[b].party_name)},
+                         {"matches", table.pairs[a][b].matches},
+                         {"wins", table.pairs[a][b].wins}});
+  return {{"matches_per_pair", table.matches_per_pair},
+          {"cancelled", table.cancelled},
+          {"role_advantage", table.role_advantage},
+          {"role_advantage_95", {table.role_advantage_interval[0], table.role_advantage_interval[1]}},
+          {"standings", rows},
+          {"pairs", pairs}};
+}
+
+void PrintStandings(const torvo::LeagueTable& table) {
+  std::cout << std::fixed;
+  for (const torvo::TeamStanding& st : table.standings) {
+    const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+    int sharing = 0;
+    for (const auto& other : table.standings) sharing += other.rank == st.rank;
+    const auto ci = st.interval();
+    std::cout << std::setw(3) << st.rank << (sharing > 1 ? "=" : " ") << " "
+              << Utf8(torvo::LeagueTeamName(team)) << "  " << st.wins << "-" << st.losses << "  "
+              << std::setprecision(1) << 100 * st.win_rate() << "% (" << 100 * ci[0] << "-"
+              << 100 * ci[1] << "%)  strength " << std::setprecision(2) << st.strength << " ("
+              << st.strength_interval[0] << " to " << st.strength_interval[1] << ")\n";
+  }
+  std::cout << "advantage of the side that plays: " << std::setprecision(2)
+            << table.role_advantage << " log-odds\n";
+}
+
+void WriteExport(const std::string& path, const std::string& bytes) {
+  if (!torvo::WriteFileWhole(path, bytes)) throw CliError{path + " could not be written", 1};
+}
+
+void League(CliContext& ctx, const LeagueOptions& o) {
+  torvo::GameState state = OwnState(ctx);
+  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const int threads = ThreadsOf(o.threads);
+  std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state);
+  if (teams.size() < 2) throw CliError{"no party file of the game folder reads: no league", 1};
+  const auto start = std::chrono::steady_clock::now();
+  const torvo::LeagueTable table = torvo::PlayLeague(std::move(teams), o.matches, threads, base);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::int64_t played = static_cast<std::int64_t>(table.teams.size()) *
+                              static_cast<std::int64_t>(table.teams.size() - 1) * o.matches;
+  std::cerr << "played " << played << " matches of " << table.teams.size() << " teams in "
+            << std::fixed << std::setprecision(3) << seconds << " s on " << threads
+            << " thread(s)\n";
+  if (!o.csv.empty()) WriteExport(ctx.ResolveFile(o.csv), torvo::LeagueCsv(table));
+  if (!o.html.empty()) WriteExport(ctx.ResolveFile(o.html), torvo::LeagueHtml(table, "リーグ戦"));
+  if (o.json)
+    std::cout << StandingsJson(table).dump(2) << "\n";
+  else
+    PrintStandings(table);
+}
+
+struct HillOptions {
+  std::string challenger;  // a party file; empty: the own party
+  int matches = torvo::kLeagueDefaultMatches;
+  int size = torvo::kHillDefaultSize;
+  int threads = 0;
+  bool json = false;
+};
+
+torvo::Hill LoadHill(const torvo::GameState& state) {
+  torvo::Hill hill;
+  if (torvo::ReadHill(state.program_dir, hill) == torvo::HillRead::kDamaged)
+    throw CliError{std::string(torvo::kHillFileName) +
+                       " is damaged; it is kept as it is (remove it to start a new hill)",
+                   1};
+  return hill;
+}
+
+void PrintHill(const torvo::Hill& hill, bool json) {
+  const torvo::LeagueTable table = torvo::HillTable(hill);
+  if (json) {
+    nlohmann::json out = StandingsJson(table);
+    nlohmann::json ages = nlohmann::json::array();
+    for (const torvo::TeamStanding& st : table.standings)
+      ages.push_back(hill.ages[static_cast<std::size_t>(st.team)]);
+    out["ages"] = ages;
+    out["size_limit"] = hill.size_limit;
+    out["challenges"] = hill.challenges;
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  std::cout << "hill of at most " << hill.size_limit << " teams, " << hill.challenges
+            << " challenges, " << hill.matches_per_pair << " matches a role and pair\n";
+  for (const torvo::TeamStanding& st : table.standings) {
+    const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+    std::cout << std::setw(3) << st.rank << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
+              << hill.ages[static_cast<std::size_t>(st.team)] << "  " << std::fixed
+              << std::setprecision(1) << 100 * st.win_rate() << "%\n";
+  }
+  if (hill.teams.empty()) std::cout << "the hill is empty\n";
+}
+
+void ShowHill(CliContext& ctx, const HillOptions& o) {
+  torvo::GameState state = OwnState(ctx);
+  PrintHill(LoadHill(state), o.json);
+}
+
+void Challenge(CliContext& ctx, const HillOptions& o) {
+  torvo::GameState state = OwnState(ctx);
+  torvo::Hill hill = LoadHill(state);
+  if (hill.teams.empty() && hill.challenges == 0) {
+    hill.size_limit = o.size;
+    hill.matches_per_pair = o.matches;
+  }
+  torvo::LeagueTeam newcomer;
+  if (o.challenger.empty()) {
+    newcomer = torvo::OwnTeam(state);
+  } else {
+    std::optional<std::string> name = torvo::Utf8ToSjis(o.challenger);
+    std::optional<std::string> bytes;
+    if (name) bytes = torvo::ReadGameFile(torvo::FoldersOf(state), *name, torvo::kMaxPartyFileBytes);
+    if (!bytes || !torvo::TeamFromPartyFile(*name, *bytes, newcomer))
+      throw CliError{o.challenger + " is not a party file of the game folder that reads", 1};
+  }
+  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));
+  const torvo::ChallengeOutcome out =
+      torvo::ChallengeHill(hill, std::move(newcomer), ThreadsOf(o.threads), base);
+  if (!torvo::WriteHill(state.program_dir, hill))
+    throw CliError{std::string(torvo::kHillFileName) + " could not be written", 1};
+  std::cerr << shown << (out.entered ? " entered the hill" : " did not enter the hill");
+  if (!out.pushed_off.empty()) std::cerr << "; pushed off: " << Utf8(out.pushed_off);
+  std::cerr << "\n";
+  PrintHill(hill, o.json);
+}
+
+}  // namespace
+
+void AddLeagueCommands(CLI::App& app, CliContext& ctx) {
+  CLI::App* league = app.add_subcommand(
+      "league", "Every party file of the game folder and the own party against each other, "
+                "each pair in both roles");
+  auto o = std::make_shared<LeagueOptions>();
+  league->add_option("-n", o->matches, "Matches per pair and role (default 200)")
+      ->check(CLI::Range(1, 1000000));
+  league->add_option("--threads", o->threads, "Threads (default: one per core)")
+      ->check(CLI::Range(1, 256));
+  league->add_flag("--json", o->json, "Results as one JSON object");
+  league->add_option("--csv", o->csv, "Also write the standings as a CSV file (CP932)");
+  league->add_option("--html", o->html, "Also write the standings as an HTML page");
+  league->callback([&ctx, o] { League(ctx, *o); });
+
+  CLI::App* hill = app.add_subcommand("hill", "The hill of the game folder (HILL.DAT)");
+  auto h = std::make_shared<HillOptions>();
+  hill->add_flag("--json", h->json, "As one JSON object");
+  hill->callback([&ctx, h, hill] {
+    if (hill->get_subcommands().empty()) ShowHill(ctx, *h);
+  });
+  CLI::App* challenge = hill->add_subcommand(
+      "challenge", "A party file of the game folder (or, without one, the own party) challenges "
+                   "the hill; the hill is written whole");
+  challenge->add_option("FILE", h->challenger, "Party file in the game folder");
+  challenge->add_option("-n", h->matches,
+                        "Matches per pair and role of a new hill (default 200)")
+      ->check(CLI::Range(1, 100000));
+  challenge->add_option("--size", h->size, "Teams a new hill holds (default 10)")
+      ->check(CLI::Range(1, torvo::kHillMaxSize));
+  challenge->add_option("--threads", h->threads, "Threads (default: one per core)")
+      ->check(CLI::Range(1, 256));
+  challenge->add_flag("--json", h->json, "As one JSON object");
+  challenge->callback([&ctx, h] { Challenge(ctx, *h); });
+}

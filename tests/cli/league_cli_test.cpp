@@ -1,0 +1,112 @@
+// torvo-cli league and hill in a temporary game folder.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_runner.h"
+#include "cli/match_cli_support.h"
+#include "files/party_file.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
+
+using cli_test::RunCli;
+using fight_cli::GameDir;
+using fight_cli::U8;
+
+namespace {
+
+// Three opponents: the goblins of the fixture and two parties as other players' games write them.
+void ThreeOpponents(const GameDir& dir) {
+  dir.CopyFixture("fight_rival.PFD");
+  const struct {
+    const char* file;
+    const char* party;
+    torvo::AbilitySet abilities;
+  } others[] = {{"ONE.PFD", "一番隊"_sj, {50, 30, 50, 30, 20, 20, 0}},
+                {"TWO.PFD", "二番隊"_sj, {30, 30, 40, 40, 30, 30, 0}}};
+  for (const auto& o : others) {
+    torvo::GameState s;
+    s.seeds = torvo::SeedSource(11);
+    torvo::InitGameState(s);
+    for (int p = 0; p < 5; ++p) {
+      s.slots[p].ability = o.abilities;
+      s.slots[p].ability.class_code = torvo::ClassCodeOf(o.abilities);
+    }
+    torvo::SetField(s.own_party_name, o.party);
+    dir.Write(o.file, torvo::PartyFileBytes(s));
+  }
+}
+
+TEST(LeagueCli, PairsAgreeWithForecastAndThreadsChangeNothing) {
+  GameDir dir;
+  ThreeOpponents(dir);
+  auto one = RunCli({"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "1",
+                     "--json"});
+  ASSERT_EQ(one.exit_code, 0) << one.err;
+  auto two = RunCli({"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "2",
+                     "--json"});
+  EXPECT_EQ(one.out, two.out);
+  const nlohmann::json j = nlohmann::json::parse(one.out);
+  EXPECT_EQ(j["matches_per_pair"], 120);
+  EXPECT_EQ(j["standings"].size(), 4u);
+  EXPECT_EQ(j["pairs"].size(), 12u);  // every ordered pair of four teams
+
+  // The own party playing each file wins as often as `forecast` of that file says.
+  const std::string own = U8(u8"未登録パーティー");
+  for (const char* file : {"fight_rival.PFD", "ONE.PFD", "TWO.PFD"}) {
+    auto f = RunCli({"--dir", dir.str(), "--seed", "8", "forecast", file, "-n", "120", "--json"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    const nlohmann::json fj = nlohmann::json::parse(f.out);
+    bool found = false;
+    for (const auto& p : j["pairs"])
+      if (p["playing"] == own && p["file"] == fj["opponent_party"]) {
+        EXPECT_EQ(p["wins"], fj["own_wins"]) << file;
+        found = true;
+      }
+    EXPECT_TRUE(found) << file;
+  }
+}
+
+TEST(LeagueCli, CsvIsWrittenInTheRosterCsvsEncoding) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  auto r = RunCli({"--dir", dir.str(), "--seed", "2", "league", "-n", "20", "--csv", "LEAGUE.CSV",
+                   "--html", "LEAGUE.HTML"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string csv = dir.Read("LEAGUE.CSV");
+  EXPECT_EQ(csv.rfind("順位,チーム,ファイル,勝,敗,"_sj, 0), 0u);
+  EXPECT_NE(csv.find("\"魔物の群れ\",\"fight_rival.PFD\""_sj), std::string::npos);
+  EXPECT_NE(csv.find("\r\n"), std::string::npos);
+  const std::string html = dir.Read("LEAGUE.HTML");
+  EXPECT_NE(html.find(U8(u8"<td>魔物の群れ</td>")), std::string::npos);
+}
+
+TEST(HillCli, ChallengesClimbAndADamagedHillIsKept) {
+  GameDir dir;
+  ThreeOpponents(dir);
+  for (const char* file : {"fight_rival.PFD", "ONE.PFD", "TWO.PFD"}) {
+    auto r = RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge", file, "-n", "40",
+                     "--size", "2"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  auto shown = RunCli({"--dir", dir.str(), "hill", "--json"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  const nlohmann::json j = nlohmann::json::parse(shown.out);
+  EXPECT_EQ(j["size_limit"], 2);
+  EXPECT_EQ(j["challenges"], 3);
+  EXPECT_EQ(j["standings"].size(), 2u);
+  int oldest = 0;
+  for (const auto& age : j["ages"]) oldest = std::max(oldest, age.get<int>());
+  EXPECT_GE(oldest, 1);
+
+  std::string damaged = dir.Read("HILL.DAT");
+  damaged[12] ^= 1;
+  dir.Write("HILL.DAT", damaged);
+  auto refused = RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("damaged"), std::string::npos);
+  EXPECT_EQ(dir.Read("HILL.DAT"), damaged);
+}
+
+}  // namespace
