@@ -262,7 +262,10 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
     std::cout << (k + 1) << ". " << Percent(c.fresh.win_rate()) << " ("
               << IntervalText(c.fresh.win_rate_interval()) << ")  " << OrderNames(s.state, c.fresh)
               << "  (ranked " << c.ranked << " of " << r.orders.size()
-              << (c.no_clear_difference ? ", no clear difference" : "") << ")\n";
+              << (c.no_clear_difference          ? ", no clear difference"
+                  : c.difference_interval[0] > 0 ? ", clearly better than the first"
+                                                 : "")
+              << ")\n";
   }
   if (current >= 0) {
     const torvo::OrderForecast& order = r.orders[static_cast<std::size_t>(current)];

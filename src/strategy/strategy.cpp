@@ -212,25 +212,17 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
       f.bouts += bouts[j];
     }
   }
-  std::vector<std::size_t> rank(picked.size());
-  for (std::size_t k = 0; k < rank.size(); ++k) rank[k] = k;
-  std::stable_sort(rank.begin(), rank.end(), [&](std::size_t a, std::size_t b) {
-    const OrderForecast& x = picked[a].fresh;
-    const OrderForecast& y = picked[b].fresh;
-    if (x.own_wins != y.own_wins) return x.own_wins > y.own_wins;
-    return x.bouts < y.bouts;
-  });
-
+  // The rows keep the ranking's order: the fresh rates are then free of any choice made on them,
+  // so the first row's rate is an honest one for the order a player would pick.
   const double z = 1.959963984540054;
   const double n = static_cast<double>(per_order);
-  for (std::size_t r = 0; r < rank.size(); ++r) {
-    CheckedOrder c = picked[rank[r]];
-    if (r > 0) {
-      const std::size_t best = rank[0] * static_cast<std::size_t>(per_order);
-      const std::size_t self = rank[r] * static_cast<std::size_t>(per_order);
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    CheckedOrder c = picked[k];
+    if (k > 0) {
+      const std::size_t self = k * static_cast<std::size_t>(per_order);
       double sum = 0, sum_sq = 0;
       for (std::size_t i = 0; i < static_cast<std::size_t>(per_order); ++i) {
-        const double d = static_cast<double>(won[self + i]) - static_cast<double>(won[best + i]);
+        const double d = static_cast<double>(won[self + i]) - static_cast<double>(won[i]);
         sum += d;
         sum_sq += d * d;
       }

@@ -73,22 +73,23 @@ OrderRanking RankOrders(const GameState& prepared, int matches_per_order, int th
 // matches the ranking never saw: the first `count` orders of the ranking that differ in their
 // warriors (two orders whose positions hold warriors of the same data, name, abilities and
 // details alike, are one order: only the better placed is kept), each playing the same fresh
-// matches, match i seeded from (RecheckSeed(base_seed), i). Best first by the fresh wins, then
-// fewer bouts, then the place in the ranking.
+// matches, match i seeded from (RecheckSeed(base_seed), i). They stay in the ranking's order and
+// are compared with the first of them, match by match: sorting them again by the fresh rates
+// would flatter the new first row the way the ranking flattered the old one.
 struct CheckedOrder {
   OrderForecast fresh;  // the fresh matches only
   int ranked = 0;       // 1-based place in the ranking of the 120
-  // Own wins of this order minus those of the best, match by match over the fresh matches, as a
+  // Own wins of this order minus those of the first, match by match over the fresh matches, as a
   // share of the matches, with its 95% interval (normal, from the spread of the per-match
-  // differences).
+  // differences). An interval above 0 is an order clearly better than the first.
   double difference = 0;
   std::array<double, 2> difference_interval{};
-  // The interval holds 0: this order cannot be told from the best (false for the best itself).
+  // The interval holds 0: this order cannot be told from the first (false for the first itself).
   bool no_clear_difference = false;
 };
 
 struct OrderCheck {
-  std::vector<CheckedOrder> orders;  // best first
+  std::vector<CheckedOrder> orders;  // in the ranking's order
   int matches_per_order = 0;
   bool cancelled = false;
 };

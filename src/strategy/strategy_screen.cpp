@@ -462,9 +462,11 @@ void TFormStrategy::ShowRanking() {
     QStringList names;
     for (std::int32_t slot : o.lineup) names << FromField(work_.slots[slot].name);
     double mean = o.matches ? static_cast<double>(o.bouts) / o.matches : 0.0;
+    // Against the first row, match by match: cannot be told apart, or (rarely) clearly better.
     QTableWidgetItem* verdict = Cell(r == 0                        ? QStringLiteral(u"－")
                                      : checked.no_clear_difference ? QStringLiteral(u"差なし")
-                                                                   : QString());
+                                     : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
+                                                                          : QString());
     verdict->setToolTip(QStringLiteral(u"1位との差 %1 ポイント（95％の幅 %2～%3）")
                             .arg(QString::number(checked.difference * 100, 'f', 1),
                                  QString::number(checked.difference_interval[0] * 100, 'f', 1),

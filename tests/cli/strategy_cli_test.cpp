@@ -192,7 +192,8 @@ TEST(StrategyCli, OrdersAllInJsonBestFiveInText) {
   EXPECT_EQ(five["rechecked"][0]["no_clear_difference"], false);
   for (std::size_t k = 1; k < 5; ++k) {
     const auto& c = five["rechecked"][k];
-    EXPECT_LE(c["own_wins"], five["rechecked"][k - 1]["own_wins"]);
+    // In the ranking's order, not sorted again by the fresh matches.
+    EXPECT_GT(c["ranked"], five["rechecked"][k - 1]["ranked"]);
     const double lo = c["difference_95"][0].get<double>(), hi = c["difference_95"][1].get<double>();
     EXPECT_EQ(c["no_clear_difference"], lo <= 0 && hi >= 0) << k;
     EXPECT_DOUBLE_EQ(

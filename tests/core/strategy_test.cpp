@@ -391,8 +391,8 @@ TEST(OrderCheck, IdenticalWarriorsAreOneOrder) {
 
 // The two parties of Prepared with the own five in roster order: the order the ranking puts first
 // also wins the most fresh matches, two of the next four fall clearly behind it and are not
-// marked, the two that come close are. A seeded run, pinned: a slip in the seeds, the sorting or
-// the paired test changes it.
+// marked, the two that come close are. The rows keep the ranking's order. A seeded run, pinned: a
+// slip in the seeds, the order of the rows or the paired test changes it.
 TEST(OrderCheck, AClearlyBestOrderLeadsAndTheWorseAreNotMarked) {
   GameState prepared = Prepared();
   prepared.lineup = {0, 1, 2, 3, 4};
@@ -407,7 +407,7 @@ TEST(OrderCheck, AClearlyBestOrderLeadsAndTheWorseAreNotMarked) {
     int ranked;
     std::int64_t fresh_wins;
     bool marked;
-  } want[] = {{1, 992, false}, {3, 990, true}, {2, 984, false}, {4, 984, true}, {5, 964, false}};
+  } want[] = {{1, 992, false}, {2, 984, false}, {3, 990, true}, {4, 984, true}, {5, 964, false}};
   for (std::size_t k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     const torvo::CheckedOrder& c = check.orders[k];
@@ -423,9 +423,9 @@ TEST(OrderCheck, AClearlyBestOrderLeadsAndTheWorseAreNotMarked) {
       EXPECT_LT(c.difference_interval[0], c.difference);
     }
   }
-  // The paired interval of the third: 8 matches more lost by it than by the best, and so on.
-  EXPECT_NEAR(check.orders[2].difference_interval[0], -0.0153, 5e-5);
-  EXPECT_NEAR(check.orders[2].difference_interval[1], -0.0007, 5e-5);
+  // The paired interval of the second: 8 matches more lost by it than by the first, none better.
+  EXPECT_NEAR(check.orders[1].difference_interval[0], -0.0153, 5e-5);
+  EXPECT_NEAR(check.orders[1].difference_interval[1], -0.0007, 5e-5);
   // The first run flattered its leader: 396 of 400 there.
   EXPECT_EQ(r.orders[0].own_wins, 396);
 }
