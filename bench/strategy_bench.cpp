@@ -9,6 +9,12 @@
 //                                        again with fresh seeds at recheck per order (default
 //                                        20000), and tells whether the first best order is still
 //                                        best within its interval
+//   strategy_bench honest [matches] [truth] [runs] [attack]
+//                                        what the orders tab shows for its first row, before and
+//                                        after the fresh re-measure, against the same order
+//                                        measured on truth matches (default 20000) of a seed of its
+//                                        own, for runs base seeds (default 5), with the means;
+//                                        attack is added to every opponent's (default 0)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +33,6 @@ using bench::Median;
 using bench::Prepared;
 
 using Clock = std::chrono::steady_clock;
-
 
 template <typename F>
 double Seconds(F&& f) {
@@ -70,14 +75,16 @@ int Cost(int matches, int rounds) {
       }
     }
     const double ts = Median(sim), tf = Median(fc);
-    std::printf("  %d thread(s): simulate %.4f s, forecast %.4f s, ratio forecast / simulate %.3f\n",
-                threads, ts, tf, tf / ts);
+    std::printf(
+        "  %d thread(s): simulate %.4f s, forecast %.4f s, ratio forecast / simulate %.3f\n",
+        threads, ts, tf, tf / ts);
   }
 
   std::vector<double> orders;
   torvo::OrderRanking ranking;
   for (int r = 0; r < 3; ++r)
-    orders.push_back(Seconds([&] { ranking = torvo::RankOrders(prepared, matches, 2, base_seed); }));
+    orders.push_back(
+        Seconds([&] { ranking = torvo::RankOrders(prepared, matches, 2, base_seed); }));
   const double to = Median(orders);
   std::printf("all 120 orders x %d matches on 2 threads: %.2f s (%.0f matches/s)\n", matches, to,
               120.0 * matches / to);
@@ -110,8 +117,8 @@ int Recheck(int matches, int recheck) {
   std::printf("the same at %d:   %s  %.2f%% (%.2f%% to %.2f%%), rank %d\n", recheck,
               OrderText(re).c_str(), 100 * re.win_rate(), 100 * re_ci[0], 100 * re_ci[1],
               static_cast<int>(found - again.orders.begin()) + 1);
-  std::printf("best at %d:       %s  %.2f%% (%.2f%% to %.2f%%)\n", recheck,
-              OrderText(top).c_str(), 100 * top.win_rate(), 100 * top_ci[0], 100 * top_ci[1]);
+  std::printf("best at %d:       %s  %.2f%% (%.2f%% to %.2f%%)\n", recheck, OrderText(top).c_str(),
+              100 * top.win_rate(), 100 * top_ci[0], 100 * top_ci[1]);
   std::printf("the other top five at %d:", recheck);
   for (std::size_t k = 1; k < 5; ++k)
     std::printf("  %s %.2f%%", OrderText(again.orders[k]).c_str(),
@@ -124,9 +131,48 @@ int Recheck(int matches, int recheck) {
   return ok ? 0 : 1;
 }
 
+int Honest(int matches, int truth, int runs, int opponent_attack) {
+  torvo::GameState prepared = Prepared();
+  for (int p = 0; p < torvo::kPartySize; ++p) {
+    prepared.slots[static_cast<std::size_t>(torvo::kOpponentFirst + p)].ability.at +=
+        opponent_attack;
+    torvo::RederiveClass(prepared, torvo::kOpponentFirst + p);
+  }
+  double ranked_sum = 0, fresh_sum = 0, truth_sum = 0;
+  std::printf(
+      "first row of the orders tab at %d matches per order, truth at %d matches, opponents' "
+      "attack +%d\n",
+      matches, truth, opponent_attack);
+  std::printf("%-10s  %-10s  %8s  %8s  %8s\n", "base seed", "order", "ranked", "fresh", "truth");
+  for (int run = 0; run < runs; ++run) {
+    const std::uint32_t base = 20240310u + static_cast<std::uint32_t>(run);
+    const torvo::OrderRanking ranking = torvo::RankOrders(prepared, matches, 2, base);
+    const torvo::OrderCheck check = torvo::RecheckBestOrders(prepared, ranking, matches, 2, base);
+    const torvo::CheckedOrder& shown = check.orders.front();
+    const torvo::OrderForecast& ranked = ranking.orders[static_cast<std::size_t>(shown.ranked - 1)];
+    const torvo::OrderForecast& top = ranking.orders.front();
+    torvo::GameState order = prepared;
+    order.lineup = shown.fresh.lineup;
+    const torvo::MatchForecast measured = torvo::ForecastMatches(order, truth, 2, 777 + base);
+    std::printf("%-10u  %-10s  %7.2f%%  %7.2f%%  %7.2f%%   (ranking's first: %s %.2f%%)\n", base,
+                OrderText(shown.fresh).c_str(), 100 * ranked.win_rate(),
+                100 * shown.fresh.win_rate(), 100 * measured.win_rate(), OrderText(top).c_str(),
+                100 * top.win_rate());
+    ranked_sum += top.win_rate();
+    fresh_sum += shown.fresh.win_rate();
+    truth_sum += measured.win_rate();
+  }
+  std::printf("means: first row before %.2f%%, first row now %.2f%%, its truth %.2f%%\n",
+              100 * ranked_sum / runs, 100 * fresh_sum / runs, 100 * truth_sum / runs);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "honest") == 0)
+    return Honest(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 20000,
+                  argc > 4 ? std::atoi(argv[4]) : 5, argc > 5 ? std::atoi(argv[5]) : 0);
   if (argc > 1 && std::strcmp(argv[1], "recheck") == 0)
     return Recheck(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 20000);
   return Cost(argc > 1 ? std::atoi(argv[1]) : 2000, argc > 2 ? std::atoi(argv[2]) : 15);

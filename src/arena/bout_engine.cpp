@@ -116,6 +116,7 @@ void Bout::Strike(int s) {
   const CombatantBoost& boost = state_.combatant_boost[s];
   std::int32_t n = PhysicalDamage(state_, s, boost.war_god + 1, boost.counter);
   state_.combatant_ability[t].hp -= n;
+  if (ports_.actions) ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
   if (!text_) return;
   std::string first(Name(s));
   if (ShowsOwnNames(s)) {
@@ -141,6 +142,7 @@ void Bout::Spell(int s) {
   std::int32_t n = MagicDamage(state_, s, boost.war_god + 1, boost.counter);
   if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
   state_.combatant_ability[t].hp -= n;
+  if (ports_.actions) ports_.actions->Acted({s, level, boost.war_god + 1, boost.counter != 0, n});
   if (!text_) return;
   int index = std::max(level, 1) - 1;
   std::string spell = ShowsOwnNames(s) ? std::string(FieldText(Slot(s).magic_names[index]))

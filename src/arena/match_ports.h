@@ -7,6 +7,7 @@
 //   board       the arena's versus panel, pairing picture and running state (a match only)
 //   music       the background music switch (a match only)
 //   box         message boxes (null: nothing shown, every question answered No)
+//   actions     what each strike and spell of a bout dealt (null: nobody counts)
 // Texts are CP932. The engine calls the ports on the one thread that owns the state. Every draw,
 // pause and gauge update happens whichever ports are given, so a bout's course never depends on
 // what is shown.
@@ -69,6 +70,23 @@ class MatchBoard : public BoutGauges {
   virtual void RefreshOpponents() = 0;
 };
 
+// One strike or spell as the engine carried it out: the acting side, the spell level (0 a strike),
+// the power and counter-attack it was dealt with, and the damage before the target's hit points
+// were lowered.
+struct ActionReport {
+  int side = 0;
+  int level = 0;
+  int power = 1;
+  bool counter = false;
+  int damage = 0;
+};
+
+class ActionWatch {
+ public:
+  virtual ~ActionWatch() = default;
+  virtual void Acted(const ActionReport& action) = 0;
+};
+
 struct BoutPorts {
   Commentary* commentary = nullptr;
   Pacing* pacing = nullptr;
@@ -76,6 +94,7 @@ struct BoutPorts {
   Box* box = nullptr;
   // The caption of the pre-bout notice of "停止する" (CP932); the arena's when null.
   const char* notice_caption = nullptr;
+  ActionWatch* actions = nullptr;
 };
 
 struct MatchPorts {

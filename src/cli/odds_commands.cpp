@@ -1,10 +1,13 @@
-// odds: the exact damage odds of two warriors on each other, strike by strike and spell by spell.
+// odds: the exact damage odds of two warriors on each other, strike by strike and spell by spell,
+// beside the damage the real engine deals in seeded bouts between the two.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "arena/combat_rules.h"
 #include "cli/cli_context.h"
@@ -18,8 +21,12 @@ struct OddsOptions {
   std::string a, b;
   std::string opponent;
   int actions = 5;
+  int bouts = 2000;
   bool json = false;
 };
+
+// The measured column is reproducible without --seed.
+constexpr std::uint32_t kMeasuredSeed = 1;
 
 // "0".."9" is a roster index, "o0".."o4" an opponent position; the table slot, or -1.
 int SlotOf(const std::string& arg) {
@@ -68,16 +75,39 @@ struct Row {
   torvo::ActionChoice choice;
   torvo::DamageDistribution damage;
   std::vector<double> knock_out;
+  torvo::MeasuredDamage measured;
 };
 
-std::vector<Row> RowsOf(const torvo::GameState& state, int attacker, int defender, int actions) {
+std::vector<Row> RowsOf(const torvo::GameState& state, int attacker, int defender, int actions,
+                        const torvo::MeasuredOdds& measured) {
   std::vector<Row> rows;
-  for (const torvo::ActionChoice& c : torvo::UsableActions(state.slots[attacker].ability)) {
+  const auto choices = torvo::UsableActions(state.slots[attacker].ability);
+  for (std::size_t r = 0; r < choices.size(); ++r) {
+    const torvo::ActionChoice& c = choices[r];
     torvo::DamageDistribution d = torvo::ActionOdds(state, attacker, defender, c.action);
     std::vector<double> ko = torvo::KnockOutChance(d, state.slots[defender].ability.hp, actions);
-    rows.push_back({c, std::move(d), std::move(ko)});
+    rows.push_back({c, std::move(d), std::move(ko), measured.by_action[r]});
   }
   return rows;
+}
+
+nlohmann::json MeasuredJson(const torvo::MeasuredDamage& m) {
+  nlohmann::json out = {{"actions", m.actions}, {"mean", m.actions ? m.mean() : 0.0}};
+  const auto ci = m.interval();
+  out["mean_95"] = m.actions > 1 ? nlohmann::json{ci[0], ci[1]} : nlohmann::json(nullptr);
+  return out;
+}
+
+// "7.31+-0.05", "7.00" from one action, "-" from none.
+std::string MeasuredText(const torvo::MeasuredDamage& m) {
+  if (m.actions == 0) return "-";
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(2) << m.mean();
+  if (m.actions > 1) {
+    const auto ci = m.interval();
+    out << "+-" << (ci[1] - ci[0]) / 2;
+  }
+  return out.str();
 }
 
 nlohmann::json RowsJson(const std::vector<Row>& rows) {
@@ -98,7 +128,8 @@ nlohmann::json RowsJson(const std::vector<Row>& rows) {
                    {"dodge", r.damage.dodge},
                    {"graze", r.damage.graze},
                    {"probability", r.damage.probability},
-                   {"knock_out", std::vector<double>(r.knock_out.begin() + 1, r.knock_out.end())}});
+                   {"knock_out", std::vector<double>(r.knock_out.begin() + 1, r.knock_out.end())},
+                   {"measured", MeasuredJson(r.measured)}});
   }
   return out;
 }
@@ -119,7 +150,7 @@ void PrintRows(const torvo::GameState& state, int attacker, int defender,
             << state.slots[defender].ability.hp << " hit points), match-up "
             << MatchUpName(rows.front().damage.match_up) << "\n"
             << "action                            range    mean  dodge  graze  knock-out within 1.."
-            << actions << "\n";
+            << actions << "   real mean (95%)\n";
   for (const Row& r : rows) {
     std::ostringstream range;
     range << r.damage.min() << "-" << r.damage.max();
@@ -129,7 +160,7 @@ void PrintRows(const torvo::GameState& state, int attacker, int defender,
               << Percent(r.damage.dodge) << std::setw(7) << Percent(r.damage.graze) << " ";
     for (std::size_t k = 1; k < r.knock_out.size(); ++k)
       std::cout << std::setw(7) << Percent(r.knock_out[k]);
-    std::cout << "\n";
+    std::cout << "   real " << MeasuredText(r.measured) << "\n";
   }
   std::cout << "damage in percent by value:\n";
   for (const Row& r : rows) {
@@ -159,14 +190,17 @@ void ShowOdds(CliContext& ctx, const OddsOptions& o) {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
   }
-  const std::vector<Row> a_on_b = RowsOf(state, a, b, o.actions);
-  const std::vector<Row> b_on_a = RowsOf(state, b, a, o.actions);
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::uint32_t seed = ctx.seed ? *ctx.seed : kMeasuredSeed;
+  const std::vector<Row> a_on_b =
+      RowsOf(state, a, b, o.actions, torvo::MeasureDamage(state, a, b, o.bouts, threads, seed));
+  const std::vector<Row> b_on_a =
+      RowsOf(state, b, a, o.actions, torvo::MeasureDamage(state, b, a, o.bouts, threads, seed));
 
   if (o.json) {
-    nlohmann::json out = {{"a", WarriorOf(state, a)},
-                          {"b", WarriorOf(state, b)},
-                          {"actions", o.actions},
-                          {"a_on_b", RowsJson(a_on_b)},
+    nlohmann::json out = {{"a", WarriorOf(state, a)},  {"b", WarriorOf(state, b)},
+                          {"actions", o.actions},      {"measured_bouts", o.bouts},
+                          {"measured_seed", seed},     {"a_on_b", RowsJson(a_on_b)},
                           {"b_on_a", RowsJson(b_on_a)}};
     if (!o.opponent.empty()) out["opponent_file"] = o.opponent;
     std::cout << out.dump(2) << "\n";
@@ -177,14 +211,20 @@ void ShowOdds(CliContext& ctx, const OddsOptions& o) {
   PrintWarrior(state, b);
   PrintRows(state, a, b, a_on_b, o.actions);
   PrintRows(state, b, a, b_on_a, o.actions);
-  std::cout << "\n* not open to the attacker at full magic points\n";
+  std::cout << "\n* not open to the attacker at full magic points\n"
+            << "mean, dodge, graze, knock-out: exact, every draw taken as independent; real: the "
+               "mean damage in "
+            << o.bouts << " bouts of the two through the game's own generator (seed " << seed
+            << ")\n";
 }
 
 }  // namespace
 
 void AddOddsCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* odds = app.add_subcommand(
-      "odds", "Exact damage odds of two warriors on each other: strikes, spells, knock-outs");
+      "odds",
+      "Exact damage odds of two warriors on each other: strikes, spells, knock-outs; beside "
+      "them the mean damage the real engine deals in seeded bouts of the two");
   auto o = std::make_shared<OddsOptions>();
   odds->add_option("A", o->a, "Roster index 0-9, or opponent position o0-o4")->required();
   odds->add_option("B", o->b, "Roster index 0-9, or opponent position o0-o4")->required();
@@ -192,6 +232,9 @@ void AddOddsCommands(CLI::App& app, CliContext& ctx) {
                    "Party file of the game folder whose five are o0-o4 (needed for o0-o4)");
   odds->add_option("-k", o->actions, "Knock-out chances within 1..K actions (default 5)")
       ->check(CLI::Range(1, 100));
+  odds->add_option("--bouts", o->bouts,
+                   "Bouts of the two for the measured column (default 2000; seed 1 unless --seed)")
+      ->check(CLI::Range(1, 10000000));
   odds->add_flag("--json", o->json, "One JSON object");
   odds->callback([&ctx, o] { ShowOdds(ctx, *o); });
 }

@@ -72,7 +72,15 @@ void Forecast(CliContext& ctx, const StrategyOptions& o) {
   Setup s = Prepare(ctx, o);
   Stopwatch watch;
   torvo::MatchForecast f = torvo::ForecastMatches(s.state, o.count, s.threads, s.base);
-  watch.Report("forecast", f.matches, "matches", s.threads);
+  // The same parties with the roles swapped, on the same seeds: the other player plays the own
+  // file, and the own five's wins are that side's losses.
+  const torvo::MatchForecast swapped =
+      torvo::ForecastMatches(torvo::SwapRoles(s.state), o.count, s.threads, s.base);
+  watch.Report("forecast", f.matches + swapped.matches, "matches", s.threads);
+  const std::int64_t file_wins = swapped.own_losses();
+  const double file_rate =
+      swapped.matches ? static_cast<double>(file_wins) / static_cast<double>(swapped.matches) : 0.0;
+  const auto file_ci = torvo::WilsonInterval(file_wins, swapped.matches);
 
   const auto ci = f.win_rate_interval();
   const int toughest = f.toughest_opponent();
@@ -92,6 +100,10 @@ void Forecast(CliContext& ctx, const StrategyOptions& o) {
                                 {"position_name", PositionName(toughest)},
                                 {"name", WarriorName(s.state, toughest_slot)},
                                 {"own_warriors_beaten", f.opponent_bouts_won[toughest]}};
+    out["played_by_opponent"] = {{"matches", swapped.matches},
+                                 {"own_wins", file_wins},
+                                 {"win_rate", file_rate},
+                                 {"win_rate_95", {file_ci[0], file_ci[1]}}};
     std::cout << out.dump(2) << "\n";
     return;
   }
@@ -108,7 +120,9 @@ void Forecast(CliContext& ctx, const StrategyOptions& o) {
     std::cout << "  " << PositionName(e) << " " << f.opponent_bouts_won[e];
   std::cout << "\ntoughest opponent: " << PositionName(toughest) << " "
             << WarriorName(s.state, toughest_slot) << " (beat " << f.opponent_bouts_won[toughest]
-            << " own warriors)\n";
+            << " own warriors)\n"
+            << "played by the opponent (roles swapped, own file against their five): own wins "
+            << file_wins << ", " << Percent(file_rate) << " (" << IntervalText(file_ci) << ")\n";
 }
 
 void Matrix(CliContext& ctx, const StrategyOptions& o) {
@@ -175,8 +189,11 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   Setup s = Prepare(ctx, o);
   Stopwatch watch;
   torvo::OrderRanking r = torvo::RankOrders(s.state, o.count, s.threads, s.base);
-  watch.Report("orders of", static_cast<std::int64_t>(o.count) * torvo::kOrderCount, "matches",
-               s.threads);
+  const torvo::OrderCheck check = torvo::RecheckBestOrders(s.state, r, o.count, s.threads, s.base);
+  watch.Report("orders of",
+               static_cast<std::int64_t>(o.count) *
+                   (torvo::kOrderCount + static_cast<std::int64_t>(check.orders.size())),
+               "matches", s.threads);
 
   int current = -1;
   for (std::size_t k = 0; k < r.orders.size(); ++k)
@@ -203,18 +220,46 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
                                                      : 0.0}});
     }
     out["orders"] = orders;
+    nlohmann::json rechecked = nlohmann::json::array();
+    for (std::size_t k = 0; k < check.orders.size(); ++k) {
+      const torvo::CheckedOrder& c = check.orders[k];
+      const torvo::OrderForecast& order = c.fresh;
+      const auto ci = order.win_rate_interval();
+      nlohmann::json names = nlohmann::json::array();
+      for (std::int32_t slot : order.lineup) names.push_back(WarriorName(s.state, slot));
+      rechecked.push_back({{"rank", k + 1},
+                           {"ranked", c.ranked},
+                           {"lineup", order.lineup},
+                           {"names", names},
+                           {"matches", order.matches},
+                           {"own_wins", order.own_wins},
+                           {"win_rate", order.win_rate()},
+                           {"win_rate_95", {ci[0], ci[1]}},
+                           {"mean_bouts", order.matches ? static_cast<double>(order.bouts) /
+                                                              static_cast<double>(order.matches)
+                                                        : 0.0},
+                           {"difference", c.difference},
+                           {"difference_95", {c.difference_interval[0], c.difference_interval[1]}},
+                           {"no_clear_difference", c.no_clear_difference}});
+    }
+    out["rechecked"] = rechecked;
     std::cout << out.dump(2) << "\n";
     return;
   }
   std::cout << Utf8(s.state.own_party_name) << " vs " << Utf8(s.state.opponent_party_name) << " ("
             << o.opponent << "), " << o.count << " matches for each of " << r.orders.size()
             << " orders\n"
-            << "best orders:\n";
-  for (std::size_t k = 0; k < r.orders.size() && k < 5; ++k) {
-    const torvo::OrderForecast& order = r.orders[k];
-    std::cout << (k + 1) << ". " << Percent(order.win_rate()) << " ("
-              << IntervalText(order.win_rate_interval()) << ")  " << OrderNames(s.state, order)
-              << "\n";
+            << "best orders, measured again on " << check.matches_per_order
+            << " fresh matches each:\n";
+  for (std::size_t k = 0; k < check.orders.size(); ++k) {
+    const torvo::CheckedOrder& c = check.orders[k];
+    std::cout << (k + 1) << ". " << Percent(c.fresh.win_rate()) << " ("
+              << IntervalText(c.fresh.win_rate_interval()) << ")  " << OrderNames(s.state, c.fresh)
+              << "  (ranked " << c.ranked << " of " << r.orders.size()
+              << (c.no_clear_difference          ? ", no clear difference"
+                  : c.difference_interval[0] > 0 ? ", clearly better than the first"
+                                                 : "")
+              << ")\n";
   }
   if (current >= 0) {
     const torvo::OrderForecast& order = r.orders[static_cast<std::size_t>(current)];
@@ -242,14 +287,14 @@ CLI::App* AddStrategyCommand(CLI::App& app, CliContext& ctx, const char* name,
 
 void AddStrategyCommands(CLI::App& app, CliContext& ctx) {
   AddStrategyCommand(app, ctx, "forecast",
-                     "The own line-up's chances against a party file: win rate, bouts, survivors "
-                     "and the toughest opponent",
+                     "The own line-up's chances against a party file: win rate, bouts, survivors, "
+                     "the toughest opponent, and the own file played by the opponent",
                      "Number of matches (default 2000)", 2000, Forecast);
   AddStrategyCommand(app, ctx, "matrix",
                      "Single-bout win rates of each own warrior against each opponent warrior",
                      "Bouts per pairing (default 1000)", 1000, Matrix);
   AddStrategyCommand(app, ctx, "orders",
-                     "All 120 orders of the own five against a party file, the best first (all "
-                     "of them with --json)",
+                     "All 120 orders of the own five against a party file; the best five "
+                     "measured again on fresh matches (all 120 as ranked with --json)",
                      "Matches per order (default 2000)", 2000, Orders);
 }

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
+#include <memory>
 #include <utility>
 
+#include "arena/bout_engine.h"
+#include "arena/match_ports.h"
+#include "arena/match_simulation.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -206,6 +212,99 @@ std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp
     chance[static_cast<std::size_t>(k)] = std::min(knocked_out, 1.0);
   }
   return chance;
+}
+
+double MeasuredDamage::mean() const { return actions ? sum / static_cast<double>(actions) : 0.0; }
+
+std::array<double, 2> MeasuredDamage::interval() const {
+  if (actions < 2)
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  const double n = static_cast<double>(actions);
+  const double m = sum / n;
+  const double variance = std::max(0.0, (sum_sq - n * m * m) / (n - 1));
+  const double half = 1.959963984540054 * std::sqrt(variance / n);
+  return {m - half, m + half};
+}
+
+int ActionRow(int level, int power, bool counter) {
+  if (level < 0 || level > 3) return -1;
+  CombatAction action{level, counter      ? Summon::kSpirit
+                             : power == 2 ? Summon::kWarGod
+                                          : Summon::kNone};
+  // After the spirit one row stands for every spell level.
+  if (counter && level > 0) action.level = 1;
+  for (std::size_t r = 0; r < kCombatActions.size(); ++r)
+    if (kCombatActions[r] == action) return static_cast<int>(r);
+  return -1;
+}
+
+namespace {
+
+class DamageCount : public ActionWatch {
+ public:
+  explicit DamageCount(int side) : side_(side) {}
+  void Acted(const ActionReport& a) override {
+    if (a.side != side_) return;
+    const int row = ActionRow(a.level, a.power, a.counter);
+    if (row < 0) return;
+    MeasuredDamage& m = rows[static_cast<std::size_t>(row)];
+    ++m.actions;
+    m.sum += a.damage;
+    m.sum_sq += static_cast<double>(a.damage) * a.damage;
+  }
+  std::array<MeasuredDamage, kCombatActions.size()> rows{};
+  std::int64_t bouts = 0;
+
+ private:
+  int side_;
+};
+
+}  // namespace
+
+MeasuredOdds MeasureDamage(const GameState& state, int attacker_slot, int defender_slot, int bouts,
+                           int threads, std::uint32_t base_seed, RunControl* control) {
+  const int side = attacker_slot >= kOpponentFirst && defender_slot < kOpponentFirst ? 1 : 0;
+  const std::int64_t jobs = std::max(bouts, 0);
+  const int workers = BatchWorkers(jobs, threads);
+  std::vector<std::unique_ptr<GameState>> states;
+  std::vector<std::unique_ptr<DamageCount>> counts;
+  for (int w = 0; w < workers; ++w) {
+    auto s = std::make_unique<GameState>(state);
+    // As a simulated match plays its bouts: no waits, nothing shown.
+    s->bout_speed = s->arena_speed;
+    s->bout_detail = s->arena_detail;
+    s->fast_forward = 1;
+    states.push_back(std::move(s));
+    counts.push_back(std::make_unique<DamageCount>(side));
+  }
+  BatchWatch watch;
+  if (control) watch = {&control->done, &control->cancel};
+  const bool complete = RunBatch(
+      jobs, workers,
+      [&](int w, std::int64_t j) {
+        GameState& s = *states[static_cast<std::size_t>(w)];
+        DamageCount& count = *counts[static_cast<std::size_t>(w)];
+        s.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(j)));
+        LoadCombatant(s, attacker_slot, side);
+        LoadCombatant(s, defender_slot, 1 - side);
+        BoutPorts ports;
+        ports.actions = &count;
+        RunBout(s, ports);
+        ++count.bouts;
+      },
+      watch);
+
+  MeasuredOdds odds;
+  for (const auto& count : counts) {
+    odds.bouts += count->bouts;
+    for (std::size_t r = 0; r < kCombatActions.size(); ++r) {
+      odds.by_action[r].actions += count->rows[r].actions;
+      odds.by_action[r].sum += count->rows[r].sum;
+      odds.by_action[r].sum_sq += count->rows[r].sum_sq;
+    }
+  }
+  odds.cancelled = !complete;
+  return odds;
 }
 
 }  // namespace torvo

@@ -12,12 +12,14 @@
 // is then the defender's agility + 1 and power no longer matters).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "arena/combat_rules.h"
 #include "state/game_state.h"
+#include "state/run_control.h"
 
 namespace torvo {
 
@@ -69,5 +71,35 @@ DamageDistribution ActionOdds(const GameState& state, int attacker_slot, int def
 // distribution independently, take a defender from full_hp to 0 or below. chance[0] is 1 only
 // when full_hp <= 0. Exact convolution, capped at full_hp.
 std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp, int max_actions);
+
+// The same odds as the game really deals them. The exact figures above take every draw as
+// independent of the one before; the game's generator is not made so (a dodge draw taken right
+// after a spread draw leans with it), so the real engine is asked as well: many bouts between the
+// two warriors, each seeded from (base_seed, bout), and every strike and spell the attacker deals
+// the defender in them is counted under its action of kCombatActions. The attacker is side 0 of
+// the bouts, as an own warrior is, unless it is an opponent (slots 10..14) meeting a roster
+// warrior; then it is side 1.
+struct MeasuredDamage {
+  std::int64_t actions = 0;
+  double sum = 0;
+  double sum_sq = 0;
+  double mean() const;
+  // The 95% interval of the mean (normal, from the spread of the damages); the whole line when
+  // fewer than two actions were seen.
+  std::array<double, 2> interval() const;
+};
+
+struct MeasuredOdds {
+  std::array<MeasuredDamage, kCombatActions.size()> by_action{};  // as kCombatActions
+  std::int64_t bouts = 0;
+  bool cancelled = false;
+};
+
+// The row of kCombatActions an action dealt with this spell level (0 a strike), power and
+// counter-attack falls under; -1 for none.
+int ActionRow(int level, int power, bool counter);
+
+MeasuredOdds MeasureDamage(const GameState& state, int attacker_slot, int defender_slot, int bouts,
+                           int threads, std::uint32_t base_seed, RunControl* control = nullptr);
 
 }  // namespace torvo

@@ -1,10 +1,12 @@
 #include "strategy/strategy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "arena/bout_engine.h"
 #include "arena/match_simulation.h"
+#include "state/sjis.h"
 
 namespace torvo {
 
@@ -124,6 +126,133 @@ OrderRanking RankOrders(const GameState& prepared, int matches_per_order, int th
                      return a.bouts < b.bouts;
                    });
   return ranking;
+}
+
+std::uint32_t RecheckSeed(std::uint32_t base_seed) {
+  // The seed of a match number no run plays, so the fresh matches start from a stream of their own.
+  return MatchSeed(base_seed, 0xFFFFFFFFu);
+}
+
+namespace {
+
+bool SameWarriorData(const WarriorSlot& a, const WarriorSlot& b) {
+  auto same = [](const auto& x, const auto& y) { return FieldText(x) == FieldText(y); };
+  if (!same(a.name, b.name) || !(a.ability == b.ability) || a.use_detail != b.use_detail)
+    return false;
+  if (!same(a.profile, b.profile) || !same(a.start_line, b.start_line) ||
+      !same(a.win_line, b.win_line) || !same(a.lose_line, b.lose_line))
+    return false;
+  for (std::size_t k = 0; k < a.magic_names.size(); ++k)
+    if (!same(a.magic_names[k], b.magic_names[k])) return false;
+  for (std::size_t k = 0; k < a.attack_names.size(); ++k)
+    if (!same(a.attack_names[k], b.attack_names[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool SameWarriors(const GameState& state, const Lineup& a, const Lineup& b) {
+  for (int p = 0; p < kPartySize; ++p)
+    if (!SameWarriorData(state.slots.at(static_cast<std::size_t>(a[p])),
+                         state.slots.at(static_cast<std::size_t>(b[p]))))
+      return false;
+  return true;
+}
+
+OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& ranking,
+                             int matches_per_order, int threads, std::uint32_t base_seed, int count,
+                             RunControl* control) {
+  OrderCheck check;
+  check.matches_per_order = std::max(matches_per_order, 0);
+  std::vector<CheckedOrder> picked;
+  for (std::size_t k = 0; k < ranking.orders.size(); ++k) {
+    if (static_cast<int>(picked.size()) >= count) break;
+    const Lineup& lineup = ranking.orders[k].lineup;
+    const bool seen = std::any_of(picked.begin(), picked.end(), [&](const CheckedOrder& c) {
+      return SameWarriors(prepared, c.fresh.lineup, lineup);
+    });
+    if (seen) continue;
+    CheckedOrder c;
+    c.fresh.lineup = lineup;
+    c.ranked = static_cast<int>(k) + 1;
+    picked.push_back(c);
+  }
+
+  const std::int64_t per_order = check.matches_per_order;
+  const std::int64_t jobs = per_order * static_cast<std::int64_t>(picked.size());
+  const int workers = BatchWorkers(jobs, threads);
+  std::vector<std::unique_ptr<GameState>> states;
+  for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
+  // Match by match, for the paired differences: a win is 1, and the bouts of each match.
+  std::vector<std::uint8_t> won(static_cast<std::size_t>(jobs), 0);
+  std::vector<std::int32_t> bouts(static_cast<std::size_t>(jobs), 0);
+  const std::uint32_t fresh_base = RecheckSeed(base_seed);
+  const bool complete = RunBatch(
+      jobs, workers,
+      [&](int w, std::int64_t j) {
+        GameState& state = *states[static_cast<std::size_t>(w)];
+        state.lineup = picked[static_cast<std::size_t>(j / per_order)].fresh.lineup;
+        state.seeds = SeedSource(MatchSeed(fresh_base, static_cast<std::uint32_t>(j % per_order)));
+        const MatchOutcome out = SimulateMatch(state);
+        won[static_cast<std::size_t>(j)] = out.winner == 0 ? 1 : 0;
+        bouts[static_cast<std::size_t>(j)] = out.bouts;
+      },
+      WatchOf(control));
+  if (!complete) {
+    check.cancelled = true;
+    return check;
+  }
+
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    OrderForecast& f = picked[k].fresh;
+    f.matches = per_order;
+    for (std::int64_t i = 0; i < per_order; ++i) {
+      const auto j = static_cast<std::size_t>(static_cast<std::int64_t>(k) * per_order + i);
+      f.own_wins += won[j];
+      f.bouts += bouts[j];
+    }
+  }
+  // The rows keep the ranking's order: the fresh rates are then free of any choice made on them,
+  // so the first row's rate is an honest one for the order a player would pick.
+  const double z = 1.959963984540054;
+  const double n = static_cast<double>(per_order);
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    CheckedOrder c = picked[k];
+    if (k > 0) {
+      const std::size_t self = k * static_cast<std::size_t>(per_order);
+      double sum = 0, sum_sq = 0;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(per_order); ++i) {
+        const double d = static_cast<double>(won[self + i]) - static_cast<double>(won[i]);
+        sum += d;
+        sum_sq += d * d;
+      }
+      c.difference = per_order > 0 ? sum / n : 0.0;
+      // Too few matches to estimate a spread: nothing can be told apart.
+      double half = 1.0;
+      if (per_order >= 2) {
+        const double variance = std::max(0.0, (sum_sq - n * c.difference * c.difference) / (n - 1));
+        half = z * std::sqrt(variance / n);
+      }
+      c.difference_interval = {c.difference - half, c.difference + half};
+      c.no_clear_difference = c.difference_interval[0] <= 0 && c.difference_interval[1] >= 0;
+    }
+    check.orders.push_back(c);
+  }
+  return check;
+}
+
+GameState SwapRoles(const GameState& prepared) {
+  GameState swapped = prepared;
+  for (int p = 0; p < kPartySize; ++p) {
+    swapped.slots[static_cast<std::size_t>(p)] =
+        prepared.slots[static_cast<std::size_t>(kOpponentFirst + p)];
+    swapped.slots[static_cast<std::size_t>(kOpponentFirst + p)] =
+        prepared.slots[static_cast<std::size_t>(prepared.lineup[p])];
+    swapped.lineup[p] = p;
+  }
+  swapped.own_party_name = prepared.opponent_party_name;
+  swapped.opponent_party_name = prepared.own_party_name;
+  return swapped;
 }
 
 }  // namespace torvo

@@ -69,4 +69,47 @@ struct OrderRanking {
 OrderRanking RankOrders(const GameState& prepared, int matches_per_order, int threads,
                         std::uint32_t base_seed, RunControl* control = nullptr);
 
+// The best of 120 noisy rates is flattered by its luck, so the leaders are measured again on
+// matches the ranking never saw: the first `count` orders of the ranking that differ in their
+// warriors (two orders whose positions hold warriors of the same data, name, abilities and
+// details alike, are one order: only the better placed is kept), each playing the same fresh
+// matches, match i seeded from (RecheckSeed(base_seed), i). They stay in the ranking's order and
+// are compared with the first of them, match by match: sorting them again by the fresh rates
+// would flatter the new first row the way the ranking flattered the old one.
+struct CheckedOrder {
+  OrderForecast fresh;  // the fresh matches only
+  int ranked = 0;       // 1-based place in the ranking of the 120
+  // Own wins of this order minus those of the first, match by match over the fresh matches, as a
+  // share of the matches, with its 95% interval (normal, from the spread of the per-match
+  // differences). An interval above 0 is an order clearly better than the first.
+  double difference = 0;
+  std::array<double, 2> difference_interval{};
+  // The interval holds 0: this order cannot be told from the first (false for the first itself).
+  bool no_clear_difference = false;
+};
+
+struct OrderCheck {
+  std::vector<CheckedOrder> orders;  // in the ranking's order
+  int matches_per_order = 0;
+  bool cancelled = false;
+};
+
+inline constexpr int kCheckedOrders = 5;
+
+// The base seed of the fresh matches of a ranking run with base_seed.
+std::uint32_t RecheckSeed(std::uint32_t base_seed);
+
+// Whether the two line-ups send warriors of the same data in every position.
+bool SameWarriors(const GameState& state, const Lineup& a, const Lineup& b);
+
+OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& ranking,
+                             int matches_per_order, int threads, std::uint32_t base_seed,
+                             int count = kCheckedOrders, RunControl* control = nullptr);
+
+// The same two parties with the roles swapped: the opponent's five (slots 10..14) become the
+// own line-up in roster slots 0..4, the own line-up becomes slots 10..14 in its order, and the
+// two party names change places. A forecast of the result tells how the own party file fares
+// when the other player plays it; its own wins are the opponent's.
+GameState SwapRoles(const GameState& prepared);
+
 }  // namespace torvo

@@ -22,7 +22,13 @@
 
 namespace {
 
-constexpr int kShownOrders = 5;
+constexpr int kShownOrders = torvo::kCheckedOrders;
+constexpr int kOrderColumns = 6;
+constexpr int kOddsColumns = 7;
+// Bouts of the damage measured through the real engine: a few milliseconds, so done at once.
+constexpr int kMeasuredBouts = 2000;
+constexpr std::uint32_t kMeasuredSeed = 1;
+const QColor kUnusable(150, 150, 150);
 
 std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
 
@@ -86,26 +92,28 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   pairing->verticalHeader()->setFixedWidth(150);
 
   QTableWidget* orders = ui_->Table_orders;
-  orders->setColumnCount(5);
+  orders->setColumnCount(kOrderColumns);
   orders->setRowCount(kShownOrders);
   orders->setHorizontalHeaderLabels({QStringLiteral(u"順位"), QStringLiteral(u"順番（先鋒→主将）"),
                                      QStringLiteral(u"勝率"), QStringLiteral(u"95％信頼区間"),
-                                     QStringLiteral(u"平均対戦数")});
+                                     QStringLiteral(u"平均対戦数"), QStringLiteral(u"1位と")});
   orders->verticalHeader()->hide();
   orders->horizontalHeader()->setFixedHeight(24);
   orders->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int c = 0; c < 5; ++c) orders->setColumnWidth(c, std::array{40, 330, 66, 130, 74}[c]);
+  for (int c = 0; c < kOrderColumns; ++c)
+    orders->setColumnWidth(c, std::array{40, 286, 66, 130, 70, 48}[c]);
   orders->setStyleSheet(
       QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
 
   QTableWidget* odds = ui_->Table_odds;
-  odds->setColumnCount(6);
+  odds->setColumnCount(kOddsColumns);
   odds->setRowCount(static_cast<int>(torvo::kCombatActions.size()));
   odds->verticalHeader()->hide();
   odds->horizontalHeader()->setFixedHeight(24);
   odds->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  for (int c = 0; c < 6; ++c) odds->setColumnWidth(c, std::array{130, 58, 46, 50, 50, 66}[c]);
+  for (int c = 0; c < kOddsColumns; ++c)
+    odds->setColumnWidth(c, std::array{130, 54, 42, 46, 46, 66, 78}[c]);
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
@@ -122,7 +130,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   connect(odds, &QTableWidget::currentCellChanged, this, [this] { ShowOdds(); });
   connect(orders, &QTableWidget::currentCellChanged, this, [this](int row) {
     ui_->Button_use_order->setEnabled(!running() && row >= 0 &&
-                                      row < static_cast<int>(ranking_.orders.size()));
+                                      row < static_cast<int>(order_check_.orders.size()));
   });
   connect(&runner_, &BackgroundRunner::progress, this, &TFormStrategy::ShowProgress);
   connect(&runner_, &BackgroundRunner::runningChanged, this, &TFormStrategy::SetRunning);
@@ -210,19 +218,35 @@ void TFormStrategy::FillWarriorChoices() {
 }
 
 void TFormStrategy::ClearResults() {
-  ranking_ = {};
+  ClearForecast();
+  ClearPairings();
+  ClearOrders();
+  measured_pair_ = {-1, -1};
+  ui_->ProgressBar_run->setValue(0);
+}
+
+void TFormStrategy::ClearForecast() {
   ui_->Label_win_rate->setText(QStringLiteral(u"－"));
   ui_->Label_win_interval->setText(QStringLiteral(u"「予想する」を押すと始まります"));
+  ui_->Label_swapped->setText(QStringLiteral(u"－"));
   ui_->Label_mean_bouts->setText(QStringLiteral(u"－"));
   ui_->Label_toughest->setText(QStringLiteral(u"－"));
   DrawSurvivors(nullptr);
+}
+
+void TFormStrategy::ClearPairings() {
   for (int m = 0; m < torvo::kPartySize; ++m)
     for (int e = 0; e < torvo::kPartySize; ++e) ui_->Table_pairing->setItem(m, e, Cell(QString()));
+}
+
+// Results of an earlier run are not left looking like the answer of one that did not finish.
+void TFormStrategy::ClearOrders() {
+  ranking_ = {};
+  order_check_ = {};
   for (int r = 0; r < kShownOrders; ++r)
-    for (int c = 0; c < 5; ++c) ui_->Table_orders->setItem(r, c, Cell(QString()));
+    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, Cell(QString()));
   ui_->Label_current_order->clear();
   ui_->Button_use_order->setEnabled(false);
-  ui_->ProgressBar_run->setValue(0);
 }
 
 void TFormStrategy::ComboBox_opponentChange() {
@@ -250,7 +274,7 @@ void TFormStrategy::SetRunning(bool running) {
   ui_->ComboBox_opponent->setEnabled(!running);
   ui_->Button_use_order->setEnabled(!running && ui_->Table_orders->currentRow() >= 0 &&
                                     ui_->Table_orders->currentRow() <
-                                        static_cast<int>(ranking_.orders.size()));
+                                        static_cast<int>(order_check_.orders.size()));
   ui_->Button_cancel->setEnabled(running);
 }
 
@@ -279,28 +303,42 @@ void TFormStrategy::closeEvent(QCloseEvent* event) {
 void TFormStrategy::Button_forecastClick() {
   const int matches = ui_->SpinBox_matches->value();
   const std::uint32_t seed = FreshSeed();
-  auto result = std::make_shared<torvo::MatchForecast>();
+  // The own line-up as it plays, then the same parties with the roles swapped, on the same seeds.
+  auto result = std::make_shared<std::array<torvo::MatchForecast, 2>>();
+  ClearForecast();
   runner_.Start(
-      matches,
+      2 * static_cast<std::int64_t>(matches),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        *result = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control);
+        (*result)[0] = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control);
+        if ((*result)[0].cancelled) return;
+        (*result)[1] =
+            torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, Threads(), seed, &control);
       },
       [this, result] {
-        if (result->cancelled) {
+        const auto& [forecast, swapped] = *result;
+        if (forecast.cancelled || swapped.cancelled) {
+          ClearForecast();
           ui_->Label_status->setText(QStringLiteral(u"予想を中止しました"));
           return;
         }
-        ShowForecast(*result);
+        ShowForecast(forecast, swapped);
         ui_->Label_status->setText(
-            QStringLiteral(u"%1試合の予想が出ました").arg(Count(result->matches)));
+            QStringLiteral(u"%1試合の予想が出ました").arg(Count(forecast.matches)));
       });
 }
 
-void TFormStrategy::ShowForecast(const torvo::MatchForecast& f) {
+void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
+                                 const torvo::MatchForecast& swapped) {
   ui_->Label_win_rate->setText(Percent(f.win_rate()));
   ui_->Label_win_interval->setText(
       QStringLiteral(u"95％信頼区間 ") + Interval(f.win_rate_interval()) +
       QStringLiteral(u"（%1試合中%2勝）").arg(Count(f.matches), Count(f.own_wins)));
+  // Swapped, the own five are the file's side: their wins are the swapped forecast's losses.
+  const std::int64_t file_wins = swapped.own_losses();
+  ui_->Label_swapped->setText(
+      Percent(swapped.matches ? static_cast<double>(file_wins) / swapped.matches : 0.0) +
+      QStringLiteral(u"（95％信頼区間 ") +
+      Interval(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
   ui_->Label_mean_bouts->setText(QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
   int e = f.toughest_opponent();
   double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
@@ -334,6 +372,7 @@ void TFormStrategy::Button_pairingClick() {
   const int bouts = ui_->SpinBox_bouts->value();
   const std::uint32_t seed = FreshSeed();
   auto result = std::make_shared<torvo::PairingMatrix>();
+  ClearPairings();
   runner_.Start(
       static_cast<std::int64_t>(bouts) * torvo::kPartySize * torvo::kPartySize,
       [prepared = work_, bouts, seed, result](torvo::RunControl& control) {
@@ -341,6 +380,7 @@ void TFormStrategy::Button_pairingClick() {
       },
       [this, result] {
         if (result->cancelled) {
+          ClearPairings();
           ui_->Label_status->setText(QStringLiteral(u"一騎打ち表を中止しました"));
           return;
         }
@@ -370,24 +410,38 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
 // ---------------------------------------------------------------------------------------------
 // The best order.
 
+// The ranking of the 120 orders, then its leaders measured again on fresh matches: the rates
+// shown are the fresh ones, free of the luck that put an order on top.
 void TFormStrategy::Button_ordersClick() {
   const int matches = ui_->SpinBox_order_matches->value();
   const std::uint32_t seed = FreshSeed();
-  auto result = std::make_shared<torvo::OrderRanking>();
+  struct Result {
+    torvo::OrderRanking ranking;
+    torvo::OrderCheck check;
+  };
+  auto result = std::make_shared<Result>();
+  ClearOrders();
   runner_.Start(
-      static_cast<std::int64_t>(matches) * torvo::kOrderCount,
+      static_cast<std::int64_t>(matches) * (torvo::kOrderCount + torvo::kCheckedOrders),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        *result = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
+        result->ranking = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
+        if (result->ranking.cancelled) return;
+        result->check = torvo::RecheckBestOrders(prepared, result->ranking, matches, Threads(),
+                                                 seed, torvo::kCheckedOrders, &control);
       },
       [this, result] {
-        if (result->cancelled) {
+        if (result->ranking.cancelled || result->check.cancelled) {
+          ClearOrders();
           ui_->Label_status->setText(QStringLiteral(u"順番調べを中止しました"));
           return;
         }
-        ranking_ = *result;
+        ranking_ = result->ranking;
+        order_check_ = result->check;
         ShowRanking();
+        // Orders alike in their warriors are measured once, so the count may stop short.
+        ui_->ProgressBar_run->setValue(ui_->ProgressBar_run->maximum());
         ui_->Label_status->setText(
-            QStringLiteral(u"%1通りの順番を調べました").arg(torvo::kOrderCount));
+            QStringLiteral(u"%1通りの順番を調べ、上位を測り直しました").arg(torvo::kOrderCount));
       });
 }
 
@@ -395,26 +449,40 @@ void TFormStrategy::ShowRanking() {
   QTableWidget* table = ui_->Table_orders;
   int current = -1;
   for (int i = 0; i < static_cast<int>(ranking_.orders.size()); ++i)
-    if (ranking_.orders[i].lineup == work_.lineup) current = i;
+    if (torvo::SameWarriors(work_, ranking_.orders[i].lineup, work_.lineup) && current < 0)
+      current = i;
+  const std::vector<torvo::CheckedOrder>& rows = order_check_.orders;
   for (int r = 0; r < kShownOrders; ++r) {
-    if (r >= static_cast<int>(ranking_.orders.size())) {
-      for (int c = 0; c < 5; ++c) table->setItem(r, c, Cell(QString()));
+    if (r >= static_cast<int>(rows.size())) {
+      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, Cell(QString()));
       continue;
     }
-    const torvo::OrderForecast& o = ranking_.orders[r];
+    const torvo::CheckedOrder& checked = rows[static_cast<std::size_t>(r)];
+    const torvo::OrderForecast& o = checked.fresh;
     QStringList names;
     for (std::int32_t slot : o.lineup) names << FromField(work_.slots[slot].name);
     double mean = o.matches ? static_cast<double>(o.bouts) / o.matches : 0.0;
+    // Against the first row, match by match: cannot be told apart, or (rarely) clearly better.
+    QTableWidgetItem* verdict = Cell(r == 0                        ? QStringLiteral(u"－")
+                                     : checked.no_clear_difference ? QStringLiteral(u"差なし")
+                                     : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
+                                                                          : QString());
+    verdict->setToolTip(QStringLiteral(u"1位との差 %1 ポイント（95％の幅 %2～%3）")
+                            .arg(QString::number(checked.difference * 100, 'f', 1),
+                                 QString::number(checked.difference_interval[0] * 100, 'f', 1),
+                                 QString::number(checked.difference_interval[1] * 100, 'f', 1)));
     table->setItem(r, 0, Cell(QStringLiteral(u"%1位").arg(r + 1)));
     table->setItem(r, 1, Cell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
     table->setItem(r, 2, Cell(Percent(o.win_rate())));
     table->setItem(r, 3, Cell(Interval(o.win_rate_interval())));
     table->setItem(r, 4, Cell(QString::number(mean, 'f', 2)));
-    if (r == current)
-      for (int c = 0; c < 5; ++c) table->item(r, c)->setBackground(QColor(255, 244, 200));
+    table->setItem(r, 5, verdict);
+    if (current >= 0 && torvo::SameWarriors(work_, o.lineup, work_.lineup))
+      for (int c = 0; c < kOrderColumns; ++c)
+        table->item(r, c)->setBackground(QColor(255, 244, 200));
   }
   if (current >= 0) {
-    const torvo::OrderForecast& o = ranking_.orders[current];
+    const torvo::OrderForecast& o = ranking_.orders[static_cast<std::size_t>(current)];
     ui_->Label_current_order->setText(
         QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
             .arg(torvo::kOrderCount)
@@ -423,16 +491,17 @@ void TFormStrategy::ShowRanking() {
   } else {
     ui_->Label_current_order->clear();
   }
-  if (!ranking_.orders.empty()) table->setCurrentCell(0, 0);
-  ui_->Button_use_order->setEnabled(!ranking_.orders.empty());
+  if (!rows.empty()) table->setCurrentCell(0, 0);
+  ui_->Button_use_order->setEnabled(!running() && !rows.empty());
 }
 
 // The same decision path as the party screen's: line-up into the state, then the roster file.
 // The party file is written only by the party screen.
 void TFormStrategy::Button_use_orderClick() {
   int row = ui_->Table_orders->currentRow();
-  if (running() || row < 0 || row >= static_cast<int>(ranking_.orders.size())) return;
-  const std::array<std::int32_t, torvo::kPartySize> lineup = ranking_.orders[row].lineup;
+  if (running() || row < 0 || row >= static_cast<int>(order_check_.orders.size())) return;
+  const std::array<std::int32_t, torvo::kPartySize> lineup =
+      order_check_.orders[static_cast<std::size_t>(row)].fresh.lineup;
   state_.lineup = lineup;
   if (torvo::SaveRoster(state_, box_) != 0) return;
   work_.lineup = lineup;
@@ -445,7 +514,8 @@ void TFormStrategy::Button_use_orderClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The damage odds: exact, computed at once on the GUI thread.
+// The damage odds: exact, and as the real engine deals them (a few thousand bouts, measured at
+// once on the GUI thread and kept for the pair).
 
 void TFormStrategy::ShowOdds() {
   int attacker = ui_->ComboBox_attacker->currentData().toInt();
@@ -458,9 +528,21 @@ void TFormStrategy::ShowOdds() {
       FromSjis(torvo::MatchUpText(torvo::SlotPairing(work_, attacker, defender))) +
       QStringLiteral(u"　守る側の体力 %1　灰色の行は攻める側が使えない行動（参考）").arg(d.hp));
   QTableWidget* table = ui_->Table_odds;
-  table->setHorizontalHeaderLabels(
-      {QStringLiteral(u"行動"), QStringLiteral(u"ダメージ"), QStringLiteral(u"平均"),
-       QStringLiteral(u"回避"), QStringLiteral(u"かすり"), QStringLiteral(u"%1回で撃破").arg(k)});
+  table->setHorizontalHeaderLabels({QStringLiteral(u"行動"), QStringLiteral(u"ダメージ"),
+                                    QStringLiteral(u"平均"), QStringLiteral(u"回避"),
+                                    QStringLiteral(u"かすり"), QStringLiteral(u"%1回で撃破").arg(k),
+                                    QStringLiteral(u"実戦")});
+  table->horizontalHeaderItem(2)->setToolTip(
+      QStringLiteral(u"計算：乱数を一回ごとに独立とみなしたときのダメージの平均"));
+  table->horizontalHeaderItem(6)->setToolTip(
+      QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
+                     u"その行動が一度も出なかったときは－")
+          .arg(Count(kMeasuredBouts)));
+  if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
+    measured_ =
+        torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, Threads(), kMeasuredSeed);
+    measured_pair_ = {attacker, defender};
+  }
   const auto choices = torvo::UsableActions(work_.slots[attacker].ability);
   for (std::size_t r = 0; r < choices.size(); ++r) {
     const torvo::ActionChoice& choice = choices[r];
@@ -472,15 +554,25 @@ void TFormStrategy::ShowOdds() {
     const QString range = dist.min() == dist.max()
                               ? QString::number(dist.min())
                               : QStringLiteral(u"%1～%2").arg(dist.min()).arg(dist.max());
-    std::array<QTableWidgetItem*, 6> items = {
+    const torvo::MeasuredDamage& real = measured_.by_action[r];
+    QString measured = QStringLiteral(u"－");
+    if (real.actions > 0) {
+      const auto ci = real.interval();
+      measured = QString::number(real.mean(), 'f', 2);
+      if (real.actions > 1)
+        measured += QStringLiteral(u"±") + QString::number((ci[1] - ci[0]) / 2, 'f', 2);
+    }
+    std::array<QTableWidgetItem*, kOddsColumns> items = {
         Cell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
         Cell(range),
         Cell(QString::number(dist.mean(), 'f', 2)),
         Cell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
         Cell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
-        Cell(Percent(ko.empty() ? 0.0 : ko.back()))};
-    for (int c = 0; c < 6; ++c) {
-      if (!choice.usable) items[c]->setForeground(QColor(150, 150, 150));
+        Cell(Percent(ko.empty() ? 0.0 : ko.back())),
+        Cell(measured)};
+    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(Count(real.actions)));
+    for (int c = 0; c < kOddsColumns; ++c) {
+      if (!choice.usable) items[c]->setForeground(kUnusable);
       table->setItem(static_cast<int>(r), c, items[c]);
     }
   }

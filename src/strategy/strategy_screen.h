@@ -12,6 +12,7 @@
 #include "arena/combat_rules.h"
 #include "state/box.h"
 #include "state/game_state.h"
+#include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
 #include "ui/background_runner_qt.h"
 
@@ -33,6 +34,8 @@ class TFormStrategy : public QDialog {
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }
   const torvo::OrderRanking& ranking() const { return ranking_; }
+  // The best orders measured again: the rows of the orders table, the ones "この順番にする" picks.
+  const torvo::OrderCheck& order_check() const { return order_check_; }
 
   // The pictures as last drawn.
   const QImage& survivors_chart() const { return survivors_chart_; }
@@ -59,11 +62,14 @@ class TFormStrategy : public QDialog {
   void ShowParties();
   void FillWarriorChoices();
   void ClearResults();
+  void ClearForecast();
+  void ClearPairings();
+  void ClearOrders();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
   std::uint32_t FreshSeed();
 
-  void ShowForecast(const torvo::MatchForecast& forecast);
+  void ShowForecast(const torvo::MatchForecast& forecast, const torvo::MatchForecast& swapped);
   void ShowPairings(const torvo::PairingMatrix& matrix);
   void ShowRanking();
   void DrawSurvivors(const torvo::MatchForecast* forecast);
@@ -77,7 +83,11 @@ class TFormStrategy : public QDialog {
 
   BackgroundRunner runner_;
 
-  torvo::OrderRanking ranking_;  // the orders "この順番にする" picks from
+  torvo::OrderRanking ranking_;
+  torvo::OrderCheck order_check_;
+  // The damage as the real engine deals it, for the pair it was measured for.
+  std::array<int, 2> measured_pair_{-1, -1};
+  torvo::MeasuredOdds measured_;
   std::array<std::vector<double>, torvo::kCombatActions.size()> odds_rows_;
   std::array<std::array<int, 2>, torvo::kCombatActions.size()> odds_range_{};
   QImage survivors_chart_;

@@ -1,5 +1,6 @@
 #include "ui/bar_chart_qt.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -15,7 +16,9 @@ QImage LabelledBarChart(QSize size, const QFont& font, const std::vector<ChartBa
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(font);
-  const int left = 10, bottom = size.height() - 22, top = 20;
+  // The share above a full bar needs its own height between the bar and the top edge.
+  const int label_height = QFontMetrics(font).height();
+  const int left = 10, bottom = size.height() - 22, top = std::max(20, label_height + 4);
   const int slots = std::max<int>(static_cast<int>(bars.size()), 1);
   const int slot_width = (size.width() - 2 * left) / slots;
   p.setPen(QColor(128, 128, 128));
@@ -28,8 +31,8 @@ QImage LabelledBarChart(QSize size, const QFont& font, const std::vector<ChartBa
     if (!has_shares) continue;
     const int height = static_cast<int>(b.share * (bottom - top) + 0.5);
     p.fillRect(QRect(x + slot_width / 4, bottom - height, slot_width / 2, height), b.colour);
-    p.drawText(QRect(x, bottom - height - 17, slot_width, 16), Qt::AlignHCenter | Qt::AlignBottom,
-               ChartPercent(b.share));
+    p.drawText(QRect(x, bottom - height - label_height - 1, slot_width, label_height),
+               Qt::AlignHCenter | Qt::AlignBottom, ChartPercent(b.share));
   }
   if (!has_shares) {
     p.setPen(QColor(128, 128, 128));
@@ -45,7 +48,9 @@ QImage DistributionChart(QSize size, const QFont& font, const std::vector<double
   image.fill(Qt::white);
   QPainter p(&image);
   p.setFont(font);
-  const int left = 36, right = size.width() - 8, top = 10, bottom = size.height() - 20;
+  // The value axis stands right of its widest label, "100.0％", so no share is cut at the edge.
+  const int left = std::max(36, QFontMetrics(font).horizontalAdvance(ChartPercent(1.0)) + 6);
+  const int right = size.width() - 8, top = 10, bottom = size.height() - 20;
   const auto share_of = [&](int x) {
     return x >= 0 && x < static_cast<int>(probability.size()) ? probability[x] : 0.0;
   };

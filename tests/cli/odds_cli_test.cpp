@@ -162,6 +162,51 @@ TEST(OddsCli, TextTable) {
   EXPECT_NE(r.out.find("* spell level 3, war god"), std::string::npos) << r.out;
 }
 
+// Beside the exact figures, the damage the real engine deals in seeded bouts of the two: the same
+// without --seed every time, pinned, and another with another seed or number of bouts.
+TEST(OddsCli, MeasuredColumn) {
+  GameDir dir;
+  dir.Write("FDATA.DAT", RosterBytes());
+  auto r = RunCli({"--dir", dir.str(), "odds", "0", "1", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["measured_bouts"], 2000);
+  EXPECT_EQ(j["measured_seed"], 1);
+  // A warrior with 30 magic points never strikes plainly; it summons the war god now and then.
+  const auto& plain = Row(j["a_on_b"], "strike", 0, 1, false)["measured"];
+  EXPECT_EQ(plain["actions"], 0);
+  EXPECT_TRUE(plain["mean_95"].is_null());
+  const auto& war_god = Row(j["a_on_b"], "strike", 0, 2, false)["measured"];
+  EXPECT_EQ(war_god["actions"], 145);
+  EXPECT_NEAR(war_god["mean"].get<double>(), 12.013793, 1e-6);
+  EXPECT_NEAR(war_god["mean_95"][0].get<double>(), 11.774218, 1e-6);
+  EXPECT_NEAR(war_god["mean_95"][1].get<double>(), 12.253368, 1e-6);
+  for (const auto& row : j["a_on_b"]) {
+    if (row["measured"]["actions"].get<int>() == 0) continue;
+    EXPECT_GE(row["measured"]["mean"].get<double>(), row["min"].get<double>());
+    EXPECT_LE(row["measured"]["mean"].get<double>(), row["max"].get<double>());
+  }
+  EXPECT_EQ(RunCli({"--dir", dir.str(), "odds", "0", "1", "--json"}).out, r.out);
+  auto other = nlohmann::json::parse(
+      RunCli({"--dir", dir.str(), "--seed", "5", "odds", "0", "1", "--json", "--bouts", "300"})
+          .out);
+  EXPECT_EQ(other["measured_seed"], 5);
+  EXPECT_EQ(other["measured_bouts"], 300);
+  EXPECT_NE(Row(other["a_on_b"], "strike", 0, 2, false)["measured"], war_god);
+
+  auto text = RunCli({"--dir", dir.str(), "odds", "0", "1"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("knock-out within 1..5   real mean (95%)\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find(" 100.0%   real 12.01+-0.24\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n  strike                             6-9    7.25"), std::string::npos);
+  EXPECT_NE(text.out.find("   real -\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("real: the mean damage in 2000 bouts of the two through the game's own "
+                          "generator (seed 1)\n"),
+            std::string::npos)
+      << text.out;
+}
+
 TEST(OddsCli, BadWarriorsAreRefused) {
   GameDir dir;
   dir.CopyFixture("fight_rival.PFD");

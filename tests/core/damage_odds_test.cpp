@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -281,6 +282,84 @@ TEST(DamageOdds, KnockOutChanceByHand) {
   const DamageDistribution nothing =
       torvo::StrikeOdds(Pair(kIllusionist, kPriest), kOwn, kOpponent, 1, false);
   EXPECT_EQ(torvo::KnockOutChance(nothing, 40, 3), std::vector<double>({0, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's generator, as the real engine runs it, against the exact figures: a slow warrior
+// striking a much faster one (agility 10 on 80, eight dodges in ten). The exact mean takes the
+// dodge draw as independent of the spread draw just before it; in real bouts the strikes land
+// with the stronger spreads more often, so the measured mean lies above the exact one, well
+// outside the measurement's own interval. Pinned for a seeded run on any number of threads.
+TEST(MeasuredDamage, StrikesOnAFasterDefenderDealMoreThanTheExactFigure) {
+  const GameState state = Pair({50, 30, 60, 30, 10, 0, 0}, {35, 30, 200, 30, 80, 0, 0});
+  ASSERT_EQ(torvo::SlotPairing(state, kOwn, kOpponent).standing, Standing::kNone);
+  const DamageDistribution exact = torvo::StrikeOdds(state, kOwn, kOpponent, 1, false);
+  EXPECT_NEAR(exact.dodge + exact.graze, 0.8, 1e-12);
+  EXPECT_NEAR(exact.mean(), 2.471, 5e-4);
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    torvo::RunControl control;
+    const torvo::MeasuredOdds measured =
+        torvo::MeasureDamage(state, kOwn, kOpponent, 4000, threads, 1, &control);
+    EXPECT_EQ(measured.bouts, 4000);
+    EXPECT_EQ(control.done.load(), 4000);
+    EXPECT_FALSE(measured.cancelled);
+    const torvo::MeasuredDamage& strike = measured.by_action[0];
+    EXPECT_EQ(strike.actions, 11993);
+    EXPECT_EQ(strike.sum, 31013.0);
+    const auto ci = strike.interval();
+    EXPECT_NEAR(strike.mean(), 2.586, 5e-4);
+    EXPECT_GT(ci[0], exact.mean());
+    EXPECT_GT(strike.mean(), exact.mean() * 1.04);
+    // No magic points: strikes only, and never a summon.
+    for (std::size_t r = 1; r < measured.by_action.size(); ++r)
+      EXPECT_EQ(measured.by_action[r].actions, 0) << r;
+  }
+}
+
+// Each action the engine reports falls under the row of kCombatActions the exact table shows it
+// in; after the spirit every spell level is one row.
+TEST(MeasuredDamage, ActionRows) {
+  const struct {
+    int level, power;
+    bool counter;
+    int row;
+  } rows[] = {{0, 1, false, 0}, {0, 2, false, 1}, {0, 1, true, 2},  {0, 2, true, 2},
+              {1, 1, false, 3}, {2, 1, false, 4}, {3, 1, false, 5}, {1, 2, false, 6},
+              {2, 2, false, 7}, {3, 2, false, 8}, {1, 1, true, 9},  {3, 2, true, 9},
+              {4, 1, false, -1}};
+  for (const auto& r : rows)
+    EXPECT_EQ(torvo::ActionRow(r.level, r.power, r.counter), r.row)
+        << r.level << " " << r.power << " " << r.counter;
+}
+
+// Spells and summons, as a warrior with magic chooses them, land in their rows; a spell's
+// measured mean stays inside the exact range, and a cancelled run says so.
+TEST(MeasuredDamage, SpellsInTheirRowsAndACancel) {
+  const GameState state = Pair(kPriest, kDefault);
+  const torvo::MeasuredOdds m = torvo::MeasureDamage(state, kOwn, kOpponent, 300, 2, 3);
+  std::int64_t spells = 0;
+  for (std::size_t r = 0; r < m.by_action.size(); ++r) {
+    const torvo::MeasuredDamage& d = m.by_action[r];
+    if (d.actions == 0) continue;
+    const DamageDistribution exact =
+        torvo::ActionOdds(state, kOwn, kOpponent, torvo::kCombatActions[r]);
+    EXPECT_GE(d.mean(), exact.min()) << r;
+    EXPECT_LE(d.mean(), exact.max()) << r;
+    if (torvo::kCombatActions[r].level > 0) spells += d.actions;
+  }
+  EXPECT_GT(spells, 0);
+
+  torvo::RunControl control;
+  control.cancel = true;
+  const torvo::MeasuredOdds none =
+      torvo::MeasureDamage(state, kOwn, kOpponent, 300, 2, 3, &control);
+  EXPECT_TRUE(none.cancelled);
+  EXPECT_EQ(none.bouts, 0);
+  EXPECT_EQ(none.by_action[0].interval()[0], -std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -346,4 +346,116 @@ TEST(Intervals, OfACellAndAnOrderPinned) {
   EXPECT_DOUBLE_EQ(order.win_rate(), 0.65);
 }
 
+// The fresh matches of the best orders: five identical warriors make all 120 orders one order, and
+// one order cannot be better than itself.
+TEST(OrderCheck, IdenticalWarriorsAreOneOrder) {
+  GameState prepared = Prepared();
+  for (std::int32_t slot : prepared.lineup) {
+    torvo_test::SetAbilities(prepared, slot, {45, 29, 39, 29, 29, 29});
+    torvo::SetField(prepared.slots[static_cast<std::size_t>(slot)].name, "Twin");
+  }
+  const torvo::OrderRanking r = torvo::RankOrders(prepared, 40, 2, 5);
+  ASSERT_EQ(r.orders.size(), 120u);
+  for (const torvo::OrderForecast& o : r.orders) EXPECT_EQ(o.own_wins, r.orders[0].own_wins);
+  torvo::RunControl control;
+  const torvo::OrderCheck check =
+      torvo::RecheckBestOrders(prepared, r, 50, 2, 5, torvo::kCheckedOrders, &control);
+  EXPECT_FALSE(check.cancelled);
+  EXPECT_EQ(control.done.load(), 50);
+  ASSERT_EQ(check.orders.size(), 1u);
+  EXPECT_EQ(check.orders[0].ranked, 1);
+  EXPECT_EQ(check.orders[0].fresh.matches, 50);
+  EXPECT_FALSE(check.orders[0].no_clear_difference);
+  // Fresh matches: the very matches of a forecast from the derived seed, not those ranked.
+  const torvo::MatchForecast fresh = torvo::ForecastMatches(prepared, 50, 1, torvo::RecheckSeed(5));
+  EXPECT_EQ(check.orders[0].fresh.own_wins, fresh.own_wins);
+  EXPECT_EQ(check.orders[0].fresh.bouts, fresh.bouts);
+  EXPECT_NE(torvo::RecheckSeed(5), 5u);
+
+  // A name alone makes a warrior another: with one twin renamed, only where it stands counts.
+  const torvo::Lineup l = prepared.lineup;
+  torvo::SetField(prepared.slots[static_cast<std::size_t>(l[0])].name, "Other");
+  EXPECT_FALSE(torvo::SameWarriors(prepared, l, {l[1], l[0], l[2], l[3], l[4]}));
+  EXPECT_TRUE(torvo::SameWarriors(prepared, l, {l[0], l[2], l[1], l[4], l[3]}));
+  const torvo::OrderCheck renamed = torvo::RecheckBestOrders(prepared, r, 20, 2, 5);
+  EXPECT_EQ(renamed.orders.size(), 5u);
+  for (const torvo::CheckedOrder& c : renamed.orders) {
+    // All the same fighters: every order wins the same fresh matches, so none stands apart.
+    EXPECT_EQ(c.fresh.own_wins, renamed.orders[0].fresh.own_wins);
+    EXPECT_EQ(c.difference, 0.0);
+    if (&c != &renamed.orders[0]) {
+      EXPECT_TRUE(c.no_clear_difference);
+    }
+  }
+}
+
+// The two parties of Prepared with the own five in roster order: the order the ranking puts first
+// also wins the most fresh matches, two of the next four fall clearly behind it and are not
+// marked, the two that come close are. The rows keep the ranking's order. A seeded run, pinned: a
+// slip in the seeds, the order of the rows or the paired test changes it.
+TEST(OrderCheck, AClearlyBestOrderLeadsAndTheWorseAreNotMarked) {
+  GameState prepared = Prepared();
+  prepared.lineup = {0, 1, 2, 3, 4};
+  const torvo::OrderRanking r = torvo::RankOrders(prepared, 400, 2, 17);
+  torvo::RunControl control;
+  const torvo::OrderCheck check =
+      torvo::RecheckBestOrders(prepared, r, 1000, 2, 17, torvo::kCheckedOrders, &control);
+  EXPECT_EQ(control.done.load(), 5 * 1000);
+  EXPECT_EQ(check.matches_per_order, 1000);
+  ASSERT_EQ(check.orders.size(), 5u);
+  const struct {
+    int ranked;
+    std::int64_t fresh_wins;
+    bool marked;
+  } want[] = {{1, 992, false}, {2, 984, false}, {3, 990, true}, {4, 984, true}, {5, 964, false}};
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const torvo::CheckedOrder& c = check.orders[k];
+    EXPECT_EQ(c.ranked, want[k].ranked);
+    EXPECT_EQ(c.fresh.lineup, r.orders[static_cast<std::size_t>(c.ranked - 1)].lineup);
+    EXPECT_EQ(c.fresh.matches, 1000);
+    EXPECT_EQ(c.fresh.own_wins, want[k].fresh_wins);
+    EXPECT_EQ(c.no_clear_difference, want[k].marked);
+    EXPECT_DOUBLE_EQ(c.difference, (c.fresh.own_wins - 992) / 1000.0);
+    if (k > 0) {
+      EXPECT_EQ(c.no_clear_difference,
+                c.difference_interval[0] <= 0 && c.difference_interval[1] >= 0);
+      EXPECT_LT(c.difference_interval[0], c.difference);
+    }
+  }
+  // The paired interval of the second: 8 matches more lost by it than by the first, none better.
+  EXPECT_NEAR(check.orders[1].difference_interval[0], -0.0153, 5e-5);
+  EXPECT_NEAR(check.orders[1].difference_interval[1], -0.0007, 5e-5);
+  // The first run flattered its leader: 396 of 400 there.
+  EXPECT_EQ(r.orders[0].own_wins, 396);
+}
+
+// The roles swapped: the opponent's five play the own side and move first on a tie, the own five
+// are the file. A state built that way by hand plays the very same matches.
+TEST(SwapRoles, IsTheStateBuiltTheOtherWayRound) {
+  const GameState prepared = Prepared();
+  GameState hand;
+  torvo::InitGameState(hand);
+  hand.arena_speed = 3;
+  for (int p = 0; p < 5; ++p) {
+    const auto own = prepared.slots[static_cast<std::size_t>(prepared.lineup[p])].ability;
+    const auto opp = prepared.slots[static_cast<std::size_t>(torvo::kOpponentFirst + p)].ability;
+    torvo_test::SetAbilities(hand, p, {opp.at, opp.df, opp.hp, opp.in, opp.dx, opp.mp});
+    torvo_test::SetAbilities(hand, torvo::kOpponentFirst + p,
+                             {own.at, own.df, own.hp, own.in, own.dx, own.mp});
+  }
+  hand.lineup = {0, 1, 2, 3, 4};
+  const GameState swapped = torvo::SwapRoles(prepared);
+  EXPECT_EQ(swapped.lineup, hand.lineup);
+  const torvo::MatchForecast f = torvo::ForecastMatches(swapped, 300, 2, 2026);
+  ExpectSame(f, torvo::SimulateMatches(hand, 300, 1, 2026));
+  // Pinned: the opponent's five win 110 of these 300 matches when they play the own side, where
+  // the own five, playing, win 286 of the same seeds.
+  EXPECT_EQ(f.own_wins, 110);
+  EXPECT_EQ(f.bouts, 2521);
+  // Swapping twice gives the parties back.
+  const GameState back = torvo::SwapRoles(swapped);
+  ExpectSame(torvo::ForecastMatches(back, 100, 2, 7), torvo::ForecastMatches(prepared, 100, 2, 7));
+}
+
 }  // namespace

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/game_app.h"
 #include "arena/pairing_board.h"
@@ -28,7 +31,6 @@ using screen_test::RecordingBox;
 namespace {
 
 constexpr std::uint32_t kRoomSeed = 777;
-
 
 // The base seed of the room's first run under a state seeded with kRoomSeed.
 std::uint32_t FirstRunSeed() {
@@ -198,6 +200,15 @@ class StrategyScreenTest : public QObject {
                  .arg(f.own_wins));
     QCOMPARE(room.Text("Label_mean_bouts"),
              QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
+    // The own file as the other player plays it: the roles swapped on the same seeds, and the
+    // own five's wins are the swapped side's losses.
+    const torvo::MatchForecast swapped =
+        torvo::ForecastMatches(torvo::SwapRoles(room.form->work_state()), 300, 1, FirstRunSeed());
+    const std::int64_t file_wins = swapped.matches - swapped.own_wins;
+    QCOMPARE(room.Text("Label_swapped"),
+             Percent(file_wins / 300.0) + QStringLiteral(u"（95％信頼区間 ") +
+                 Percent(torvo::WilsonInterval(file_wins, 300)[0]) + QStringLiteral(u"～") +
+                 Percent(torvo::WilsonInterval(file_wins, 300)[1]) + QStringLiteral(u"）"));
     const int e = f.toughest_opponent();
     QVERIFY(room.Text("Label_toughest")
                 .startsWith(FromSjis(torvo::PositionName(e)) + " " +
@@ -311,15 +322,30 @@ class StrategyScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
     const torvo::OrderRanking& ranking = room.form->ranking();
     QCOMPARE(ranking.orders.size(), size_t{120});
+    // The rows are the leaders measured again on fresh matches, as the core measures them.
+    const torvo::OrderCheck check = torvo::RecheckBestOrders(
+        room.form->work_state(), torvo::RankOrders(room.form->work_state(), 20, 1, FirstRunSeed()),
+        20, 1, FirstRunSeed());
+    const std::vector<torvo::CheckedOrder>& rows = room.form->order_check().orders;
+    QCOMPARE(rows.size(), size_t{5});
     auto* table = room.find<QTableWidget>("Table_orders");
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral(u"1位"));
-    QCOMPARE(table->item(0, 2)->text(), Percent(ranking.orders[0].win_rate()));
-    // The seeded run pinned as shown: all 20 matches won, 95% interval from 20 / (20 + 1.96²).
+    for (int r = 0; r < 5; ++r) {
+      QCOMPARE(rows[r].fresh.lineup, check.orders[r].fresh.lineup);
+      QCOMPARE(table->item(r, 0)->text(), QStringLiteral(u"%1位").arg(r + 1));
+      QCOMPARE(table->item(r, 2)->text(), Percent(check.orders[r].fresh.win_rate()));
+      QCOMPARE(table->item(r, 5)->text(), r == 0 ? QStringLiteral(u"－")
+                                          : check.orders[r].no_clear_difference
+                                              ? QStringLiteral(u"差なし")
+                                              : QString());
+    }
+    // The seeded run pinned as shown: all 20 fresh matches won, 95% interval from 20 / (20 +
+    // 1.96²), and the next four cannot be told from it.
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral(u"100.0％"));
     QCOMPARE(table->item(0, 3)->text(), QStringLiteral(u"83.9％～100.0％"));
+    QCOMPARE(table->item(4, 5)->text(), QStringLiteral(u"差なし"));
     // Take an order other than the current one.
-    int row = ranking.orders[0].lineup == room.state.lineup ? 1 : 0;
-    std::array<std::int32_t, 5> chosen = ranking.orders[row].lineup;
+    int row = rows[0].fresh.lineup == room.state.lineup ? 1 : 0;
+    std::array<std::int32_t, 5> chosen = rows[row].fresh.lineup;
     QStringList names;
     for (std::int32_t slot : chosen) names << FromField(room.state.slots[slot].name);
     QCOMPARE(table->item(row, 1)->text(), names.join(QStringLiteral(u"→")));
@@ -344,6 +370,102 @@ class StrategyScreenTest : public QObject {
                             u"で「決定」すると作り直されます"));
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kInformation);
     QVERIFY(room.Text("Label_lineup").contains(QStringLiteral(u"先鋒 ") + names[0]));
+    room.form->hide();
+  }
+
+  // A run cut short leaves nothing that looks like its answer: the table of an earlier run is
+  // cleared when the next starts, stays empty when it is cancelled, and "この順番にする" waits for
+  // a run that finishes.
+  void CancelledOrdersClearTheTableAndTheButtonWaits() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    auto* table = room.find<QTableWidget>("Table_orders");
+    auto* use = room.find<QPushButton>("Button_use_order");
+    auto* matches = room.find<QSpinBox>("SpinBox_order_matches");
+    auto* start = room.find<QPushButton>("Button_orders");
+    matches->setValue(20);
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    QVERIFY(use->isEnabled());
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral(u"1位"));
+
+    matches->setValue(20000);
+    start->click();
+    QVERIFY(room.form->running());
+    QVERIFY(!use->isEnabled());
+    QVERIFY(table->item(0, 0)->text().isEmpty());
+    QTRY_VERIFY(room.find<QProgressBar>("ProgressBar_run")->value() > 0);
+    room.find<QPushButton>("Button_cancel")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 3000);
+    QCOMPARE(room.Text("Label_status"), QStringLiteral(u"順番調べを中止しました"));
+    for (int r = 0; r < table->rowCount(); ++r)
+      for (int c = 0; c < table->columnCount(); ++c) QVERIFY(table->item(r, c)->text().isEmpty());
+    QVERIFY(room.Text("Label_current_order").isEmpty());
+    QVERIFY(room.form->order_check().orders.empty());
+    table->setCurrentCell(0, 1);
+    QVERIFY(!use->isEnabled());
+    const auto lineup = room.state.lineup;
+    use->click();
+    QCOMPARE(room.state.lineup, lineup);
+    QVERIFY(room.box.shown.empty());
+
+    matches->setValue(20);
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    QVERIFY(use->isEnabled());
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral(u"1位"));
+    room.form->hide();
+  }
+
+  // The distribution chart writes its tallest share at the top of the value axis; "100.0％", the
+  // widest it can be, is drawn whole inside the picture, as wide as the same text drawn alone.
+  void AHundredPercentLabelIsNotClipped() {
+    Room room;
+    room.form->show();
+    room.Choose("ComboBox_attacker", 0);
+    room.Choose("ComboBox_defender", 10);
+    auto* odds = room.find<QTableWidget>("Table_odds");
+    odds->setCurrentCell(3, 0);  // a level 1 spell: always its floor of 3
+    QCOMPARE(odds->item(3, 1)->text(), QStringLiteral("3"));
+    const QImage chart = room.form->odds_chart().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(chart.size(), room.find<QLabel>("Image_odds")->size());
+    QFont font = room.form->font();
+    font.setPixelSize(11);
+    QImage alone(200, 30, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+      QPainter p(&alone);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(QRect(50, 0, 150, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral(u"100.0％"));
+    }
+    // The horizontal extent of dark pixels in the top rows, left of the value axis.
+    auto extent = [](const QImage& image, int rows, int right) {
+      int first = image.width(), last = -1;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < right; ++x)
+          if (qGray(image.pixel(x, y)) < 96) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+          }
+      return std::array<int, 2>{first, last};
+    };
+    const auto want = extent(alone, 30, 200);
+    int axis = 0;
+    while (axis < chart.width() &&
+           chart.pixelColor(axis, chart.height() / 2) != QColor(128, 128, 128))
+      ++axis;
+    QVERIFY(axis < chart.width());
+    const auto got = extent(chart, 20, axis);
+    QVERIFY2(got[1] >= 0, "no label drawn");
+    QVERIFY2(got[0] >= 1, "the label runs off the left edge");
+    QVERIFY(got[1] < axis);
+    // Within a pixel of antialiasing; a cut would lose a whole digit.
+    QVERIFY2(
+        std::abs((got[1] - got[0]) - (want[1] - want[0])) <= 1,
+        qPrintable(QStringLiteral("%1 against %2").arg(got[1] - got[0]).arg(want[1] - want[0])));
     room.form->hide();
   }
 
@@ -380,6 +502,23 @@ class StrategyScreenTest : public QObject {
                  Percent(torvo::KnockOutChance(d, s.slots[11].ability.hp, k)[k]));
       }
     }
+    // The real engine's column: the pair's own bouts, the mean of what each action really dealt.
+    QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral(u"実戦"));
+    const torvo::MeasuredOdds real = torvo::MeasureDamage(s, 2, 11, 2000, 1, 1);
+    int measured_rows = 0;
+    for (int r = 0; r < 10; ++r) {
+      const torvo::MeasuredDamage& m = real.by_action[static_cast<std::size_t>(r)];
+      if (m.actions < 2) {
+        QCOMPARE(table->item(r, 6)->text(),
+                 m.actions ? QString::number(m.mean(), 'f', 2) : QStringLiteral(u"－"));
+        continue;
+      }
+      ++measured_rows;
+      const auto ci = m.interval();
+      QCOMPARE(table->item(r, 6)->text(), QString::number(m.mean(), 'f', 2) + QStringLiteral(u"±") +
+                                              QString::number((ci[1] - ci[0]) / 2, 'f', 2));
+    }
+    QVERIFY(measured_rows > 0);
     table->setCurrentCell(5, 0);
     QCOMPARE(room.Text("Label_chart_title"), QStringLiteral(u"魔法 Lv3のダメージ分布"));
     room.form->hide();
@@ -409,7 +548,7 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(table->rowCount(), 10);
     for (int r = 0; r < 10; ++r) {
       QCOMPARE(table->item(r, 0)->text(), QString::fromUtf16(rows[r].action));
-      for (int c = 0; c < 6; ++c)
+      for (int c = 0; c < table->columnCount(); ++c)
         QCOMPARE(table->item(r, c)->foreground().color() == QColor(150, 150, 150), !rows[r].usable);
     }
     QCOMPARE(
@@ -474,6 +613,8 @@ class StrategyScreenTest : public QObject {
     room.Choose("ComboBox_defender", 10);
     room.find<QTableWidget>("Table_odds")->setCurrentCell(5, 0);
     QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-odds"));
+    room.find<QTableWidget>("Table_odds")->setCurrentCell(3, 0);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-odds-certain"));
     room.form->hide();
   }
 };
