@@ -53,7 +53,7 @@ PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detai
   if (!folder.Exists("RIVAL.PFD"))
     torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj,
                            {{50, 30, 40, 30, 30, 30}, {30, 30, 60, 40, 20, 50}, {40, 40, 40, 40, 40, 40}, {20, 20, 30, 60, 50, 60}, {45, 45, 45, 20, 20, 20}});
-  PlayedMatch m{torvo_test::StateIn(folder, seed)};
+  PlayedMatch m{torvo_test::StateIn(folder, seed), {}, {}};
   torvo::SetField(m.state.own_party_name, "ドラゴン隊"_sj);
   m.state.arena_detail = detail;
   torvo::ReloadOpponents(m.state);
