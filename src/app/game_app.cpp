@@ -74,6 +74,10 @@ void BuildScreens(GameApp& game) {
     app->records = new TFormRecords(app->state, app->box, replay, hub);
     return app->records;
   };
+  screens.make_league = [app = &game, hub]() -> QDialog* {
+    app->league = new TFormLeague(app->state, app->box, hub);
+    return app->league;
+  };
   game.hub->AttachScreens(screens);
 }
 

@@ -13,6 +13,7 @@
 #include "audio/fluid_player.h"
 #include "certificate/check_screen.h"
 #include "files/game_folders.h"
+#include "league/league_screen.h"
 #include "music/background_music.h"
 #include "music/bgm_screen.h"
 #include "party/party_screen.h"
@@ -46,6 +47,7 @@ struct GameApp {
   TFormVersion* version = nullptr;
   TFormStrategy* strategy = nullptr;  // built when first opened
   TFormRecords* records = nullptr;    // built when first opened
+  TFormLeague* league = nullptr;      // built when first opened
 };
 
 inline constexpr const char* kApplicationTitle = "Torvo for Win95";

@@ -17,10 +17,14 @@
 #include "files/game_folders.h"
 #include "files/roster_csv.h"
 #include "files/start_up.h"
+#include "league/league_screen.h"
+#include "state/sjis_literal.h"
 #include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
 #include "ui_hub_screen.h"
+
+using torvo::operator""_sj;
 
 namespace {
 
@@ -66,6 +70,7 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   connect(ui_->KS1, &QAction::triggered, this, &TFormMain::KS1Click);
   connect(ui_->KS2, &QAction::triggered, this, &TFormMain::KS2Click);
   connect(ui_->Records1, &QAction::triggered, this, &TFormMain::Records1Click);
+  connect(ui_->League1, &QAction::triggered, this, &TFormMain::League1Click);
   connect(ui_->About1, &QAction::triggered, this, &TFormMain::About1Click);
   connect(ui_->Contents1, &QAction::triggered, this, &TFormMain::Contents1Click);
   connect(ui_->Tutorial1, &QAction::triggered, this, &TFormMain::Tutorial1Click);
@@ -109,6 +114,7 @@ void TFormMain::EnableOpeners(bool all) {
   }
   ui_->KS2->setEnabled(strategy_ != nullptr || bool(screens.make_strategy));
   ui_->Records1->setEnabled(records_ != nullptr || bool(screens.make_records));
+  ui_->League1->setEnabled(league_ != nullptr || bool(screens.make_league));
   // A disabled button cannot take the focus; once registration can be opened it takes it, so
   // that a stray Space at start-up never presses "ゲーム終了".
   if (ui_->ButtonTouroku->isEnabled()) ui_->ButtonTouroku->setFocus();
@@ -139,6 +145,21 @@ void TFormMain::KS2Click() {
 void TFormMain::Records1Click() {
   if (!records_ && screens_.make_records) records_ = screens_.make_records();
   OpenScreen(records_);
+}
+
+void TFormMain::League1Click() {
+  if (!league_ && screens_.make_league) league_ = screens_.make_league();
+  OpenScreen(league_);
+}
+
+void TFormMain::OfferHillChallenge(const std::vector<std::string>& party_files) {
+  if (party_files.empty() || !(league_ || screens_.make_league)) return;
+  if (!box_.Ask("受け取ったパーティでヒルに挑戦しますか？"_sj, "リーグ戦"_sj)) return;
+  if (!league_) league_ = screens_.make_league();
+  auto* league = qobject_cast<TFormLeague*>(league_);
+  if (!league || league->isVisible()) return;
+  league->ChallengeWith(party_files.front());
+  OpenScreen(league);
 }
 
 QFileDialog* TFormMain::OpenDialog1() {
@@ -221,7 +242,9 @@ void TFormMain::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The questions and messages come after the drop has ended, not inside the drag's own loop.
   QTimer::singleShot(0, this, [this, paths = DroppedFilePaths(event->mimeData())] {
-    if (torvo::ReceiveFiles(state_, box_, paths) == 0) return;
+    std::vector<std::string> party_files;
+    if (torvo::ReceiveFiles(state_, box_, paths, &party_files) == 0) return;
     if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
+    OfferHillChallenge(party_files);
   });
 }

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "state/box.h"
 #include "state/clock.h"
@@ -30,6 +32,8 @@ struct HubScreens {
   std::function<QDialog*()> make_strategy;
   // The match history likewise.
   std::function<QDialog*()> make_records;
+  // The league room likewise (a TFormLeague).
+  std::function<QDialog*()> make_league;
 };
 
 class TFormMain : public QMainWindow {
@@ -62,6 +66,7 @@ class TFormMain : public QMainWindow {
   void About1Click();
   void KS2Click();
   void Records1Click();
+  void League1Click();
   void KCSVS1Click();
   void KCSVL1Click();
   void Contents1Click();
@@ -79,6 +84,9 @@ class TFormMain : public QMainWindow {
   void OpenScreen(QDialog* screen);
   // Enables the button and item of each attached screen (of every screen when all is set).
   void EnableOpeners(bool all);
+  // After party files were received: asks whether the first of them challenges the hill, and if
+  // so opens the league room on its hill with that challenge running.
+  void OfferHillChallenge(const std::vector<std::string>& party_files);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;
@@ -87,6 +95,7 @@ class TFormMain : public QMainWindow {
   HubScreens screens_;
   QDialog* strategy_ = nullptr;
   QDialog* records_ = nullptr;
+  QDialog* league_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
   QFileDialog* save_dialog_ = nullptr;
 };

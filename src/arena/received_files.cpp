@@ -133,7 +133,8 @@ Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk
 
 }  // namespace
 
-Received ReceiveFile(GameState& state, Box& box, const std::string& source_path) {
+Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
+                     std::string* stored_name) {
   const std::string_view disk_name = BaseName(source_path);
   const std::string shown = ShownFileName(disk_name);
   const bool party_file = HasExtension(disk_name, kPartyExtension);
@@ -194,10 +195,12 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path)
       party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source.fd, *path);
   if (!staged.Commit())
     return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
+  if (stored_name) *stored_name = std::string(BaseName(*path));
   return Received::kCopied;
 }
 
-int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths) {
+int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths,
+                 std::vector<std::string>* copied_party_files) {
   std::string copied, others;
   int count = 0;
   for (const std::string& path : source_paths) {
@@ -205,9 +208,12 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
       others += "\n" + ShownFileName(BaseName(path));
       continue;
     }
-    if (ReceiveFile(state, box, path) == Received::kCopied) {
+    std::string stored;
+    if (ReceiveFile(state, box, path, &stored) == Received::kCopied) {
       copied += "\n" + ShownFileName(BaseName(path));
       ++count;
+      if (copied_party_files && HasExtension(stored, kPartyExtension))
+        copied_party_files->push_back(stored);
     }
   }
   if (!others.empty())

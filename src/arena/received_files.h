@@ -34,11 +34,15 @@ enum class Received {
 // name is replaced only when the player says yes. The copy is whole or nothing: a temporary file
 // in the game folder, flushed, then renamed over the old one. A match record goes to the records
 // folder instead, read whole and checked first (a damaged one is refused with its fault named);
-// the very record already there is not copied again.
-Received ReceiveFile(GameState& state, Box& box, const std::string& source_path);
+// the very record already there is not copied again. When stored_name is given and a party file
+// or container was copied, it gets the file's CP932 name in the game folder.
+Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
+                     std::string* stored_name = nullptr);
 
 // Receives each receivable file in turn and names the others in one message; when any file was
-// copied, one message lists them. Returns how many were copied.
-int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths);
+// copied, one message lists them. Returns how many were copied. When copied_party_files is given,
+// the CP932 names in the game folder of the party files copied are added to it, in turn.
+int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths,
+                 std::vector<std::string>* copied_party_files = nullptr);
 
 }  // namespace torvo

@@ -49,18 +49,6 @@ QString WarriorText(const torvo::WarriorSlot& slot) {
          FromSjis(torvo::ClassName(torvo::ClassCodeOf(slot.ability))) + QStringLiteral(u"）");
 }
 
-// A light red through pale yellow to light green, dark enough at both ends to tell apart and
-// light enough everywhere for black text.
-QColor WinRateColour(double p) {
-  const QColor low(238, 120, 120), mid(250, 246, 196), high(120, 205, 120);
-  const QColor& from = p < 0.5 ? low : mid;
-  const QColor& to = p < 0.5 ? mid : high;
-  double t = p < 0.5 ? p / 0.5 : (p - 0.5) / 0.5;
-  auto mix = [t](int a, int b) { return static_cast<int>(a + (b - a) * t + 0.5); };
-  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                mix(from.blue(), to.blue()));
-}
-
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignCenter) {
   auto* item = new QTableWidgetItem(text);
   item->setTextAlignment(align);

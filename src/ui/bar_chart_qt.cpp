@@ -9,6 +9,16 @@ QString ChartPercent(double share) {
   return QString::number(share * 100.0, 'f', 1) + QStringLiteral(u"％");
 }
 
+QColor WinRateColour(double p) {
+  const QColor low(238, 120, 120), mid(250, 246, 196), high(120, 205, 120);
+  const QColor& from = p < 0.5 ? low : mid;
+  const QColor& to = p < 0.5 ? mid : high;
+  double t = p < 0.5 ? p / 0.5 : (p - 0.5) / 0.5;
+  auto mix = [t](int a, int b) { return static_cast<int>(a + (b - a) * t + 0.5); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
+}
+
 QImage LabelledBarChart(QSize size, const QFont& font, const std::vector<ChartBar>& bars,
                         bool has_shares, const QString& placeholder) {
   QImage image(size, QImage::Format_RGB32);

@@ -12,6 +12,10 @@
 // A share as the charts write it: one decimal and a full-width percent sign, "12.5％".
 QString ChartPercent(double share);
 
+// The colour of a win rate p (0..1) in a table of pairings: a light red through pale yellow to
+// light green, dark enough at both ends to tell apart and light enough everywhere for black text.
+QColor WinRateColour(double p);
+
 struct ChartBar {
   QString caption;   // under the bar's slot
   double share = 0;  // 0..1 of the chart's height, written above the bar

@@ -313,6 +313,27 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
   EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
 }
 
+// The party files a batch copied, by the names they have in the game folder: a file replaced keeps
+// the folder's letter case; a container, a declined or a damaged file is not named.
+TEST(ReceivedFiles, ABatchNamesThePartyFilesItCopied) {
+  Receiving r;
+  torvo_test::WriteParty(r.game.dir(), "rival.PFD", "古い隊"_sj, {kDefaultAbilities});
+  torvo_test::WriteParty(r.game.dir(), "KEPT.PFD", "古い隊"_sj, {kDefaultAbilities});
+  r.SendParty("RIVAL.PFD", "新しい隊"_sj);
+  r.SendParty("KEPT.PFD", "新しい隊"_sj);
+  r.SendParty("A.PFD");
+  r.outside.Write("A.Q7S", "SEEDdata");
+  r.outside.Write("B.PFD", "not a party file");
+  r.box.answers = {true, false};
+  std::vector<std::string> party_files;
+  EXPECT_EQ(torvo::ReceiveFiles(r.state, r.box,
+                                {r.Sent("RIVAL.PFD"), r.Sent("KEPT.PFD"), r.Sent("A.Q7S"),
+                                 r.Sent("B.PFD"), r.Sent("A.PFD")},
+                                &party_files),
+            3);
+  EXPECT_EQ(party_files, (std::vector<std::string>{"rival.PFD", "A.PFD"}));
+}
+
 }  // namespace
 
 namespace {

@@ -144,7 +144,7 @@ class HubTest : public QObject {
                  {"KCSVS1", u"CSV追加保存(&S)"}, {"KCSVL1", u"CSVデータ呼出(&L)"},
                  {"Exit1", u"終了(&X)"}, {"KT1", u"戦士登録(&T)"}, {"KP1", u"仲間集め(&P)"},
                  {"KK1", u"訓練場へ(&K)"}, {"KR1", u"闘技場へ(&R)"}, {"KS2", u"作戦室(&S)"},
-                 {"Records1", u"対戦記録(&K)"},
+                 {"Records1", u"対戦記録(&K)"}, {"League1", u"リーグ戦(&L)"},
                  {"K1", u"ＢＧＭの選択(&B)"},
                  {"Contents1", u"目次(&C)"}, {"Tutorial1", u"使い方(&H)"},
                  {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
@@ -174,7 +174,7 @@ class HubTest : public QObject {
     for (const char* name : {"ButtonTouroku", "Button1", "Button2", "Button3", "Button4"})
       QVERIFY2(!hub.find<QPushButton>(name)->isEnabled(), name);
     for (const char* name :
-         {"KT1", "KP1", "KK1", "KR1", "K1", "hon1", "KS1", "KS2", "Records1", "About1"})
+         {"KT1", "KP1", "KK1", "KR1", "K1", "hon1", "KS1", "KS2", "Records1", "League1", "About1"})
       QVERIFY2(!hub.find<QAction>(name)->isEnabled(), name);
     QVERIFY(hub.find<QAction>("Contents1")->isEnabled());
     QVERIFY(hub.find<QPushButton>("BitBtn1")->isEnabled());

@@ -614,7 +614,7 @@ class RecordsScreenTest : public QObject {
     auto* menu = game->hub->findChild<QMenu*>("KT2");
     QStringList items;
     for (QAction* a : menu->actions()) items << a->objectName();
-    QCOMPARE(items, (QStringList{"KR1", "KS2", "Records1"}));
+    QCOMPARE(items, (QStringList{"KR1", "KS2", "Records1", "League1"}));
     QAction* item = menu->actions()[2];
     QCOMPARE(item->text(), QStringLiteral(u"対戦記録(&K)"));
     QVERIFY(item->isEnabled());

@@ -564,7 +564,7 @@ class StrategyScreenTest : public QObject {
     QVERIFY(game->strategy == nullptr);
     QVERIFY(game->hub->findChild<TFormStrategy*>() == nullptr);
     auto* menu = game->hub->findChild<QMenu*>("KT2");
-    QCOMPARE(menu->actions().size(), 3);
+    QCOMPARE(menu->actions().size(), 4);
     QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("KR1"));
     QAction* item = menu->actions()[1];
     QCOMPARE(item->objectName(), QStringLiteral("KS2"));
