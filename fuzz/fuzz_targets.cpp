@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "attachment/attachment.h"
 #include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
+#include "files/checked_bytes.h"
 #include "files/game_path.h"
 #include "files/roster_csv.h"
 #include "files/roster_file.h"
@@ -367,11 +367,6 @@ void PutWord(std::string& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::uint32_t Crc(std::string_view b) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size())));
-}
-
 }  // namespace
 
 int MatchRecord(const std::uint8_t* data, std::size_t size) {
@@ -379,8 +374,8 @@ int MatchRecord(const std::uint8_t* data, std::size_t size) {
   CheckReceivedRecord(bytes);
   constexpr std::size_t kHeadCrcAt = torvo::kRecordHeaderBytes - 4;
   if (bytes.size() >= torvo::kRecordHeaderBytes + 4) {
-    PutWord(bytes, kHeadCrcAt, Crc(std::string_view(bytes).substr(0, kHeadCrcAt)));
-    PutWord(bytes, bytes.size() - 4, Crc(std::string_view(bytes).substr(0, bytes.size() - 4)));
+    PutWord(bytes, kHeadCrcAt, torvo::Crc32Of(std::string_view(bytes).substr(0, kHeadCrcAt)));
+    PutWord(bytes, bytes.size() - 4, torvo::Crc32Of(std::string_view(bytes).substr(0, bytes.size() - 4)));
     CheckReceivedRecord(bytes);
   }
   return 0;

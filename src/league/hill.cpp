@@ -1,10 +1,10 @@
 #include "league/hill.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 
+#include "files/checked_bytes.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
@@ -18,64 +18,13 @@ constexpr char kHillMagic[8] = {'T', 'O', 'R', 'V', 'O', 'H', 'I', 'L'};
 constexpr std::uint16_t kHillVersion = 1;
 constexpr std::uint32_t kHillMaxMatches = 100000;
 
-std::uint32_t HillCrc(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
+using HillOut = LittleEndianWriter;
 
-class HillOut {
+// Reads the fields of a hill file; at_end says whether every byte was read.
+class HillIn : public CheckedReader {
  public:
-  void U8(unsigned v) { bytes_ += static_cast<char>(v & 0xFF); }
-  void U16(unsigned v) {
-    U8(v);
-    U8(v >> 8);
-  }
-  void U32(std::uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void Raw(std::string_view b) { bytes_ += b; }
-  std::string& bytes() { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
-class HillIn {
- public:
-  explicit HillIn(std::string_view b) : bytes_(b) {}
-  bool ok() const { return ok_; }
-  bool at_end() const { return pos_ == bytes_.size(); }
-  unsigned U8() {
-    if (pos_ >= bytes_.size()) {
-      ok_ = false;
-      return 0;
-    }
-    return static_cast<unsigned char>(bytes_[pos_++]);
-  }
-  unsigned U16() {
-    unsigned lo = U8();
-    return lo | (U8() << 8);
-  }
-  std::uint32_t U32() {
-    std::uint32_t lo = U16();
-    return lo | (static_cast<std::uint32_t>(U16()) << 16);
-  }
-  std::string_view Raw(std::size_t n) {
-    if (bytes_.size() - pos_ < n) {
-      ok_ = false;
-      pos_ = bytes_.size();
-      return {};
-    }
-    std::string_view out = bytes_.substr(pos_, n);
-    pos_ += n;
-    return out;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-  bool ok_ = true;
+  using CheckedReader::CheckedReader;
+  bool at_end() const { return left() == 0; }
 };
 
 // Removes team t with its row and column of results.
@@ -117,14 +66,13 @@ std::string EncodeHill(const Hill& hill) {
       out.U32(static_cast<std::uint32_t>(r.wins));
       out.U32(static_cast<std::uint32_t>(r.bouts));
     }
-  out.U32(HillCrc(out.bytes()));
+  out.Seal();
   return std::move(out.bytes());
 }
 
 std::optional<Hill> DecodeHill(std::string_view bytes) {
   if (bytes.size() < 26) return std::nullopt;
-  HillIn tail(bytes.substr(bytes.size() - 4));
-  if (tail.U32() != HillCrc(bytes.substr(0, bytes.size() - 4))) return std::nullopt;
+  if (!EndsWithItsCrc(bytes)) return std::nullopt;
   HillIn in(bytes.substr(0, bytes.size() - 4));
   if (in.Raw(sizeof kHillMagic) != std::string_view(kHillMagic, sizeof kHillMagic) ||
       in.U16() != kHillVersion)

@@ -1,7 +1,6 @@
 #include "records/match_record.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <tuple>
 
+#include "files/checked_bytes.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
@@ -24,80 +24,8 @@ namespace {
 
 constexpr char kRecordMagic[8] = {'T', 'O', 'R', 'V', 'O', 'R', 'E', 'C'};
 
-std::uint32_t Crc32Of(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-// Little-endian writing of a record.
-class RecordOut {
- public:
-  void U8(unsigned v) { bytes_ += static_cast<char>(v & 0xFF); }
-  void U16(unsigned v) {
-    U8(v);
-    U8(v >> 8);
-  }
-  void U32(std::uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-  void Raw(std::string_view b) { bytes_ += b; }
-  template <std::size_t N>
-  void Field(const TextField<N>& f) {
-    bytes_.append(f.data(), N);
-  }
-  std::string& bytes() { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
-// Little-endian reading that fails, rather than pads, when the bytes run out.
-class RecordIn {
- public:
-  explicit RecordIn(std::string_view bytes) : bytes_(bytes) {}
-  bool ok() const { return ok_; }
-  std::size_t left() const { return bytes_.size() - pos_; }
-  unsigned U8() {
-    if (left() < 1) {
-      ok_ = false;
-      return 0;
-    }
-    return static_cast<unsigned char>(bytes_[pos_++]);
-  }
-  unsigned U16() {
-    unsigned lo = U8();
-    return lo | (U8() << 8);
-  }
-  std::uint32_t U32() {
-    std::uint32_t lo = U16();
-    return lo | (static_cast<std::uint32_t>(U16()) << 16);
-  }
-  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-  std::string_view Raw(std::size_t n) {
-    if (left() < n) {
-      ok_ = false;
-      pos_ = bytes_.size();
-      return {};
-    }
-    std::string_view out = bytes_.substr(pos_, n);
-    pos_ += n;
-    return out;
-  }
-  template <std::size_t N>
-  void Field(TextField<N>& f) {
-    std::string_view b = Raw(N);
-    if (!ok_) return;
-    std::memcpy(f.data(), b.data(), N);
-    TerminateField(f);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-  bool ok_ = true;
-};
+using RecordOut = LittleEndianWriter;
+using RecordIn = CheckedReader;
 
 void PutSummary(RecordOut& out, const MatchSummary& s) {
   out.U16(static_cast<unsigned>(s.when.year));
@@ -187,7 +115,7 @@ std::string EncodeRecord(const MatchRecord& record) {
   PutSummary(out, summary);
   out.U32(Crc32Of(out.bytes()));
   out.Raw(body.bytes());
-  out.U32(Crc32Of(out.bytes()));
+  out.Seal();
   return std::move(out.bytes());
 }
 
@@ -241,8 +169,7 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
   in.U16();
   const std::uint32_t body_size = in.U32();
   if (!summary || body_size != bytes.size() - kRecordHeaderBytes - 4) return fail(RecordFault::kDamaged);
-  RecordIn tail(bytes.substr(bytes.size() - 4));
-  if (tail.U32() != Crc32Of(bytes.substr(0, bytes.size() - 4))) return fail(RecordFault::kDamaged);
+  if (!EndsWithItsCrc(bytes)) return fail(RecordFault::kDamaged);
 
   MatchRecord r;
   r.summary = *summary;
