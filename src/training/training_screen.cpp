@@ -11,6 +11,7 @@
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
+#include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
@@ -40,6 +41,9 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
     connect(raise_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, true); });
     connect(lower_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, false); });
   }
+  // Changing the trainee discards undecided adjustments and a coach change saves the roster.
+  AcceptOnlyDeliberateChoices(ui_->ComboBox_coach);
+  AcceptOnlyDeliberateChoices(ui_->ComboBox_member);
   connect(ui_->ComboBox_coach, &QComboBox::activated, this, &TFormSkillup::ComboBox_coachChange);
   connect(ui_->ComboBox_member, &QComboBox::activated, this, &TFormSkillup::ComboBox_memberChange);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, &TFormSkillup::BitBtn3Click);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/game_app.h"
@@ -300,6 +301,45 @@ class TrainingTest : public QObject {
     QCOMPARE(t.find<QComboBox>("ComboBox_coach")->itemText(7),
              QStringLiteral(u"ハンナ") + QString(10, ' ') + u"　★訓練中"_qs);
     QCOMPARE(t.Roster(), QByteArray::fromStdString(torvo::RosterBytes(saved)));  // not saved
+  }
+
+  // The wheel, a step key or a typed letter over a closed list chose a trainee or a coach at once:
+  // the trainee change threw away the adjustments and the coach change saved the roster.
+  void OnlyADeliberateChoiceChangesCoachOrTrainee() {
+    Training t;  // coach 0, trainee 1
+    t.Click("Button_atu");
+    const QByteArray roster = t.Roster();
+    for (const char* name : {"ComboBox_member", "ComboBox_coach"}) {
+      auto* combo = t.find<QComboBox>(name);
+      const QPoint centre = combo->rect().center();
+      for (int delta : {-120, 120}) {
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+      }
+      QTest::keyClick(combo, Qt::Key_A);
+      QVERIFY(!combo->view()->isVisible());
+      QTest::keyClick(combo, Qt::Key_Down);  // opens the list, chooses nothing yet
+      QTRY_VERIFY(combo->view()->isVisible());
+      combo->hidePopup();
+      QTRY_VERIFY(!combo->view()->isVisible());
+    }
+    QCOMPARE(t.state.trainee_index, 1);
+    QCOMPARE(t.state.coach_index, 0);
+    QCOMPARE(t.find<QComboBox>("ComboBox_member")->currentIndex(), 1);
+    QCOMPARE(t.find<QComboBox>("ComboBox_coach")->currentIndex(), 0);
+    QCOMPARE(t.Shown(), (Abilities{45, 29, 39, 29, 29, 29}));
+    QCOMPARE(t.Roster(), roster);
+    QVERIFY(t.box.shown.empty());
+
+    // Moving through the open list and pressing Enter is a choice.
+    auto* member = t.find<QComboBox>("ComboBox_member");
+    QTest::keyClick(member, Qt::Key_Down);
+    QTRY_VERIFY(member->view()->isVisible());
+    QTest::keyClick(member->view(), Qt::Key_Down);
+    QTest::keyClick(member->view(), Qt::Key_Return);
+    QCOMPARE(t.state.trainee_index, 2);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 40, 30, 30, 30}));
   }
 
   void RefusedChoicesSayWhyAndShowTheCurrentChoiceAgain() {
