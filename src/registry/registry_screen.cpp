@@ -4,6 +4,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "registry/registration.h"
@@ -133,9 +134,11 @@ void TFormEnt::BitBtn1Click() {
   edits.use_detail = ui_->RadioButton_use->isChecked();
   // The list goes back to slot 0 before the file is written, so a failed save is reported over
   // the refreshed screen.
-  torvo::StoreWarrior(state_, a, edits);
-  RefreshList();
-  torvo::SaveRoster(state_, box_);
+  torvo::TellWhenPartyFileFallsBehind(state_, box_, [&] {
+    torvo::StoreWarrior(state_, a, edits);
+    RefreshList();
+    torvo::SaveRoster(state_, box_);
+  });
 }
 
 void TFormEnt::BitBtn2Click() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
@@ -184,10 +185,12 @@ void TFormSkillup::ComboBox_memberChange() {
 }
 
 void TFormSkillup::BitBtn3Click() {
-  torvo::DecideTraining(state_, box_, [this] {
-    FillTraineeList();
-    FillCoachList();
-    ShowVersusPanel();
+  torvo::TellWhenPartyFileFallsBehind(state_, box_, [this] {
+    torvo::DecideTraining(state_, box_, [this] {
+      FillTraineeList();
+      FillCoachList();
+      ShowVersusPanel();
+    });
   });
 }
 

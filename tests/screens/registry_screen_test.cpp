@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "ui/text_qt.h"
@@ -123,6 +124,28 @@ class RegistryScreenTest : public QObject {
     QCOMPARE(stored.slots[5].ability, (torvo::AbilitySet{45, 29, 39, 29, 29, 29, 8}));
     QCOMPARE(state_->slots[5].ability.class_code, 8);
     QVERIFY(box_->shown.empty());
+  }
+
+  // Registering a party member left the party file already sent behind without a word.
+  void RegisteringAPartyMemberSaysThePartyFileIsBehind() {
+    torvo::SetField(state_->party_file_name, "TEAM.PFD");
+    QCOMPARE(torvo::WritePartyFile(*state_), 0);
+    Select(2);
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);  // unchanged: nothing to say
+    QVERIFY(box_->shown.empty());
+    Select(2);
+    Edit("Edit_kime")->setText(QStringLiteral(u"まだまだ"));
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);
+    QCOMPARE(box_->shown.size(), std::size_t{1});
+    QCOMPARE(box_->shown[0].text,
+             QStringLiteral(u"パーティファイル TEAM.PFD は今の能力と合わなくなりました\n"
+                            u"送る前に、パーティ編成の画面で「決定」を押して作り直してください"));
+    QCOMPARE(box_->shown[0].icon, torvo::BoxIcon::kInformation);
+    Select(7);  // not in the party
+    QTest::mouseClick(Button("Button_atu"), Qt::LeftButton);
+    QCOMPARE(torvo::WritePartyFile(*state_), 0);
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);
+    QCOMPARE(box_->shown.size(), std::size_t{1});
   }
 
   void SelectingAnotherWarriorDiscardsEdits() {

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "app/game_app.h"
+#include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "training/training_screen.h"
@@ -423,6 +424,36 @@ class TrainingTest : public QObject {
     QCOMPARE(saved.slots[1].ability.class_code, 8);
     QCOMPARE(FromField(saved.slots[1].name), QStringLiteral(u"ベルク"));
     QVERIFY(t.box.shown.empty());
+  }
+
+  // A decision for a party member left the party file already sent behind without a word.
+  void DecisionForAPartyMemberSaysThePartyFileIsBehind() {
+    RosterSetup setup;
+    setup.coach = 7;  // the trainee is warrior 0, the first of the party
+    Training t(setup);
+    torvo::SetField(t.state.party_file_name, "TEAM.PFD");
+    QCOMPARE(torvo::WritePartyFile(t.state), 0);
+    t.Click("BitBtn3");  // nothing changed: the file still holds the party
+    QVERIFY(t.box.shown.empty());
+    t.Click("Button_atu");
+    t.Click("BitBtn3");
+    QCOMPARE(t.box.shown.size(), size_t{1});
+    QCOMPARE(t.box.shown[0].text,
+             QStringLiteral(u"パーティファイル TEAM.PFD は今の能力と合わなくなりました\n"
+                            u"送る前に、パーティ編成の画面で「決定」を押して作り直してください"));
+    QCOMPARE(t.box.shown[0].caption, QStringLiteral(u"パーティファイル"));
+    QCOMPARE(t.box.shown[0].icon, torvo::BoxIcon::kInformation);
+    t.Click("Button_atu");
+    t.Click("BitBtn3");  // told once, when it happened
+    QCOMPARE(t.box.shown.size(), size_t{1});
+
+    // A warrior outside the party changes no party file.
+    QCOMPARE(torvo::WritePartyFile(t.state), 0);
+    t.Choose("ComboBox_member", 8);
+    QCOMPARE(t.state.trainee_index, 8);
+    t.Click("Button_atu");
+    t.Click("BitBtn3");
+    QCOMPARE(t.box.shown.size(), size_t{1});
   }
 
   void SettingsAreStoredAtOnce() {
