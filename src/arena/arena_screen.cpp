@@ -16,6 +16,7 @@
 #include "certificate/news_sheet.h"
 #include "files/game_path.h"
 #include "files/roster_file.h"
+#include "ui/commentary_view_qt.h"
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
@@ -184,9 +185,7 @@ void TFormFigt::AddLine(std::string_view line) {
     if (Dropping()) return;
     HoldWhilePaused();
   }
-  ui_->Memo1->appendPlainText(FromSjis(line));
-  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  AppendCommentaryLine(ui_->Memo1, FromSjis(line));
   if (replay_) ReplayLineShown(line);
 }
 

@@ -12,6 +12,7 @@
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
+#include "ui/commentary_view_qt.h"
 #include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/radio_group_qt.h"
@@ -110,9 +111,7 @@ void TFormSkillup::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
 void TFormSkillup::Clear() { ui_->Memo1->clear(); }
 
 void TFormSkillup::AddLine(std::string_view line) {
-  ui_->Memo1->appendPlainText(FromSjis(line));
-  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  AppendCommentaryLine(ui_->Memo1, FromSjis(line));
 }
 
 int TFormSkillup::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }

@@ -172,6 +172,17 @@ class ArenaTest : public QObject {
     QVERIFY(!arena.form->isVisible());
   }
 
+  // Every new line pulled the memo to the bottom, so nobody could read back during a match.
+  void CommentaryKeepsThePlaceScrolledBackTo() {
+    Arena arena;
+    arena.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    const QStringList faults = screen_test::WatchCommentaryScrolling(
+        arena.find<QPlainTextEdit>("Memo1"), arena.find<QPushButton>("Button_ff"),
+        [&] { arena.find<QPushButton>("BitBtn2")->click(); });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+  }
+
   void SpeedChangeDuringAMatchWaitsForTheNextMatch() {
     Arena arena;
     arena.find<QRadioButton>("RadioGroup_speed_control_1")->click();  // "普通"

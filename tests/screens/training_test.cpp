@@ -456,6 +456,21 @@ class TrainingTest : public QObject {
     QCOMPARE(t.box.shown.size(), size_t{1});
   }
 
+  // Every new line pulled the memo to the bottom, so nobody could read back during a bout.
+  void CommentaryKeepsThePlaceScrolledBackTo() {
+    RosterSetup setup;
+    setup.detail = 2;
+    Training t(setup);
+    t.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
+    t.find<QRadioButton>("RadioGroup_step_1")->click();
+    const QStringList faults = screen_test::WatchCommentaryScrolling(
+        t.find<QPlainTextEdit>("Memo1"), t.find<QPushButton>("Button_ff"),
+        [&] { t.Click("BitBtn2"); });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QCOMPARE(t.MemoLines().last(), QStringLiteral(u"＊練習試合終了＊"));
+  }
+
   void SettingsAreStoredAtOnce() {
     Training t;
     t.find<QRadioButton>("RadioGroup_speed_control_0")->click();
