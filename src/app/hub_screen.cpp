@@ -158,6 +158,8 @@ QFileDialog* TFormMain::SaveDialog1() {
     save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
     // The export appends a block to an existing file, so choosing one replaces nothing.
     save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+    // A name typed without extension would be a file the load dialog's "*.CSV" never shows.
+    save_dialog_->setDefaultSuffix(QStringLiteral("CSV"));
   }
   return save_dialog_;
 }

@@ -1,6 +1,7 @@
 // The hub's CSV commands through their menu items and file dialogs.
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <memory>
 
@@ -79,6 +80,27 @@ class CsvHubTest : public QObject {
     QByteArray csv = folder_->Read("team.csv");
     QCOMPARE(csv.count("\r\n"), 20);
     QVERIFY(csv.startsWith("\"saved\",\"40\","));
+    QVERIFY(box_.shown.empty());
+  }
+
+  // A name typed without extension was saved as it stood, and "*.CSV" never showed it again.
+  void ExportTypedWithoutExtensionGetsTheCsvSuffix() {
+    struct Case {
+      QString typed, written;
+    } cases[] = {{"team", "team.CSV"}, {"team.csv", "team.csv"}, {"team.txt", "team.txt"}};
+    for (const Case& c : cases) {
+      QFileDialog* dialog = hub_->SaveDialog1();
+      screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+                             [dialog, c] {
+                               auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                               QVERIFY(name);
+                               name->setText(c.typed);
+                               QTest::keyClick(name, Qt::Key_Return);
+                             });
+      Action("KCSVS1")->trigger();
+      QVERIFY2(QFile::exists(folder_->path(c.written)), qPrintable(c.typed));
+      if (c.typed != c.written) QVERIFY(!QFile::exists(folder_->path(c.typed)));
+    }
     QVERIFY(box_.shown.empty());
   }
 
