@@ -141,7 +141,7 @@ int RunGame(int argc, char** argv) {
   SetUpApplication(folders);
   try {
     std::unique_ptr<GameApp> game = StartGame(folders.game_dir, {}, folders.shipped_dir);
-    TellWhyThereIsNoMusic(*game->music, game->hub.get());
+    TellWhyThereIsNoMusic(game->state, *game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),
