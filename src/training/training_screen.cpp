@@ -15,6 +15,7 @@
 #include "ui/commentary_view_qt.h"
 #include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
+#include "ui/keyboard_habits_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_training_screen.h"
@@ -43,6 +44,10 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
     connect(raise_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, true); });
     connect(lower_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, false); });
   }
+  AddAbilityRowKeys(
+      {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {lower_[0], lower_[1], lower_[2], lower_[3], lower_[4], lower_[5]},
+      {raise_[0], raise_[1], raise_[2], raise_[3], raise_[4], raise_[5]});
   // Changing the trainee discards undecided adjustments and a coach change saves the roster.
   AcceptOnlyDeliberateChoices(ui_->ComboBox_coach);
   AcceptOnlyDeliberateChoices(ui_->ComboBox_member);

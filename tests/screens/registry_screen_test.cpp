@@ -252,6 +252,17 @@ class RegistryScreenTest : public QObject {
              QStringLiteral(u"この能力のクラスは『戦士』になります"));
   }
 
+  // The ≪ and ≫ buttons take no focus, so points could not be moved from the keyboard.
+  void ArrowKeysOnAFocusedGaugeMovePoints() {
+    auto* at = Find<QProgressBar>("Gauge_at");
+    QCOMPARE(at->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(at, Qt::Key_Right);
+    QCOMPARE(Find<QLabel>("Label_st")->text(), QStringLiteral("45"));
+    QTest::keyClick(Find<QProgressBar>("Gauge_df"), Qt::Key_Left);
+    QCOMPARE(Find<QLabel>("Label_df")->text(), QStringLiteral("24"));
+    QCOMPARE(Find<QLabel>("Label_st")->text(), QStringLiteral("46"));
+  }
+
   void CancelReloadsTheRosterFile() {
     Select(2);
     Edit("Edit_name")->setText(QStringLiteral(u"別人"));

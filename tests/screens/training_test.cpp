@@ -471,6 +471,22 @@ class TrainingTest : public QObject {
     QCOMPARE(t.MemoLines().last(), QStringLiteral(u"＊練習試合終了＊"));
   }
 
+  // The ≪ and ≫ buttons take no focus, so points could not be moved from the keyboard.
+  void ArrowKeysOnAFocusedGaugeMovePoints() {
+    Training t;
+    auto* at = t.find<QProgressBar>("Gauge_at");
+    QCOMPARE(at->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(at, Qt::Key_Right);
+    QCOMPARE(t.Shown(), (Abilities{45, 29, 39, 29, 29, 29}));
+    QTest::keyClick(at, Qt::Key_Left);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 40, 30, 30, 30}));
+    QTest::keyClick(t.find<QProgressBar>("Gauge_hp"), Qt::Key_Plus);
+    QCOMPARE(t.Shown(), (Abilities{39, 29, 45, 29, 29, 29}));
+    QTest::keyClick(t.find<QProgressBar>("Gauge_mp"), Qt::Key_Minus);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 46, 30, 30, 24}));
+    QCOMPARE(Training::Of(t.state.slots[1].ability), (Abilities{40, 30, 40, 30, 30, 30}));
+  }
+
   void SettingsAreStoredAtOnce() {
     Training t;
     t.find<QRadioButton>("RadioGroup_speed_control_0")->click();
