@@ -45,7 +45,10 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   ui_->centralwidget->setFixedSize(498, 242);
   layout()->activate();
   setFixedSize(sizeHint());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // A window that cannot grow offers no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   ui_->Image1->setPixmap(
       QPixmap(QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "hub.png"))));
   ui_->Panel2->installEventFilter(this);

@@ -19,6 +19,7 @@
 #include "ui/commentary_view_qt.h"
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
+#include "ui/growing_window_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_arena_screen.h"
@@ -59,7 +60,8 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
 // What both the arena and the replay view are made of: the form, its radio groups and handlers.
 void TFormFigt::SetUpForm() {
   ui_->setupUi(this);
-  setFixedSize(size());
+  // The designed size is the smallest; the commentary takes whatever the player adds.
+  GrowWithWindow(this, ui_->Memo1);
   ui_->Panel_replay->setVisible(replay_ != nullptr);
   ui_->RadioGroup_step->setVisible(replay_ == nullptr);
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");

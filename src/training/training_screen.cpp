@@ -15,6 +15,7 @@
 #include "ui/commentary_view_qt.h"
 #include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
+#include "ui/growing_window_qt.h"
 #include "ui/keyboard_habits_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
@@ -28,8 +29,8 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
       box_(box),
       music_(music) {
   ui_->setupUi(this);
-  setFixedSize(size());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed size is the smallest; the commentary takes whatever the player adds.
+  GrowWithWindow(this, ui_->Memo1);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
