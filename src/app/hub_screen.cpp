@@ -17,6 +17,7 @@
 #include "files/game_folders.h"
 #include "files/roster_csv.h"
 #include "files/start_up.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
@@ -33,6 +34,7 @@ QFileDialog* MakeCsvDialog(QWidget* parent, const std::string& game_dir) {
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   // "*.CSV" finds "roster.csv" too.
   dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  ShowWholeColumns(dialog);
   return dialog;
 }
 

@@ -126,12 +126,23 @@ void TFormFigt::DrawMatchBoard() {
   ui_->Label_en_name->setText(FromField(state_.opponent_party_name));
   ui_->Label_my_name->setText(FromField(state_.own_party_name));
   torvo::PairingBoardTexts texts = torvo::PairingTexts(state_);
+  // Names fill up to 16 bytes and touch the class letter beside them: the letters are drawn in
+  // their own colour, each part in its own cell of the fixed-width rows.
+  const QColor class_colour(0x00, 0x80, 0x80);
+  constexpr int kLetter = 12, kName = 96;
   for (int r = 0; r < torvo::kPartySize; ++r) {
     int y = PairingBoardGeometry::TextY(r);
-    p.drawText(QRect(PairingBoardGeometry::kOpponentTextX, y, 132, 14),
-               Qt::AlignLeft | Qt::AlignTop, FromSjis(texts.opponent[r]));
-    p.drawText(QRect(PairingBoardGeometry::kOwnTextX, y, 120, 14), Qt::AlignLeft | Qt::AlignTop,
-               FromSjis(texts.own[r]));
+    const int ox = PairingBoardGeometry::kOpponentTextX, mx = PairingBoardGeometry::kOwnTextX;
+    p.setPen(class_colour);
+    p.drawText(QRect(ox, y, kLetter, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.opponent_class[r]));
+    p.drawText(QRect(mx + kName, y, kLetter + 1, 14),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, FromSjis(texts.own_class[r]));
+    p.setPen(Qt::black);
+    p.drawText(QRect(ox + kLetter, y, kName, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.opponent_name[r]));
+    p.drawText(QRect(mx, y, kName, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.own_name[r]));
   }
   p.end();
   ShowBoard();

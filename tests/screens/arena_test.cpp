@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "arena/arena_screen.h"
+#include "arena/pairing_board.h"
 #include "certificate/news_sheet.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
@@ -289,6 +290,36 @@ class ArenaTest : public QObject {
       for (int y = 8; y < 20 && !ink; ++y) ink = board.pixelColor(x, y).lightness() < 128;
     QVERIFY(ink);
   }
+  // A name of 16 bytes ran straight into the class letter beside it, as one word.
+  void ClassLettersStandApartFromFullLengthNames() {
+    Arena arena;
+    const std::string full = screen_test::Sjis(QStringLiteral(u"一二三四五六七八"));
+    torvo::SetField(arena.state.slots[10].name, full);
+    torvo::SetField(arena.state.slots[arena.state.lineup[0]].name, full);
+    arena.form->DrawMatchBoard();
+    const QImage& board = arena.form->board();
+    const QColor letters(0x00, 0x80, 0x80);
+    // Row 0: the opponent's class letter in x 0..11, the own one in x 228..240; names in black
+    // right beside them.
+    auto count = [&](QRect cell, auto is) {
+      int n = 0;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) n += is(board.pixelColor(x, y));
+      return n;
+    };
+    auto teal = [&](QColor c) { return c == letters; };
+    auto black = [](QColor c) { return c == QColor(Qt::black); };
+    const int y = torvo::PairingBoardGeometry::TextY(0);
+    QVERIFY(count(QRect(0, y, 12, 13), teal) > 10);
+    QCOMPARE(count(QRect(0, y, 12, 13), black), 0);
+    QVERIFY(count(QRect(12, y, 96, 13), black) > 100);
+    QCOMPARE(count(QRect(12, y, 96, 13), teal), 0);
+    QVERIFY(count(QRect(228, y, 13, 13), teal) > 10);
+    QCOMPARE(count(QRect(228, y, 13, 13), black), 0);
+    QVERIFY(count(QRect(132, y, 96, 13), black) > 100);
+    QVERIFY(screen_test::SavePicture(board, "arena_board_full_names"));
+  }
+
   void DroppedFilesJoinTheListAndTheChosenOpponentStays() {
     Arena arena;
     auto* choice = arena.find<QComboBox>("ComboBox1");

@@ -1,8 +1,10 @@
 // The hub's CSV commands through their menu items and file dialogs.
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 #include "app/hub_screen.h"
@@ -102,6 +104,32 @@ class CsvHubTest : public QObject {
       if (c.typed != c.written) QVERIFY(!QFile::exists(folder_->path(c.typed)));
     }
     QVERIFY(box_.shown.empty());
+  }
+
+  // The dialogs' date column was cut off at their first size.
+  void FileDialogsShowWholeDates() {
+    folder_->Write("team.csv", "x");
+    for (QFileDialog* dialog : {hub_->OpenDialog1(), hub_->SaveDialog1()}) {
+      dialog->show();
+      auto* tree = dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(tree);
+      QTRY_VERIFY(tree->isVisible());
+      QAbstractItemModel* model = tree->model();
+      QModelIndex date;
+      QTRY_VERIFY([&] {
+        for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+          QModelIndex name = model->index(row, 0, tree->rootIndex());
+          if (name.data().toString() == "team.csv") date = name.siblingAtColumn(3);
+        }
+        return date.isValid() && !date.data().toString().isEmpty();
+      }());
+      const int needed = tree->fontMetrics().horizontalAdvance(date.data().toString());
+      QTRY_VERIFY2(tree->columnWidth(3) >= needed,
+                   qPrintable(QString("%1 < %2").arg(tree->columnWidth(3)).arg(needed)));
+      QVERIFY(tree->header()->sectionViewportPosition(3) + needed <= tree->viewport()->width());
+      QVERIFY(screen_test::SavePicture(dialog, dialog->objectName()));
+      dialog->hide();
+    }
   }
 
   void FailedImportRestoresTheRosterFile() {
