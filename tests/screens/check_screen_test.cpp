@@ -172,6 +172,8 @@ class CheckScreenTest : public QObject {
       QCOMPARE(chk.result()->text(), row.verdict);
       QCOMPARE(cause->text(), row.cause);
       QVERIFY2(chk.memo().size() <= 64 * 1024, row.file);
+      if (QLatin1String(row.file) == QLatin1String("UTF8.TXT"))
+        QVERIFY(screen_test::SavePicture(chk.form.get(), "check_utf8"));
     }
     chk.form->hide();
     chk.form->show();

@@ -264,6 +264,8 @@ class PartyScreenTest : public QObject {
     state_->slots[0].ability.df += 1;
     Click("BitBtn2");
     QCOMPARE(stale->text(), hint);
+    QVERIFY(QFontMetrics(stale->font()).horizontalAdvance(hint) <= stale->width());
+    QVERIFY(screen_test::SavePicture(form_.get(), "party_stale"));
     Click("BitBtn1");
     QCOMPARE(stale->text(), QString());
     // A damaged file is no copy of the party either.
