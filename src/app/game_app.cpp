@@ -14,6 +14,8 @@
 #include "files/game_folders.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
+#include "ui/help_browser_qt.h"
+#include "ui/keyboard_habits_qt.h"
 #include "ui/translations_qt.h"
 
 namespace {
@@ -27,6 +29,32 @@ std::string ExecutablePath(const char* argv0) {
   return argv0;
 }
 
+// The help page of a window in front: the part of the help that speaks of that screen.
+HelpPage HelpPageFor(const torvo::GameState& state, const QWidget* window) {
+  struct Entry {
+    const char* screen;
+    const char* page;
+    const char* anchor;
+  };
+  static const Entry kEntries[] = {
+      {"TFormEnt", kHelpHowToPage, "abilities"},
+      {"TFormParty", kHelpHowToPage, "flow"},
+      {"TFormBGM", kHelpHowToPage, "bgm"},
+      {"TFormFigt", kHelpHowToPage, "match"},
+      {"TFormSkillup", kHelpHowToPage, "training"},
+      {"TFormChk", kHelpHowToPage, "check"},
+      {"TFormAddf", kHelpHowToPage, "attach"},
+      {"TFormStrategy", "help/screens.html", "strategy"},
+      {"TFormRecords", "help/screens.html", "records"},
+  };
+  const torvo::GameFolders folders = torvo::FoldersOf(state);
+  const QLatin1String name(window->metaObject()->className());
+  for (const Entry& e : kEntries)
+    if (name == QLatin1String(e.screen))
+      return {torvo::ShippedFilePath(folders, e.page), QString::fromLatin1(e.anchor)};
+  return {torvo::ShippedFilePath(folders, kHelpIndexPage), QString()};
+}
+
 }  // namespace
 
 std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string& shipped_dir) {
@@ -34,6 +62,10 @@ std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string
   game->state.program_dir = game_dir;
   game->state.shipped_dir = shipped_dir;
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
+  PressFocusedButtonsWithEnter();
+  OpenHelpWithF1(
+      game->hub.get(),
+      [state = &game->state](QWidget* window) { return HelpPageFor(*state, window); }, game_dir);
   return game;
 }
 
@@ -134,6 +166,7 @@ void SetUpApplication(const torvo::GameFolders& folders) {
       QIcon(QString::fromStdString(torvo::ShippedFilePath(folders, "torvo-64.png"))));
   InstallFontSubstitutions();
   InstallJapaneseQtTexts();
+  MakeFocusClearlyVisible();
 }
 
 int RunGame(int argc, char** argv) {
@@ -145,7 +178,7 @@ int RunGame(int argc, char** argv) {
   SetUpApplication(folders);
   try {
     std::unique_ptr<GameApp> game = StartGame(folders.game_dir, {}, folders.shipped_dir);
-    TellWhyThereIsNoMusic(*game->music, game->hub.get());
+    TellWhyThereIsNoMusic(game->state, *game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),

@@ -19,6 +19,7 @@
 #include "files/start_up.h"
 #include "league/league_screen.h"
 #include "state/sjis_literal.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/file_drop_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
@@ -37,6 +38,7 @@ QFileDialog* MakeCsvDialog(QWidget* parent, const std::string& game_dir) {
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   // "*.CSV" finds "roster.csv" too.
   dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  ShowWholeColumns(dialog);
   return dialog;
 }
 
@@ -49,7 +51,10 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   ui_->centralwidget->setFixedSize(498, 242);
   layout()->activate();
   setFixedSize(sizeHint());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // A window that cannot grow offers no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   ui_->Image1->setPixmap(
       QPixmap(QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "hub.png"))));
   ui_->Panel2->installEventFilter(this);
@@ -179,6 +184,8 @@ QFileDialog* TFormMain::SaveDialog1() {
     save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
     // The export appends a block to an existing file, so choosing one replaces nothing.
     save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+    // A name typed without extension would be a file the load dialog's "*.CSV" never shows.
+    save_dialog_->setDefaultSuffix(QStringLiteral("CSV"));
   }
   return save_dialog_;
 }

@@ -16,8 +16,10 @@
 #include "certificate/news_sheet.h"
 #include "files/game_path.h"
 #include "files/roster_file.h"
+#include "ui/commentary_view_qt.h"
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
+#include "ui/growing_window_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_arena_screen.h"
@@ -58,7 +60,8 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
 // What both the arena and the replay view are made of: the form, its radio groups and handlers.
 void TFormFigt::SetUpForm() {
   ui_->setupUi(this);
-  setFixedSize(size());
+  // The designed size is the smallest; the commentary takes whatever the player adds.
+  GrowWithWindow(this, ui_->Memo1);
   ui_->Panel_replay->setVisible(replay_ != nullptr);
   ui_->RadioGroup_step->setVisible(replay_ == nullptr);
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
@@ -123,12 +126,23 @@ void TFormFigt::DrawMatchBoard() {
   ui_->Label_en_name->setText(FromField(state_.opponent_party_name));
   ui_->Label_my_name->setText(FromField(state_.own_party_name));
   torvo::PairingBoardTexts texts = torvo::PairingTexts(state_);
+  // Names fill up to 16 bytes and touch the class letter beside them: the letters are drawn in
+  // their own colour, each part in its own cell of the fixed-width rows.
+  const QColor class_colour(0x00, 0x80, 0x80);
+  constexpr int kLetter = 12, kName = 96;
   for (int r = 0; r < torvo::kPartySize; ++r) {
     int y = PairingBoardGeometry::TextY(r);
-    p.drawText(QRect(PairingBoardGeometry::kOpponentTextX, y, 132, 14),
-               Qt::AlignLeft | Qt::AlignTop, FromSjis(texts.opponent[r]));
-    p.drawText(QRect(PairingBoardGeometry::kOwnTextX, y, 120, 14), Qt::AlignLeft | Qt::AlignTop,
-               FromSjis(texts.own[r]));
+    const int ox = PairingBoardGeometry::kOpponentTextX, mx = PairingBoardGeometry::kOwnTextX;
+    p.setPen(class_colour);
+    p.drawText(QRect(ox, y, kLetter, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.opponent_class[r]));
+    p.drawText(QRect(mx + kName, y, kLetter + 1, 14),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, FromSjis(texts.own_class[r]));
+    p.setPen(Qt::black);
+    p.drawText(QRect(ox + kLetter, y, kName, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.opponent_name[r]));
+    p.drawText(QRect(mx, y, kName, 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               FromSjis(texts.own_name[r]));
   }
   p.end();
   ShowBoard();
@@ -184,9 +198,7 @@ void TFormFigt::AddLine(std::string_view line) {
     if (Dropping()) return;
     HoldWhilePaused();
   }
-  ui_->Memo1->appendPlainText(FromSjis(line));
-  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  AppendCommentaryLine(ui_->Memo1, FromSjis(line));
   if (replay_) ReplayLineShown(line);
 }
 

@@ -13,9 +13,13 @@ PairingBoardTexts PairingTexts(const GameState& state) {
   PairingBoardTexts t;
   for (int r = 0; r < kPartySize; ++r) {
     const WarriorSlot& opponent = state.slots[kOpponentFirst + r];
-    t.opponent[r] = ShortClassName(opponent.ability.class_code) + PadLeft(FieldText(opponent.name), 16);
+    t.opponent_class[r] = ShortClassName(opponent.ability.class_code);
+    t.opponent_name[r] = PadLeft(FieldText(opponent.name), 16);
+    t.opponent[r] = t.opponent_class[r] + t.opponent_name[r];
     const WarriorSlot& own = state.slots[state.lineup[r]];
-    t.own[r] = PadRight(FieldText(own.name), 16) + ShortClassName(own.ability.class_code);
+    t.own_name[r] = PadRight(FieldText(own.name), 16);
+    t.own_class[r] = ShortClassName(own.ability.class_code);
+    t.own[r] = t.own_name[r] + t.own_class[r];
   }
   return t;
 }

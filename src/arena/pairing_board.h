@@ -30,6 +30,9 @@ struct PairingBoardTexts {
   std::array<std::string, kPartySize> opponent;
   // Own rows: the name left-aligned in 16 bytes, then the short class name.
   std::array<std::string, kPartySize> own;
+  // The same rows in their two parts, so that a picture can set the class apart from a name that
+  // fills all 16 bytes: the short class name and the padded name.
+  std::array<std::string, kPartySize> opponent_class, opponent_name, own_name, own_class;
 };
 PairingBoardTexts PairingTexts(const GameState& state);
 

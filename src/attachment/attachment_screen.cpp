@@ -5,9 +5,10 @@
 #include <QFileInfo>
 #include <QShowEvent>
 
-#include "ui/text_qt.h"
 #include "attachment/attachment.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/text_edit_qt.h"
+#include "ui/text_qt.h"
 #include "ui_attachment_screen.h"
 
 namespace {
@@ -48,6 +49,7 @@ QFileDialog* TFormAddf::OpenDialog1() {
     open_dialog_->setFileMode(QFileDialog::ExistingFile);
     open_dialog_->setNameFilters(AttachFilters());
     open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
+    ShowWholeColumns(open_dialog_);
   }
   return open_dialog_;
 }

@@ -4,6 +4,7 @@
 #include <QShowEvent>
 
 #include "certificate/news_sheet.h"
+#include "certificate/sheet_diagnosis.h"
 #include "files/game_path.h"
 #include "ui/text_qt.h"
 #include "ui_check_screen.h"
@@ -32,6 +33,7 @@ void TFormChk::FormShow() {
   ui_->ComboBox1->setCurrentIndex(-1);
   ui_->Memo1->clear();
   ShowResult(QStringLiteral(u"　チェックする認定書（ＰＴニュース）を選択してください"), nullptr);
+  ui_->Label_cause->clear();
   QCoreApplication::processEvents();
 }
 
@@ -46,12 +48,14 @@ void TFormChk::ComboBox1Change() {
   int index = ui_->ComboBox1->currentIndex();
   if (index < 0 || index >= static_cast<int>(files_.size())) return;
   const std::string& name = files_[static_cast<std::size_t>(index)].file_name;
-  std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), name);
-  ui_->Memo1->setPlainText(text ? FromSjis(*text) : QString());
-  if (torvo::CheckCertificate(state_, name))
+  // One bounded read serves the memo and the check: a huge .TXT never fills the memory.
+  const torvo::SheetCheck check = torvo::DiagnoseSheetFile(state_, name);
+  ui_->Memo1->setPlainText(FromSjis(check.text));
+  if (check.genuine)
     ShowResult(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), "#008000");
   else
     ShowResult(QStringLiteral(u"×このファイルは正式認定書ではありません"), "#ff0000");
+  ui_->Label_cause->setText(FromSjis(torvo::SheetFaultLine(check)));
   QCoreApplication::processEvents();
 }
 

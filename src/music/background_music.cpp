@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "files/game_folders.h"
 #include "files/game_path.h"
 #include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -102,13 +104,23 @@ std::string BackgroundMusic::PiecePath(int n) const {
   return path ? *path : state_.program_dir + name;
 }
 
+bool TellSilenceInThisFolder(const GameState& state, std::string_view reason) {
+  if (reason.empty()) return false;
+  const std::optional<std::string> told =
+      ReadGameFile(GameFolders{state.program_dir, ""}, kSilenceToldFileName, kMaxTitleBytes * 2);
+  if (told && *told == reason) return false;
+  WriteGameFile(state.program_dir, kSilenceToldFileName, reason);
+  return true;
+}
+
 int StartTitle(int bgm_index, int last_music_index) {
-  if (last_music_index < 0) return -1;
+  if (last_music_index < 0 || bgm_index == -1) return -1;
   return bgm_index < 0 || bgm_index > last_music_index ? 0 : bgm_index;
 }
 
 void BackgroundMusic::StartUp() {
   music_playing_ = 0;
+  silenced_ = false;
   titles_.clear();
   selected_ = -1;
   can_choose_ = false;
@@ -118,6 +130,11 @@ void BackgroundMusic::StartUp() {
   if (last_music_index_ < 0) return;
   titles_ = ReadMusicTitles(state_, last_music_index_);
   selected_ = state_.bgm_index;
+  if (state_.bgm_index < 0) {
+    // The player chose no music: the titles stay on offer, nothing is opened.
+    can_choose_ = true;
+    return;
+  }
 
   player_.Close();
   OpenResult result = player_.Open(PiecePath(state_.bgm_index));
@@ -136,9 +153,11 @@ void BackgroundMusic::StartUp() {
                           "を演奏できないので、ＢＧＭなしで遊びます。"_sj;
         break;
     }
+    // bgm_index keeps the title: set to -1 it would be saved with the next change of the roster
+    // and read as the player's choice of no music on a machine that can play.
     titles_.clear();
     selected_ = -1;
-    state_.bgm_index = -1;
+    silenced_ = true;
     return;
   }
   player_.Rewind();
@@ -149,7 +168,7 @@ void BackgroundMusic::StartUp() {
 
 void BackgroundMusic::PlayMusic(int n) {
   // A damaged roster file can bring back any bgm_index; only the eleven pieces exist.
-  if (n < 0 || n >= kMusicPieces) return;
+  if (n < 0 || n >= kMusicPieces || silenced_) return;
   std::string path = PiecePath(n);
   if (music_playing_ == 1) {
     music_playing_ = 0;

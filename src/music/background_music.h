@@ -36,9 +36,18 @@ int CountMusicFiles(const GameState& state);
 std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index);
 std::string DefaultTitle(int piece);
 
-// The title start-up plays: bgm_index, or 0 when it is -1 or beyond the last title; -1 when there
-// is no title at all.
+// The title start-up plays: bgm_index, or 0 when it is beyond the last title or a negative value
+// other than -1; -1 when there is no title at all or the player chose no music (-1 is kept, so
+// "ＢＧＭは不要" lasts across restarts).
 int StartTitle(int bgm_index, int last_music_index);
+
+// A game folder remembers the last reason for silence it was told in a box, in this hidden file
+// (the reason's CP932 text), so that every later start with the same reason tells it only on the
+// music screen.
+inline constexpr const char* kSilenceToldFileName = ".torvo-silence-told";
+// True when reason (non-empty) differs from the one this game folder was told last; then it is
+// remembered as told. A folder that cannot be written is told every time.
+bool TellSilenceInThisFolder(const GameState& state, std::string_view reason);
 
 // Looks for the theme tune of an opponent party file: its name up to the first "." plus ".MID",
 // at most 12 bytes. Sets party_theme_name, party_theme_found and, when found, piece 10.
@@ -54,8 +63,10 @@ class BackgroundMusic : public MusicSwitch {
   BackgroundMusic& operator=(const BackgroundMusic&) = delete;
 
   // Building the music screen at start-up: finds the titles, brings bgm_index back into the list
-  // (0 when it is -1 or beyond the last title) and starts that title looping. When the player
-  // cannot open it, the list is emptied, bgm_index becomes -1 and silence_reason() says why.
+  // (StartTitle) and starts that title looping; with bgm_index -1 the titles are listed, none is
+  // selected and nothing plays. When the player cannot open the title, the list is emptied,
+  // silence_reason() says why and the game stays silent until the next start (PlayMusic does
+  // nothing); bgm_index keeps the title, so that the choice outlives a machine without sound.
   void StartUp();
 
   // Switches the looping music to piece n (0..10; anything else is ignored). While a piece plays
@@ -93,6 +104,7 @@ class BackgroundMusic : public MusicSwitch {
   int selected_ = -1;
   bool can_choose_ = false;
   std::string silence_reason_;
+  bool silenced_ = false;  // start-up could not open the player: no piece is tried again
   std::set<std::string> reported_;
 };
 

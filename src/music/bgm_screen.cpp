@@ -25,6 +25,7 @@ TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidg
   for (const std::string& title : music_.titles()) ui_->ListBox1->addItem(FromSjis(title));
   ui_->ListBox1->setCurrentRow(music_.selected());
   ui_->BitBtn_BGM_sel->setEnabled(music_.can_choose());
+  ui_->Label_status->setText(FromSjis(music_.silence_reason()));
 }
 
 TFormBGM::~TFormBGM() = default;
@@ -49,8 +50,9 @@ bool TFormBGM::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TellWhyThereIsNoMusic(const torvo::BackgroundMusic& music, QWidget* parent) {
-  if (music.silence_reason().empty()) return;
+void TellWhyThereIsNoMusic(const torvo::GameState& state, const torvo::BackgroundMusic& music,
+                           QWidget* parent) {
+  if (!torvo::TellSilenceInThisFolder(state, music.silence_reason())) return;
   auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral(u"ＢＧＭの演奏"),
                               FromSjis(music.silence_reason()), QMessageBox::Ok, parent);
   box->setObjectName("NoMusicNotice");

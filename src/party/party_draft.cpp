@@ -1,8 +1,12 @@
 #include "party/party_draft.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "attachment/attachment.h"
+#include "files/game_path.h"
 #include "files/party_file.h"
+#include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
@@ -53,6 +57,21 @@ std::string PartyFileNameOf(std::string_view file_name) {
   return stem.empty() ? std::string() : stem + ".PFD";
 }
 
+namespace {
+
+// The line the completion message gains when the file written afresh had carried an attachment.
+std::string DroppedAttachmentLine(const GameState& state, std::string_view attachment) {
+  std::string line = "\n添付ファイル "_sj + std::string(attachment) + " は外されました"_sj;
+  const std::string container = ContainerName(FieldText(state.party_file_name));
+  const std::optional<std::string> path = GamePath(state.program_dir, container);
+  std::error_code error;
+  if (path && std::filesystem::exists(*path, error))
+    line += "（"_sj + container + " は残っていますが、もう使われません）"_sj;
+  return line;
+}
+
+}  // namespace
+
 int DecideParty(GameState& state, const PartyDraft& draft, std::string_view party_name,
                 std::string_view file_name, Box& box) {
   if (draft.count != kPartySize) {
@@ -67,13 +86,18 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
     box.Show("ファイル名が不適切です\nファイル名を確認してください"_sj, "", BoxIcon::kNone);
     return -1;
   }
+  // A party file written afresh carries no attachment: a player who attached one must hear that
+  // it is gone, and that its container no longer belongs to anything.
+  const std::optional<std::string> dropped = AttachmentOfPartyFile(state, name);
   // Each failure is told as it happens, in the order of the writes; the last message then
   // says plainly what was kept.
   int party = WritePartyFile(state);
   if (party != 0) box.Show(kPartyFileFailedMessage, "", BoxIcon::kStop);
   int roster = SaveRoster(state, box);
   if (party == 0 && roster == 0) {
-    box.Show("パーティー登録を完了しました"_sj, "", BoxIcon::kNone);
+    std::string done = "パーティー登録を完了しました"_sj;
+    if (dropped) done += DroppedAttachmentLine(state, *dropped);
+    box.Show(done, "", BoxIcon::kNone);
     return 0;
   }
   if (party == 0)

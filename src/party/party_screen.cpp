@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "ui/text_qt.h"
+#include "files/party_file_standing.h"
 #include "party/party_chart.h"
 #include "registry/registration.h"
 #include "ui/text_edit_qt.h"
+#include "ui/text_qt.h"
 #include "ui_party_screen.h"
 
 namespace {
@@ -74,6 +75,16 @@ void TFormParty::Load() {
   draft_ = torvo::DraftOf(state_);
   FillRosterList();
   Refresh();
+  ShowPartyFileStanding();
+}
+
+void TFormParty::ShowPartyFileStanding() {
+  QString text;
+  if (torvo::StandingOfPartyFile(state_) == torvo::PartyFileStanding::kStale)
+    text =
+        FromSjis(torvo::FieldText(state_.party_file_name)) +
+        QStringLiteral(u" は今の能力や編成より古いままです。送る前に「決定」で作り直してください");
+  ui_->Label_stale->setText(text);
 }
 
 void TFormParty::FillRosterList() {
@@ -154,6 +165,7 @@ void TFormParty::BitBtn1Click() {
   auto name = ToSjis(ui_->Edit_pname->text());
   auto file = ToSjis(ui_->Edit_pfname->text());
   torvo::DecideParty(state_, draft_, name.value_or(""), file.value_or(""), box_);
+  ShowPartyFileStanding();
 }
 
 void TFormParty::BitBtn2Click() { Load(); }

@@ -40,6 +40,8 @@ class TFormParty : public QDialog {
   void Refresh();
   void DrawCharts();
   void CutEdit(QLineEdit* edit, std::size_t limit);
+  // Label_stale: a hint when the party file no longer holds the party as it stands.
+  void ShowPartyFileStanding();
 
   std::unique_ptr<Ui::TFormParty> ui_;
   torvo::GameState& state_;

@@ -13,6 +13,7 @@
 #include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
 #include "files/whole_write.h"
+#include "ui/growing_window_qt.h"
 #include "ui/text_qt.h"
 #include "ui_records_screen.h"
 
@@ -71,8 +72,7 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
       replay_(std::move(replay)),
       check_state_(std::make_unique<torvo::GameState>()) {
   ui_->setupUi(this);
-  setFixedSize(size());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  GrowWithWindow(this, ui_->Memo_sheet);
   QHeaderView* header = ui_->ListView_records->header();
   header->setSectionsMovable(false);
   header->setStretchLastSection(false);

@@ -4,10 +4,12 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "registry/registration.h"
 #include "ui/gauges_qt.h"
+#include "ui/keyboard_habits_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
 #include "ui_registry_screen.h"
@@ -44,6 +46,10 @@ TFormEnt::TFormEnt(torvo::GameState& state, torvo::Box& box, QWidget* parent)
       RefreshAbilities();
     });
   }
+  AddAbilityRowKeys(
+      {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {lower[0], lower[1], lower[2], lower[3], lower[4], lower[5]},
+      {raise[0], raise[1], raise[2], raise[3], raise[4], raise[5]});
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormEnt::BitBtn1Click);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormEnt::BitBtn2Click);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, &TFormEnt::BitBtn3Click);
@@ -133,9 +139,11 @@ void TFormEnt::BitBtn1Click() {
   edits.use_detail = ui_->RadioButton_use->isChecked();
   // The list goes back to slot 0 before the file is written, so a failed save is reported over
   // the refreshed screen.
-  torvo::StoreWarrior(state_, a, edits);
-  RefreshList();
-  torvo::SaveRoster(state_, box_);
+  torvo::TellWhenPartyFileFallsBehind(state_, box_, [&] {
+    torvo::StoreWarrior(state_, a, edits);
+    RefreshList();
+    torvo::SaveRoster(state_, box_);
+  });
 }
 
 void TFormEnt::BitBtn2Click() {

@@ -8,10 +8,15 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "registry/abilities.h"
 #include "state/classes.h"
+#include "ui/commentary_view_qt.h"
+#include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
+#include "ui/growing_window_qt.h"
+#include "ui/keyboard_habits_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_training_screen.h"
@@ -24,8 +29,8 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
       box_(box),
       music_(music) {
   ui_->setupUi(this);
-  setFixedSize(size());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed size is the smallest; the commentary takes whatever the player adds.
+  GrowWithWindow(this, ui_->Memo1);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
@@ -40,6 +45,13 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
     connect(raise_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, true); });
     connect(lower_[k], &QPushButton::clicked, this, [this, k] { Adjust(k, false); });
   }
+  AddAbilityRowKeys(
+      {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {lower_[0], lower_[1], lower_[2], lower_[3], lower_[4], lower_[5]},
+      {raise_[0], raise_[1], raise_[2], raise_[3], raise_[4], raise_[5]});
+  // Changing the trainee discards undecided adjustments and a coach change saves the roster.
+  AcceptOnlyDeliberateChoices(ui_->ComboBox_coach);
+  AcceptOnlyDeliberateChoices(ui_->ComboBox_member);
   connect(ui_->ComboBox_coach, &QComboBox::activated, this, &TFormSkillup::ComboBox_coachChange);
   connect(ui_->ComboBox_member, &QComboBox::activated, this, &TFormSkillup::ComboBox_memberChange);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, &TFormSkillup::BitBtn3Click);
@@ -105,9 +117,7 @@ void TFormSkillup::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
 void TFormSkillup::Clear() { ui_->Memo1->clear(); }
 
 void TFormSkillup::AddLine(std::string_view line) {
-  ui_->Memo1->appendPlainText(FromSjis(line));
-  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  AppendCommentaryLine(ui_->Memo1, FromSjis(line));
 }
 
 int TFormSkillup::StepChoice() { return step_group_.checkedId() == 0 ? 0 : 1; }
@@ -180,10 +190,12 @@ void TFormSkillup::ComboBox_memberChange() {
 }
 
 void TFormSkillup::BitBtn3Click() {
-  torvo::DecideTraining(state_, box_, [this] {
-    FillTraineeList();
-    FillCoachList();
-    ShowVersusPanel();
+  torvo::TellWhenPartyFileFallsBehind(state_, box_, [this] {
+    torvo::DecideTraining(state_, box_, [this] {
+      FillTraineeList();
+      FillCoachList();
+      ShowVersusPanel();
+    });
   });
 }
 

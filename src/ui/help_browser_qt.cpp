@@ -49,7 +49,8 @@ QDialog* HelpWindow(QWidget* owner) {
 
 }  // namespace
 
-bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir) {
+bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir,
+                  const QString& anchor) {
   QString path = QString::fromStdString(page_path);
   if (!QFileInfo(path).isFile()) {
     ShowMessage(QStringLiteral(u"ヘルプのページが見つかりません\n%1").arg(path),
@@ -60,7 +61,9 @@ bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::strin
   auto* browser = static_cast<HelpText*>(window->findChild<QTextBrowser*>("HelpText"));
   browser->game_dir = QString::fromStdString(game_dir);
   browser->setSearchPaths({QFileInfo(path).absolutePath()});
-  browser->setSource(QUrl::fromLocalFile(path));
+  QUrl url = QUrl::fromLocalFile(path);
+  if (!anchor.isEmpty()) url.setFragment(anchor);
+  browser->setSource(url);
   window->show();
   window->raise();
   window->activateWindow();

@@ -14,5 +14,6 @@ inline constexpr const char* kGameFolderMark = "%GAME_FOLDER%";
 
 // Shows the page (a path on disk) in the hub's help window (made on first use, then reused); every
 // kGameFolderMark on a page reads as game_dir. A missing page gives a stop message naming it.
-// Returns false when the page was missing.
-bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir);
+// Returns false when the page was missing. A non-empty anchor scrolls to that place of the page.
+bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::string& game_dir,
+                  const QString& anchor = QString());

@@ -59,7 +59,8 @@ TEST_P(MusicListTest, StartUpListsTitlesSelectsAndPlays) {
   EXPECT_EQ(state.bgm_index, c.selected);
   EXPECT_EQ(player.calls, c.calls);
   EXPECT_EQ(music.music_playing(), c.selected >= 0);
-  EXPECT_EQ(music.can_choose(), c.selected >= 0);
+  // Titles on offer can be chosen, also when the player chose no music.
+  EXPECT_EQ(music.can_choose(), !c.titles.empty());
   EXPECT_TRUE(box.shown.empty());
 }
 
@@ -88,27 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
                  {"１番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
-        ListCase{
-            "TwoTitleLinesForFiveFiles",
-            {{Piece(1), kMidi},
-             {Piece(2), kMidi},
-             {Piece(3), kMidi},
-             {Piece(4), kMidi},
-             {Piece(5), kMidi},
-             {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"_sj}},
-            4,
-            {"朝の広場"_sj, "決戦前夜"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj, "５番目のＢＧＭ　"_sj},
-            4,
-            {"close", "open TORVO_M5.MID", "rewind", "play"}},
+        ListCase{"TwoTitleLinesForFiveFiles",
+                 {{Piece(1), kMidi},
+                  {Piece(2), kMidi},
+                  {Piece(3), kMidi},
+                  {Piece(4), kMidi},
+                  {Piece(5), kMidi},
+                  {"BGM_TITL.CFG", "朝の広場\r\n決戦前夜\r\n"_sj}},
+                 4,
+                 {"朝の広場"_sj, "決戦前夜"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj,
+                  "５番目のＢＧＭ　"_sj},
+                 4,
+                 {"close", "open TORVO_M5.MID", "rewind", "play"}},
         ListCase{"RememberedSixWithFourTitles",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}, {Piece(3), kMidi}, {Piece(4), kMidi}},
                  6,
-                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj, "３番目のＢＧＭ　"_sj, "４番目のＢＧＭ　"_sj},
+                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj, "３番目のＢＧＭ　"_sj,
+                  "４番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
+        // "ＢＧＭは不要" outlives a restart: nothing is opened, no title is selected.
         ListCase{"RememberedNoMusic",
                  {{Piece(1), kMidi}, {Piece(2), kMidi}},
                  -1,
+                 {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj},
+                 -1,
+                 {}},
+        // A damaged roster file's other negative values still fall back to the first title.
+        ListCase{"DamagedNegativeChoice",
+                 {{Piece(1), kMidi}, {Piece(2), kMidi}},
+                 -5,
                  {"１番目のＢＧＭ　"_sj, "２番目のＢＧＭ　"_sj},
                  0,
                  {"close", "open TORVO_M1.MID", "rewind", "play"}},
@@ -174,7 +184,10 @@ TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
     music.StartUp();
     EXPECT_TRUE(music.titles().empty());
     EXPECT_EQ(music.selected(), -1);
-    EXPECT_EQ(state.bgm_index, -1);
+    // The choice is kept: saved now, it is no choice of silence at the next start.
+    EXPECT_EQ(state.bgm_index, 1);
+    ASSERT_EQ(torvo::SaveRoster(state, box), 0);
+    EXPECT_EQ(SavedBgmIndex(folder), 1);
     EXPECT_FALSE(music.can_choose());
     EXPECT_FALSE(music.music_playing());
     EXPECT_EQ(music.silence_reason(), c.reason);
@@ -185,6 +198,50 @@ TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
     torvo::MusicForScreenClosed(state, music);
     EXPECT_TRUE(player.calls.empty());
   }
+}
+
+TEST(MusicStartUp, NoMusicChosenOutlivesARestartAndATitleCanBeChosenAgain) {
+  TempFolder folder;
+  folder.Write(Piece(1), kMidi);
+  folder.Write(Piece(2), kMidi);
+  torvo::GameState state = torvo_test::StateIn(folder);
+  FakePlayer player;
+  RecordingBox box;
+  {
+    BackgroundMusic music(state, player, box);
+    music.StartUp();
+    music.NoMusic();
+  }
+  EXPECT_EQ(SavedBgmIndex(folder), -1);
+  torvo::GameState restarted = torvo_test::StateIn(folder);
+  ASSERT_EQ(torvo::LoadRoster(restarted), 1);
+  FakePlayer quiet;
+  BackgroundMusic music(restarted, quiet, box);
+  music.StartUp();
+  EXPECT_EQ(restarted.bgm_index, -1);
+  EXPECT_TRUE(quiet.calls.empty());
+  torvo::MusicForScreenShown(restarted, music, torvo::kArenaPiece);
+  torvo::MusicForScreenClosed(restarted, music);
+  EXPECT_TRUE(quiet.calls.empty());
+  music.Choose(1);
+  EXPECT_EQ(quiet.calls, (Calls{"open TORVO_M2.MID", "rewind", "play"}));
+  EXPECT_EQ(SavedBgmIndex(folder), 1);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+TEST(MusicStartUp, SilenceIsToldInABoxOncePerFolderAndReason) {
+  TempFolder folder;
+  torvo::GameState state = torvo_test::StateIn(folder);
+  const std::string no_device = "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"_sj;
+  const std::string no_font = "サウンドフォントがない"_sj;
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, ""));
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(state, no_device));
+  EXPECT_EQ(folder.Read(torvo::kSilenceToldFileName), no_device);
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, no_device));
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(state, no_font));  // a new reason is news
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, no_font));
+  TempFolder other;
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(torvo_test::StateIn(other), no_font));
 }
 
 struct ThemeCase {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "arena/arena_screen.h"
+#include "arena/pairing_board.h"
 #include "certificate/news_sheet.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
@@ -172,6 +173,17 @@ class ArenaTest : public QObject {
     QVERIFY(!arena.form->isVisible());
   }
 
+  // Every new line pulled the memo to the bottom, so nobody could read back during a match.
+  void CommentaryKeepsThePlaceScrolledBackTo() {
+    Arena arena;
+    arena.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    const QStringList faults = screen_test::WatchCommentaryScrolling(
+        arena.find<QPlainTextEdit>("Memo1"), arena.find<QPushButton>("Button_ff"),
+        [&] { arena.find<QPushButton>("BitBtn2")->click(); });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+  }
+
   void SpeedChangeDuringAMatchWaitsForTheNextMatch() {
     Arena arena;
     arena.find<QRadioButton>("RadioGroup_speed_control_1")->click();  // "普通"
@@ -278,6 +290,45 @@ class ArenaTest : public QObject {
       for (int y = 8; y < 20 && !ink; ++y) ink = board.pixelColor(x, y).lightness() < 128;
     QVERIFY(ink);
   }
+  // A name of 16 bytes ran straight into the class letter beside it, as one word.
+  void ClassLettersStandApartFromFullLengthNames() {
+    Arena arena;
+    const std::string full = screen_test::Sjis(QStringLiteral(u"一二三四五六七八"));
+    torvo::SetField(arena.state.slots[10].name, full);
+    torvo::SetField(arena.state.slots[arena.state.lineup[0]].name, full);
+    arena.form->DrawMatchBoard();
+    const QImage& board = arena.form->board();
+    const QColor letters(0x00, 0x80, 0x80);
+    // Row 0: the opponent's class letter in x 0..11, the own one in x 228..240; names in black
+    // right beside them.
+    auto count = [&](QRect cell, auto is) {
+      int n = 0;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) n += is(board.pixelColor(x, y));
+      return n;
+    };
+    // Smoothed glyph edges blend with the white: a pixel counts by its hue, not its exact value.
+    auto teal = [&](QColor c) {
+      return c.red() < 110 && c.green() - c.red() > 40 && std::abs(c.green() - c.blue()) < 30;
+    };
+    auto black = [](QColor c) {
+      return std::max({c.red(), c.green(), c.blue()}) < 110 &&
+             std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) <
+                 20;
+    };
+    QVERIFY(teal(letters));
+    const int y = torvo::PairingBoardGeometry::TextY(0);
+    QVERIFY2(count(QRect(0, y, 12, 13), teal) > 6,
+             qPrintable(QString::number(count(QRect(0, y, 12, 13), teal))));
+    QCOMPARE(count(QRect(0, y, 12, 13), black), 0);
+    QVERIFY(count(QRect(12, y, 96, 13), black) > 60);
+    QCOMPARE(count(QRect(12, y, 96, 13), teal), 0);
+    QVERIFY(count(QRect(228, y, 13, 13), teal) > 6);
+    QCOMPARE(count(QRect(228, y, 13, 13), black), 0);
+    QVERIFY(count(QRect(132, y, 96, 13), black) > 60);
+    QVERIFY(screen_test::SavePicture(board, "arena_board_full_names"));
+  }
+
   void DroppedFilesJoinTheListAndTheChosenOpponentStays() {
     Arena arena;
     auto* choice = arena.find<QComboBox>("ComboBox1");

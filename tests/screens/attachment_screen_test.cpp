@@ -81,7 +81,7 @@ class AttachmentScreenTest : public QObject {
     } texts[] = {{"Label1", u"添付ファイルは条件を満たした勝利をすると復元されます"},
                  {"Label2", u"添付するファイル名を入力してください（最大８文字＋拡張子３文字）"},
                  {"Label3", u"注意：対象ファイルは"},
-                 {"Label4", u"Q7WINフォルダのみ"}};
+                 {"Label4", u"ゲームフォルダのみ"}};
     for (const auto& t : texts)
       QCOMPARE(addf.find<QLabel>(t.name)->text(), QString::fromUtf16(t.text));
     QCOMPARE(addf.find<QPushButton>("Button1")->text(), QStringLiteral(u"参照"));

@@ -1,6 +1,7 @@
 // TFormBGM driven through its widgets over a recording player, and opened from the hub.
 #include "music/bgm_screen.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,24 +107,45 @@ class BgmScreenTest : public QObject {
     Screen s(3, torvo::OpenResult::kNoDevice);
     QCOMPARE(s.list->count(), 0);
     QVERIFY(!s.choose->isEnabled());
-    QCOMPARE(s.state.bgm_index, -1);
+    QCOMPARE(s.state.bgm_index, 3);  // kept for a machine that can play it
     QVERIFY(s.box.shown.empty());
+    const QString reason =
+        QStringLiteral(u"音を出せる装置が見つからないので、ＢＧＭなしで遊びます。");
+    QCOMPARE(s.form->findChild<QLabel*>("Label_status")->text(), reason);
     s.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.form.get()));
     QTest::mouseDClick(s.list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QCOMPARE(SavedBgmIndex(s.folder), -1);
 
-    // The game says why, once, in a box that waits for nobody.
+    // The game says why in a box that waits for nobody, once for this game folder: every later
+    // start says it only on the music screen's status line.
     QWidget parent;
-    TellWhyThereIsNoMusic(s.music, &parent);
+    TellWhyThereIsNoMusic(s.state, s.music, &parent);
     auto* notice = parent.findChild<QMessageBox*>("NoMusicNotice");
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QVERIFY(!notice->isModal());
-    QCOMPARE(notice->text(),
-             QStringLiteral(u"音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"));
+    QCOMPARE(notice->text(), reason);
     QCOMPARE(notice->windowTitle(), QStringLiteral(u"ＢＧＭの演奏"));
     notice->close();
+    QWidget next_start;
+    TellWhyThereIsNoMusic(s.state, s.music, &next_start);
+    QVERIFY(!next_start.findChild<QMessageBox*>("NoMusicNotice"));
+  }
+
+  // "ＢＧＭは不要" was undone by every restart: the first title played again.
+  void NoMusicChosenStaysSilentAfterARestart() {
+    Screen s(-1);
+    QCOMPARE(s.list->count(), 8);
+    QVERIFY(s.list->selectedItems().isEmpty());
+    QVERIFY(s.player.calls.empty());
+    QCOMPARE(s.state.bgm_index, -1);
+    QVERIFY(s.choose->isEnabled());
+    QCOMPARE(s.form->findChild<QLabel*>("Label_status")->text(), QString());
+    s.list->setCurrentRow(4);
+    s.choose->click();
+    QCOMPARE(s.state.bgm_index, 4);
+    QVERIFY(s.player.playing);
   }
 
   void TheHubOpensTheMusicScreenFromButtonAndMenu() {
@@ -150,10 +172,10 @@ class BgmScreenTest : public QObject {
       QVERIFY(!game->bgm->isVisible());
     }
     // Music plays from start-up when a sound device exists; here either way the list and the
-    // choice agree.
+    // playing agree, and the fresh roster's first title stays the choice.
     auto* list = game->bgm->findChild<QListWidget*>("ListBox1");
     QCOMPARE(list->count() > 0, game->music->music_playing());
-    QCOMPARE(game->state.bgm_index, list->count() > 0 ? 0 : -1);
+    QCOMPARE(game->state.bgm_index, 0);
   }
 };
 

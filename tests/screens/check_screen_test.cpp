@@ -137,6 +137,49 @@ class CheckScreenTest : public QObject {
     QVERIFY(!chk.form->isVisible());
   }
 
+  // The red verdict said nothing of why; a huge .TXT was read whole into memory and the memo.
+  void SecondLineSaysWhyASheetFails() {
+    Check chk;
+    const QByteArray sheet = SealedSheet(chk.folder);
+    QByteArray crcr = sheet;
+    crcr.replace("\r\n", "\r\r\n");
+    chk.folder.Write("UTF8.TXT", FromSjis(sheet.toStdString()).toUtf8());
+    chk.folder.Write("CRCR.TXT", crcr);
+    chk.folder.Write("LINE_END.TXT", sheet + "\r\n");
+    QByteArray edited = sheet;
+    edited.replace(Sjis(u"ＮＥＷＳ"_qs), Sjis(u"ＮＥＷＺ"_qs));
+    chk.folder.Write("EDITED.TXT", edited);
+    chk.folder.Write("NOTES.TXT", Sjis(u"ただのメモ\r\n"_qs));
+    chk.folder.Write("HUGE.TXT", QByteArray(8 * 1024 * 1024, 'a'));
+    chk.form->show();
+    QLabel* cause = chk.find<QLabel>("Label_cause");
+    QVERIFY(cause->geometry().top() >= chk.result()->geometry().bottom());
+    QVERIFY(cause->geometry().bottom() < chk.find<QPlainTextEdit>("Memo1")->geometry().top());
+    const struct {
+      const char* file;
+      QString verdict, cause;
+    } rows[] = {
+        {"UTF8.TXT", kNotGenuine, u"文字コードが UTF-8 に変えられています"_qs},
+        {"CRCR.TXT", kNotGenuine, u"改行コードが変えられています"_qs},
+        {"LINE_END.TXT", kNotGenuine, u"認定番号の行の後ろに改行や文字が足されています"_qs},
+        {"EDITED.TXT", kNotGenuine, u"本文か認定番号が書き換えられています"_qs},
+        {"NOTES.TXT", kNotGenuine, u"認定番号の行がありません"_qs},
+        {"HUGE.TXT", kNotGenuine, u"認定書にしては大きすぎます"_qs},
+        {"PT_NEWS.TXT", kGenuine, QString()},
+    };
+    for (const auto& row : rows) {
+      chk.Choose(QString::fromLatin1(row.file));
+      QCOMPARE(chk.result()->text(), row.verdict);
+      QCOMPARE(cause->text(), row.cause);
+      QVERIFY2(chk.memo().size() <= 64 * 1024, row.file);
+      if (QLatin1String(row.file) == QLatin1String("UTF8.TXT"))
+        QVERIFY(screen_test::SavePicture(chk.form.get(), "check_utf8"));
+    }
+    chk.form->hide();
+    chk.form->show();
+    QCOMPARE(cause->text(), QString());
+  }
+
   void FiftyOneTextFilesListFifty() {
     Check chk;
     for (int i = 0; i < 51; ++i)

@@ -1,7 +1,10 @@
 // The hub's CSV commands through their menu items and file dialogs.
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 #include "app/hub_screen.h"
@@ -80,6 +83,53 @@ class CsvHubTest : public QObject {
     QCOMPARE(csv.count("\r\n"), 20);
     QVERIFY(csv.startsWith("\"saved\",\"40\","));
     QVERIFY(box_.shown.empty());
+  }
+
+  // A name typed without extension was saved as it stood, and "*.CSV" never showed it again.
+  void ExportTypedWithoutExtensionGetsTheCsvSuffix() {
+    struct Case {
+      QString typed, written;
+    } cases[] = {{"team", "team.CSV"}, {"team.csv", "team.csv"}, {"team.txt", "team.txt"}};
+    for (const Case& c : cases) {
+      QFileDialog* dialog = hub_->SaveDialog1();
+      screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+                             [dialog, c] {
+                               auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                               QVERIFY(name);
+                               name->setText(c.typed);
+                               QTest::keyClick(name, Qt::Key_Return);
+                             });
+      Action("KCSVS1")->trigger();
+      QVERIFY2(QFile::exists(folder_->path(c.written)), qPrintable(c.typed));
+      if (c.typed != c.written) QVERIFY(!QFile::exists(folder_->path(c.typed)));
+    }
+    QVERIFY(box_.shown.empty());
+  }
+
+  // The dialogs' date column was cut off at their first size.
+  void FileDialogsShowWholeDates() {
+    folder_->Write("team.csv", "x");
+    for (QFileDialog* dialog : {hub_->OpenDialog1(), hub_->SaveDialog1()}) {
+      dialog->show();
+      auto* tree = dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(tree);
+      QTRY_VERIFY(tree->isVisible());
+      QAbstractItemModel* model = tree->model();
+      QModelIndex date;
+      QTRY_VERIFY([&] {
+        for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+          QModelIndex name = model->index(row, 0, tree->rootIndex());
+          if (name.data().toString() == "team.csv") date = name.siblingAtColumn(3);
+        }
+        return date.isValid() && !date.data().toString().isEmpty();
+      }());
+      const int needed = tree->fontMetrics().horizontalAdvance(date.data().toString());
+      QTRY_VERIFY2(tree->columnWidth(3) >= needed,
+                   qPrintable(QString("%1 < %2").arg(tree->columnWidth(3)).arg(needed)));
+      QVERIFY(tree->header()->sectionViewportPosition(3) + needed <= tree->viewport()->width());
+      QVERIFY(screen_test::SavePicture(dialog, dialog->objectName()));
+      dialog->hide();
+    }
   }
 
   void FailedImportRestoresTheRosterFile() {

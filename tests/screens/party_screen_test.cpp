@@ -9,9 +9,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/game_app.h"
+#include "attachment/attachment.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "party/party_chart.h"
@@ -198,6 +200,78 @@ class PartyScreenTest : public QObject {
     QCOMPARE(torvo::ReadPartyFile(stored, "Kyo.PFD"), 0);
     QCOMPARE(FromField(stored.slots[14].name), QStringLiteral("J"));
     QCOMPARE(FromField(stored.opponent_party_name), QStringLiteral(u"新チーム"));
+  }
+
+  // A decision wrote the party file afresh without its trailer and said nothing about it.
+  void DecidingAgainSaysTheAttachmentIsGone() {
+    Click("BitBtn1");
+    folder_->Write("NOTE.TXT", "memo");
+    RecordingBox quiet;
+    QCOMPARE(torvo::CreateAttachment(*state_, quiet, "NOTE.TXT", 1), 0);
+    QVERIFY(QFile::exists(folder_->path("TEAM.Q7S")));
+    Click("BitBtn1");
+    QCOMPARE(Messages().last(),
+             QStringLiteral(u"パーティー登録を完了しました\n添付ファイル NOTE.TXT "
+                            u"は外されました（TEAM.Q7S は残っていますが、もう"
+                            u"使われません）"));
+    QCOMPARE(box_->shown.back().icon, torvo::BoxIcon::kNone);
+    // Without the container only the attachment is named; a file without trailer says nothing.
+    QCOMPARE(torvo::CreateAttachment(*state_, quiet, "NOTE.TXT", 2), 0);
+    QVERIFY(QFile::remove(folder_->path("TEAM.Q7S")));
+    Click("BitBtn1");
+    QCOMPARE(Messages().last(),
+             QStringLiteral(u"パーティー登録を完了しました\n添付ファイル NOTE.TXT は外されました"));
+    Click("BitBtn1");
+    QCOMPARE(Messages().last(), QStringLiteral(u"パーティー登録を完了しました"));
+  }
+
+  // Changes after the decision left the party file that would be sent behind, with no sign.
+  void ShowsWhenThePartyFileIsOlderThanTheRoster() {
+    QLabel* stale = Find<QLabel>("Label_stale");
+    QCOMPARE(stale->text(), QString());  // no party file yet
+    Click("BitBtn1");
+    QCOMPARE(stale->text(), QString());
+    const QString hint = QStringLiteral(
+        u"TEAM.PFD は今の能力や編成より古いままです。送る前に「決定」で作り直してください");
+    struct Change {
+      const char* what;
+      std::function<void(torvo::GameState&)> apply;
+      bool stale;
+    };
+    const Change changes[] = {
+        {"a member's ability", [](torvo::GameState& s) { s.slots[2].ability.at += 1; }, true},
+        {"a member's name", [](torvo::GameState& s) { torvo::SetField(s.slots[4].name, "Z"); },
+         true},
+        {"a member's line", [](torvo::GameState& s) { torvo::SetField(s.slots[3].win_line, "w"); },
+         true},
+        {"a member's details switched off", [](torvo::GameState& s) { s.slots[1].use_detail = 0; },
+         true},
+        {"the order", [](torvo::GameState& s) { std::swap(s.lineup[0], s.lineup[1]); }, true},
+        {"the party name", [](torvo::GameState& s) { torvo::SetField(s.own_party_name, "P"); },
+         true},
+        {"a warrior outside the party", [](torvo::GameState& s) { s.slots[7].ability.at += 1; },
+         false},
+    };
+    for (const Change& change : changes) {
+      const torvo::GameState kept = *state_;
+      change.apply(*state_);
+      Click("BitBtn2");  // shown again from the game state
+      QVERIFY2(stale->text() == (change.stale ? hint : QString()), change.what);
+      *state_ = kept;
+      Click("BitBtn2");
+      QVERIFY2(stale->text().isEmpty(), change.what);
+    }
+    state_->slots[0].ability.df += 1;
+    Click("BitBtn2");
+    QCOMPARE(stale->text(), hint);
+    QVERIFY(QFontMetrics(stale->font()).horizontalAdvance(hint) <= stale->width());
+    QVERIFY(screen_test::SavePicture(form_.get(), "party_stale"));
+    Click("BitBtn1");
+    QCOMPARE(stale->text(), QString());
+    // A damaged file is no copy of the party either.
+    folder_->Write("TEAM.PFD", folder_->Read("TEAM.PFD").left(100));
+    Click("BitBtn2");
+    QCOMPARE(stale->text(), hint);
   }
 
   void PartyFileThatCannotBeWrittenIsNotReportedAsDone() {

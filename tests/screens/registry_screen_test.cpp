@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "ui/text_qt.h"
@@ -125,6 +126,28 @@ class RegistryScreenTest : public QObject {
     QVERIFY(box_->shown.empty());
   }
 
+  // Registering a party member left the party file already sent behind without a word.
+  void RegisteringAPartyMemberSaysThePartyFileIsBehind() {
+    torvo::SetField(state_->party_file_name, "TEAM.PFD");
+    QCOMPARE(torvo::WritePartyFile(*state_), 0);
+    Select(2);
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);  // unchanged: nothing to say
+    QVERIFY(box_->shown.empty());
+    Select(2);
+    Edit("Edit_kime")->setText(QStringLiteral(u"まだまだ"));
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);
+    QCOMPARE(box_->shown.size(), std::size_t{1});
+    QCOMPARE(box_->shown[0].text,
+             QStringLiteral(u"パーティファイル TEAM.PFD は今の能力と合わなくなりました\n"
+                            u"送る前に、パーティ編成の画面で「決定」を押して作り直してください"));
+    QCOMPARE(box_->shown[0].icon, torvo::BoxIcon::kInformation);
+    Select(7);  // not in the party
+    QTest::mouseClick(Button("Button_atu"), Qt::LeftButton);
+    QCOMPARE(torvo::WritePartyFile(*state_), 0);
+    QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);
+    QCOMPARE(box_->shown.size(), std::size_t{1});
+  }
+
   void SelectingAnotherWarriorDiscardsEdits() {
     Select(3);
     Edit("Edit_name")->setText(QStringLiteral(u"書きかけ"));
@@ -227,6 +250,17 @@ class RegistryScreenTest : public QObject {
     QCOMPARE(Find<QLabel>("Label_mp")->text(), QStringLiteral("30"));
     QCOMPARE(Find<QLabel>("Label_class")->text(),
              QStringLiteral(u"この能力のクラスは『戦士』になります"));
+  }
+
+  // The ≪ and ≫ buttons take no focus, so points could not be moved from the keyboard.
+  void ArrowKeysOnAFocusedGaugeMovePoints() {
+    auto* at = Find<QProgressBar>("Gauge_at");
+    QCOMPARE(at->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(at, Qt::Key_Right);
+    QCOMPARE(Find<QLabel>("Label_st")->text(), QStringLiteral("45"));
+    QTest::keyClick(Find<QProgressBar>("Gauge_df"), Qt::Key_Left);
+    QCOMPARE(Find<QLabel>("Label_df")->text(), QStringLiteral("24"));
+    QCOMPARE(Find<QLabel>("Label_st")->text(), QStringLiteral("46"));
   }
 
   void CancelReloadsTheRosterFile() {

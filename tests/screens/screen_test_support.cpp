@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,6 +86,48 @@ void WhenReady(std::function<bool()> ready, std::function<void()> action) {
     action();
   });
   timer->start();
+}
+
+QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast_forward,
+                                     const std::function<void()>& start) {
+  auto faults = std::make_shared<QStringList>();
+  auto lines = [memo] { return memo->document()->blockCount(); };
+  QScrollBar* bar = memo->verticalScrollBar();
+  auto seen = std::make_shared<int>(0);
+  auto scrolled = std::make_shared<int>(0);
+  WhenReady([=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
+            [=] {
+              QWidget* viewport = memo->viewport();
+              const QPoint centre = viewport->rect().center();
+              for (int turn = 0; turn < 200 && bar->value() > 0; ++turn) {
+                QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+              }
+              if (bar->value() != 0) *faults << "the wheel did not reach the top";
+              *seen = lines();
+              WhenReady(
+                  [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
+                  [=] {
+                    if (lines() < *seen + 3) *faults << "the bout ended too soon";
+                    if (bar->value() != 0)
+                      *faults << QString("scrolled back to %1 of %2, not kept at 0")
+                                     .arg(bar->value())
+                                     .arg(bar->maximum());
+                    bar->setValue(bar->maximum());
+                    *scrolled = lines();
+                    WhenReady(
+                        [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
+                        [=] {
+                          if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
+                          if (bar->value() != bar->maximum())
+                            *faults << "at the bottom, the newest line was not followed";
+                          fast_forward->click();
+                        });
+                  });
+            });
+  start();
+  return *faults;
 }
 
 void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {

@@ -2,10 +2,13 @@
 // fixed clock, a recording box, answering modal message boxes and pictures of the screens.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -69,6 +72,12 @@ void WhenReady(std::function<bool()> ready, std::function<void()> action);
 // When the next modal QMessageBox appears, records its text and presses the given button
 // (QMessageBox::StandardButton value). Call before the action that opens it.
 void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr);
+
+// Watches a commentary memo while a bout runs that start() begins (and that runs inside it):
+// once the memo can scroll, turns the wheel back to its top, lets more lines come, then scrolls to
+// the bottom, lets more come, and presses fast_forward. Returns what went wrong, empty if nothing.
+QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast_forward,
+                                     const std::function<void()>& start);
 
 // Double-clicks a widget in its centre.
 void DoubleClick(QWidget* widget);

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/game_app.h"
+#include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "training/training_screen.h"
@@ -302,6 +304,45 @@ class TrainingTest : public QObject {
     QCOMPARE(t.Roster(), QByteArray::fromStdString(torvo::RosterBytes(saved)));  // not saved
   }
 
+  // The wheel, a step key or a typed letter over a closed list chose a trainee or a coach at once:
+  // the trainee change threw away the adjustments and the coach change saved the roster.
+  void OnlyADeliberateChoiceChangesCoachOrTrainee() {
+    Training t;  // coach 0, trainee 1
+    t.Click("Button_atu");
+    const QByteArray roster = t.Roster();
+    for (const char* name : {"ComboBox_member", "ComboBox_coach"}) {
+      auto* combo = t.find<QComboBox>(name);
+      const QPoint centre = combo->rect().center();
+      for (int delta : {-120, 120}) {
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+      }
+      QTest::keyClick(combo, Qt::Key_A);
+      QVERIFY(!combo->view()->isVisible());
+      QTest::keyClick(combo, Qt::Key_Down);  // opens the list, chooses nothing yet
+      QTRY_VERIFY(combo->view()->isVisible());
+      combo->hidePopup();
+      QTRY_VERIFY(!combo->view()->isVisible());
+    }
+    QCOMPARE(t.state.trainee_index, 1);
+    QCOMPARE(t.state.coach_index, 0);
+    QCOMPARE(t.find<QComboBox>("ComboBox_member")->currentIndex(), 1);
+    QCOMPARE(t.find<QComboBox>("ComboBox_coach")->currentIndex(), 0);
+    QCOMPARE(t.Shown(), (Abilities{45, 29, 39, 29, 29, 29}));
+    QCOMPARE(t.Roster(), roster);
+    QVERIFY(t.box.shown.empty());
+
+    // Moving through the open list and pressing Enter is a choice.
+    auto* member = t.find<QComboBox>("ComboBox_member");
+    QTest::keyClick(member, Qt::Key_Down);
+    QTRY_VERIFY(member->view()->isVisible());
+    QTest::keyClick(member->view(), Qt::Key_Down);
+    QTest::keyClick(member->view(), Qt::Key_Return);
+    QCOMPARE(t.state.trainee_index, 2);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 40, 30, 30, 30}));
+  }
+
   void RefusedChoicesSayWhyAndShowTheCurrentChoiceAgain() {
     Training t;  // coach 0, trainee 1
     QByteArray roster = t.Roster();
@@ -383,6 +424,67 @@ class TrainingTest : public QObject {
     QCOMPARE(saved.slots[1].ability.class_code, 8);
     QCOMPARE(FromField(saved.slots[1].name), QStringLiteral(u"ベルク"));
     QVERIFY(t.box.shown.empty());
+  }
+
+  // A decision for a party member left the party file already sent behind without a word.
+  void DecisionForAPartyMemberSaysThePartyFileIsBehind() {
+    RosterSetup setup;
+    setup.coach = 7;  // the trainee is warrior 0, the first of the party
+    Training t(setup);
+    torvo::SetField(t.state.party_file_name, "TEAM.PFD");
+    QCOMPARE(torvo::WritePartyFile(t.state), 0);
+    t.Click("BitBtn3");  // nothing changed: the file still holds the party
+    QVERIFY(t.box.shown.empty());
+    t.Click("Button_atu");
+    t.Click("BitBtn3");
+    QCOMPARE(t.box.shown.size(), size_t{1});
+    QCOMPARE(t.box.shown[0].text,
+             QStringLiteral(u"パーティファイル TEAM.PFD は今の能力と合わなくなりました\n"
+                            u"送る前に、パーティ編成の画面で「決定」を押して作り直してください"));
+    QCOMPARE(t.box.shown[0].caption, QStringLiteral(u"パーティファイル"));
+    QCOMPARE(t.box.shown[0].icon, torvo::BoxIcon::kInformation);
+    t.Click("Button_atu");
+    t.Click("BitBtn3");  // told once, when it happened
+    QCOMPARE(t.box.shown.size(), size_t{1});
+
+    // A warrior outside the party changes no party file.
+    QCOMPARE(torvo::WritePartyFile(t.state), 0);
+    t.Choose("ComboBox_member", 8);
+    QCOMPARE(t.state.trainee_index, 8);
+    t.Click("Button_atu");
+    t.Click("BitBtn3");
+    QCOMPARE(t.box.shown.size(), size_t{1});
+  }
+
+  // Every new line pulled the memo to the bottom, so nobody could read back during a bout.
+  void CommentaryKeepsThePlaceScrolledBackTo() {
+    RosterSetup setup;
+    setup.detail = 2;
+    Training t(setup);
+    t.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
+    t.find<QRadioButton>("RadioGroup_step_1")->click();
+    const QStringList faults = screen_test::WatchCommentaryScrolling(
+        t.find<QPlainTextEdit>("Memo1"), t.find<QPushButton>("Button_ff"),
+        [&] { t.Click("BitBtn2"); });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QCOMPARE(t.MemoLines().last(), QStringLiteral(u"＊練習試合終了＊"));
+  }
+
+  // The ≪ and ≫ buttons take no focus, so points could not be moved from the keyboard.
+  void ArrowKeysOnAFocusedGaugeMovePoints() {
+    Training t;
+    auto* at = t.find<QProgressBar>("Gauge_at");
+    QCOMPARE(at->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(at, Qt::Key_Right);
+    QCOMPARE(t.Shown(), (Abilities{45, 29, 39, 29, 29, 29}));
+    QTest::keyClick(at, Qt::Key_Left);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 40, 30, 30, 30}));
+    QTest::keyClick(t.find<QProgressBar>("Gauge_hp"), Qt::Key_Plus);
+    QCOMPARE(t.Shown(), (Abilities{39, 29, 45, 29, 29, 29}));
+    QTest::keyClick(t.find<QProgressBar>("Gauge_mp"), Qt::Key_Minus);
+    QCOMPARE(t.Shown(), (Abilities{40, 30, 46, 30, 30, 24}));
+    QCOMPARE(Training::Of(t.state.slots[1].ability), (Abilities{40, 30, 40, 30, 30, 30}));
   }
 
   void SettingsAreStoredAtOnce() {
