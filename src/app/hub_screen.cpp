@@ -86,6 +86,16 @@ TFormMain::~TFormMain() = default;
 void TFormMain::AttachScreens(const HubScreens& screens) {
   screens_ = screens;
   EnableOpeners(false);
+  if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) {
+    connect(
+        arena, &TFormFigt::matchEnded, this,
+        [this] {
+          std::vector<std::string> paths;
+          paths.swap(waiting_files_);
+          if (!paths.empty()) ReceiveNow(paths);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TFormMain::ExpectScreens() { EnableOpeners(true); }
@@ -220,8 +230,21 @@ void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
 void TFormMain::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The questions and messages come after the drop has ended, not inside the drag's own loop.
-  QTimer::singleShot(0, this, [this, paths = DroppedFilePaths(event->mimeData())] {
-    if (torvo::ReceiveFiles(state_, box_, paths) == 0) return;
-    if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
-  });
+  QTimer::singleShot(0, this,
+                     [this, paths = DroppedFilePaths(event->mimeData())] { ReceiveNow(paths); });
+}
+
+void TFormMain::ReceiveNow(const std::vector<std::string>& paths) {
+  if (torvo::ReceiveFiles(state_, box_, paths) == 0) return;
+  if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
+}
+
+void TFormMain::ReceiveOpenedFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
+  if (arena && arena->match_running()) {
+    waiting_files_.insert(waiting_files_.end(), paths.begin(), paths.end());
+    return;
+  }
+  ReceiveNow(paths);
 }

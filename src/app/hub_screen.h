@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "state/box.h"
 #include "state/clock.h"
@@ -51,6 +53,10 @@ class TFormMain : public QMainWindow {
   QFileDialog* OpenDialog1();
   QFileDialog* SaveDialog1();
 
+  // Files opened with the game (named on its command line, or handed over by a later start) are
+  // received as files dropped on the hub are; while the arena plays a match they wait for its end.
+  void ReceiveOpenedFiles(const std::vector<std::string>& paths);
+
  public Q_SLOTS:
   void ButtonTourokuClick();
   void Button1Click();
@@ -79,6 +85,8 @@ class TFormMain : public QMainWindow {
   void OpenScreen(QDialog* screen);
   // Enables the button and item of each attached screen (of every screen when all is set).
   void EnableOpeners(bool all);
+  // Receives files and lists the arena's opponents afresh.
+  void ReceiveNow(const std::vector<std::string>& paths);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;
@@ -89,4 +97,5 @@ class TFormMain : public QMainWindow {
   QDialog* records_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
   QFileDialog* save_dialog_ = nullptr;
+  std::vector<std::string> waiting_files_;  // opened during a match
 };

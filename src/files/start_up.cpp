@@ -1,8 +1,6 @@
 #include "files/start_up.h"
 
-#include "files/game_path.h"
 #include "files/roster_file.h"
-#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -11,8 +9,6 @@ const char* const kRosterResetMessage = "人材バンクを初期化します"_s
 
 void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);
-  RemoveStaleTemporaryFiles(state.program_dir);
-  RemoveStaleTemporaryFiles(state.program_dir + kRecordsFolder + "/");
   if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
   state.start_seconds = UptimeSeconds(clock);
 }

@@ -10,9 +10,9 @@ namespace torvo {
 // "人材バンクを初期化します", shown when no roster file could be read.
 extern const char* const kRosterResetMessage;
 
-// Expects program_dir to be set. InitGameState, the removal of temporary files left by writes cut
-// short, LoadRoster (saying kRosterResetMessage in a plain
-// box when there is no roster file) and start_seconds from the up-time.
+// Expects program_dir to be set. InitGameState, LoadRoster (saying kRosterResetMessage in a plain
+// box when there is no roster file) and start_seconds from the up-time. The temporary files that
+// writes cut short left behind are removed by the game's start alone, once it holds the folder.
 void StartUp(GameState& state, Box& box, Clock& clock);
 
 }  // namespace torvo
