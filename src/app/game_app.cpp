@@ -14,8 +14,7 @@
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
 #include "files/game_folders.h"
-#include "files/game_path.h"
-#include "files/whole_write.h"
+#include "files/start_up.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
@@ -194,8 +193,7 @@ int RunGame(int argc, char** argv) {
                      game->hub->ReceiveOpenedFiles(paths);
                    });
   if (lock.state() == GameFolderLock::State::kHeld) {
-    torvo::RemoveStaleTemporaryFiles(folders.game_dir);
-    torvo::RemoveStaleTemporaryFiles(folders.game_dir + torvo::kRecordsFolder + "/");
+    torvo::ClearCutWrites(folders.game_dir);
     server.Listen(socket);
   }
   try {

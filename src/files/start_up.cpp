@@ -1,6 +1,8 @@
 #include "files/start_up.h"
 
+#include "files/game_path.h"
 #include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -11,6 +13,11 @@ void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);
   if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
   state.start_seconds = UptimeSeconds(clock);
+}
+
+void ClearCutWrites(const std::string& game_dir) {
+  RemoveStaleTemporaryFiles(game_dir);
+  RemoveStaleTemporaryFiles(game_dir + kRecordsFolder + "/");
 }
 
 }  // namespace torvo
