@@ -235,14 +235,23 @@ void TFormMain::dropEvent(QDropEvent* event) {
 }
 
 void TFormMain::ReceiveNow(const std::vector<std::string>& paths) {
-  if (torvo::ReceiveFiles(state_, box_, paths) == 0) return;
-  if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
+  auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
+  receiving_ = true;
+  const int copied = torvo::ReceiveFiles(state_, box_, paths);
+  receiving_ = false;
+  if (copied > 0 && arena) arena->ReloadOpponentChoice();
+  // Files opened while these were asked about come next, one set at a time.
+  if (!waiting_files_.empty() && !(arena && arena->match_running())) {
+    std::vector<std::string> next;
+    next.swap(waiting_files_);
+    ReceiveNow(next);
+  }
 }
 
 void TFormMain::ReceiveOpenedFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
-  if (arena && arena->match_running()) {
+  if (receiving_ || (arena && arena->match_running())) {
     waiting_files_.insert(waiting_files_.end(), paths.begin(), paths.end());
     return;
   }

@@ -54,7 +54,8 @@ class TFormMain : public QMainWindow {
   QFileDialog* SaveDialog1();
 
   // Files opened with the game (named on its command line, or handed over by a later start) are
-  // received as files dropped on the hub are; while the arena plays a match they wait for its end.
+  // received as files dropped on the hub are; while the arena plays a match, or while files
+  // received before are still being asked about, they wait their turn.
   void ReceiveOpenedFiles(const std::vector<std::string>& paths);
 
  public Q_SLOTS:
@@ -97,5 +98,6 @@ class TFormMain : public QMainWindow {
   QDialog* records_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
   QFileDialog* save_dialog_ = nullptr;
-  std::vector<std::string> waiting_files_;  // opened during a match
+  std::vector<std::string> waiting_files_;  // opened during a match or another receipt
+  bool receiving_ = false;
 };

@@ -174,6 +174,40 @@ class GameInstanceTest : public QObject {
     QTRY_COMPARE(combo->count(), 2);
     arena.hide();
   }
+
+  void FilesOpenedWhileOthersAreAskedAboutWaitTheirTurn() {
+    GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
+    torvo::GameState roster;
+    torvo::InitGameState(roster);
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    QTemporaryDir outside;
+    const QString first = outside.filePath("First.PFD"), second = outside.filePath("Second.PFD");
+    screen_test::WritePartyFileTo(first, u"一の団"_qs);
+    screen_test::WritePartyFileTo(second, u"二の団"_qs);
+
+    QStringList boxes;
+    bool second_in_folder_during = true;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes << box->text();
+      if (boxes.size() == 1) {
+        // A later start hands a file over while the first receipt's message is open.
+        game->hub->ReceiveOpenedFiles({second.toStdString()});
+        second_in_folder_during = QFile::exists(folder.path("Second.PFD"));
+      }
+      box->accept();
+    });
+    answer.start(20);
+    game->hub->ReceiveOpenedFiles({first.toStdString()});
+    QVERIFY(!second_in_folder_during);
+    QCOMPARE(boxes, (QStringList{u"ファイルを受け取りました\nFirst.PFD"_qs,
+                                 u"ファイルを受け取りました\nSecond.PFD"_qs}));
+    QVERIFY(QFile::exists(folder.path("Second.PFD")));
+  }
 };
 
 TORVO_SCREEN_TEST_MAIN(GameInstanceTest)
