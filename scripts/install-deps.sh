@@ -22,6 +22,8 @@ PACKAGES=(
   qt6-translations-l10n
   # validators of the installed launcher and AppStream metadata (tests/install/)
   desktop-file-utils appstream
+  # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian
+  xdg-utils libglib2.0-bin shared-mime-info lintian
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # character conversion (CP932) lives in glibc's gconv modules

@@ -7,11 +7,15 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <exception>
 
+#include "app/game_instance.h"
 #include "arena/opponent_list.h"
 #include "files/game_folders.h"
+#include "files/start_up.h"
+#include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
 #include "ui/help_browser_qt.h"
@@ -111,6 +115,15 @@ void BuildScreens(GameApp& game) {
     return app->league;
   };
   game.hub->AttachScreens(screens);
+
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(game.state.program_dir));
+  auto* party_files = new FolderWatch(folder, {QStringLiteral("*.PFD")}, hub);
+  QObject::connect(party_files, &FolderWatch::Changed, game.figt, &TFormFigt::OpponentFilesChanged);
+  QObject::connect(party_files, &FolderWatch::Changed, hub, [app = &game] {
+    if (app->strategy) app->strategy->OpponentFilesChanged();
+  });
+  auto* sheet_files = new FolderWatch(folder, {QStringLiteral("*.TXT")}, hub);
+  QObject::connect(sheet_files, &FolderWatch::Changed, game.chk, &TFormChk::SheetFilesChanged);
 }
 
 std::unique_ptr<GameApp> BuildGame(const std::string& game_dir, const std::string& shipped_dir) {
@@ -148,6 +161,19 @@ std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
   return game;
 }
 
+void RaiseGame(GameApp& game) {
+  TFormMain& hub = *game.hub;
+  if (hub.isMinimized()) hub.setWindowState(hub.windowState() & ~Qt::WindowMinimized);
+  hub.show();
+  hub.raise();
+  hub.activateWindow();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != &hub) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
 bool GameApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
@@ -176,8 +202,44 @@ int RunGame(int argc, char** argv) {
 
   GameApplication app(argc, argv);
   SetUpApplication(folders);
+  const std::vector<std::string> files = FileArguments(QCoreApplication::arguments());
+
+  // One copy per game folder. Only the copy that holds the folder removes what writes cut short
+  // left there: another copy's write under way looks the same.
+  GameFolderLock lock(folders.game_dir);
+  const QString socket = InstanceSocketPath(folders.game_dir);
+  if (lock.state() == GameFolderLock::State::kTaken) {
+    if (HandOverToRunningCopy(socket, files)) return 0;
+    QMessageBox::critical(
+        nullptr, QString::fromLatin1(kApplicationTitle),
+        QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません"));
+    return 1;
+  }
+  // Files handed over while the screens are still being made (a start-up message may wait for the
+  // player) are received with the command line's once the game is up.
+  std::unique_ptr<GameApp> game;
+  std::vector<std::string> waiting = files;
+  InstanceServer server;
+  QObject::connect(&server, &InstanceServer::FilesOpened,
+                   [&game, &waiting](const std::vector<std::string>& paths) {
+                     if (!game) {
+                       waiting.insert(waiting.end(), paths.begin(), paths.end());
+                       return;
+                     }
+                     RaiseGame(*game);
+                     game->hub->ReceiveOpenedFiles(paths);
+                   });
+  if (lock.state() == GameFolderLock::State::kHeld) {
+    torvo::ClearCutWrites(folders.game_dir);
+    server.Listen(socket);
+  }
   try {
-    std::unique_ptr<GameApp> game = StartGame(folders.game_dir, {}, folders.shipped_dir);
+    game = StartGame(folders.game_dir, {}, folders.shipped_dir);
+    QTimer::singleShot(0, game->hub.get(), [&game, &waiting] {
+      std::vector<std::string> paths;
+      paths.swap(waiting);
+      game->hub->ReceiveOpenedFiles(paths);
+    });
     TellWhyThereIsNoMusic(game->state, *game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {

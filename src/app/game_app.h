@@ -60,8 +60,9 @@ class GameApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Makes the screens in their fixed order over the given game folder (ending with '/'). The
-// QApplication must exist.
+// Makes the screens in their fixed order over the given game folder (ending with '/'), their
+// lists following the folder: party files coming or going show at once in the arena's and the
+// strategy room's opponent lists, text files in the check screen's. The QApplication must exist.
 std::unique_ptr<GameApp> BuildGame(const std::string& game_dir,
                                    const std::string& shipped_dir = std::string());
 
@@ -80,9 +81,15 @@ std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
                                    const std::function<void()>& painted = {},
                                    const std::string& shipped_dir = std::string());
 
+// Brings the game to the front: the hub, and over it the screen it has open.
+void RaiseGame(GameApp& game);
+
 // Titles, icon, font substitutions and Qt's Japanese texts: what the application object gets before
 // any screen is made.
 void SetUpApplication(const torvo::GameFolders& folders);
 
-// The game's whole life: font aliases, application object, screens, message loop.
+// The game's whole life: font aliases, application object, the game folder's lock, screens,
+// message loop. Files named on the command line are received as dropped files are. When another
+// copy already runs over the same game folder, the files are handed to it instead (it comes to the
+// front and receives them) and this start ends.
 int RunGame(int argc, char** argv);

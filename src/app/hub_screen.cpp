@@ -96,6 +96,16 @@ TFormMain::~TFormMain() = default;
 void TFormMain::AttachScreens(const HubScreens& screens) {
   screens_ = screens;
   EnableOpeners(false);
+  if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) {
+    connect(
+        arena, &TFormFigt::matchEnded, this,
+        [this] {
+          std::vector<std::string> paths;
+          paths.swap(waiting_files_);
+          if (!paths.empty()) ReceiveNow(paths);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TFormMain::ExpectScreens() { EnableOpeners(true); }
@@ -248,10 +258,32 @@ void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
 void TFormMain::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The questions and messages come after the drop has ended, not inside the drag's own loop.
-  QTimer::singleShot(0, this, [this, paths = DroppedFilePaths(event->mimeData())] {
-    std::vector<std::string> party_files;
-    if (torvo::ReceiveFiles(state_, box_, paths, &party_files) == 0) return;
-    if (auto* arena = qobject_cast<TFormFigt*>(screens_.figt)) arena->ReloadOpponentChoice();
-    OfferHillChallenge(party_files);
-  });
+  QTimer::singleShot(0, this,
+                     [this, paths = DroppedFilePaths(event->mimeData())] { ReceiveNow(paths); });
+}
+
+void TFormMain::ReceiveNow(const std::vector<std::string>& paths) {
+  auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
+  receiving_ = true;
+  std::vector<std::string> party_files;
+  const int copied = torvo::ReceiveFiles(state_, box_, paths, &party_files);
+  if (copied > 0 && arena) arena->ReloadOpponentChoice();
+  if (copied > 0) OfferHillChallenge(party_files);
+  receiving_ = false;
+  // Files opened while these were asked about come next, one set at a time.
+  if (!waiting_files_.empty() && !(arena && arena->match_running())) {
+    std::vector<std::string> next;
+    next.swap(waiting_files_);
+    ReceiveNow(next);
+  }
+}
+
+void TFormMain::ReceiveOpenedFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
+  if (receiving_ || (arena && arena->match_running())) {
+    waiting_files_.insert(waiting_files_.end(), paths.begin(), paths.end());
+    return;
+  }
+  ReceiveNow(paths);
 }

@@ -55,6 +55,11 @@ class TFormMain : public QMainWindow {
   QFileDialog* OpenDialog1();
   QFileDialog* SaveDialog1();
 
+  // Files opened with the game (named on its command line, or handed over by a later start) are
+  // received as files dropped on the hub are; while the arena plays a match, or while files
+  // received before are still being asked about, they wait their turn.
+  void ReceiveOpenedFiles(const std::vector<std::string>& paths);
+
  public Q_SLOTS:
   void ButtonTourokuClick();
   void Button1Click();
@@ -87,6 +92,8 @@ class TFormMain : public QMainWindow {
   // After party files were received: asks whether the first of them challenges the hill, and if
   // so opens the league room on its hill with that challenge running.
   void OfferHillChallenge(const std::vector<std::string>& party_files);
+  // Receives files, lists the arena's opponents afresh and offers the hill a received party.
+  void ReceiveNow(const std::vector<std::string>& paths);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;
@@ -98,4 +105,6 @@ class TFormMain : public QMainWindow {
   QDialog* league_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
   QFileDialog* save_dialog_ = nullptr;
+  std::vector<std::string> waiting_files_;  // opened during a match or another receipt
+  bool receiving_ = false;
 };

@@ -237,6 +237,11 @@ void TFormFigt::SetMatchRunning(bool running) {
   ui_->Button_ff->setEnabled(running);
   ui_->Label_ff->setEnabled(running);
   repaint();
+  if (running) return;
+  // After the match's own last steps, once its handler has returned.
+  if (reload_waiting_) QTimer::singleShot(0, this, &TFormFigt::OpponentFilesChanged);
+  reload_waiting_ = false;
+  Q_EMIT matchEnded();
 }
 
 void TFormFigt::Clear() {
@@ -265,6 +270,15 @@ void TFormFigt::ReloadOpponentChoice() {
     torvo::LoadOpponent(state_, index);
   ShowFirstPairing();
   DrawMatchBoard();
+}
+
+void TFormFigt::OpponentFilesChanged() {
+  if (replay_ || !isVisible()) return;  // each showing lists afresh
+  if (running_) {
+    reload_waiting_ = true;
+    return;
+  }
+  ReloadOpponentChoice();
 }
 
 void TFormFigt::dragEnterEvent(QDragEnterEvent* event) {

@@ -45,6 +45,9 @@ class TFormFigt : public QDialog,
   void DrawMatchBoard();
   // Lists the opponents afresh after files came in, keeping the chosen one while it is listed.
   void ReloadOpponentChoice();
+  // Party files came into the game folder or left it: the shown list follows at once, or, during
+  // a match, once it has ended.
+  void OpponentFilesChanged();
 
   // The pairing picture as drawn so far.
   const QImage& board() const { return board_; }
@@ -68,6 +71,10 @@ class TFormFigt : public QDialog,
   void DrawPairingLine(int opponent_row, int own_row, bool active) override;
   void DrawLoserCross(int row, int column) override;
   void RefreshOpponents() override;
+
+ Q_SIGNALS:
+  // A match of the arena (not a replay) has ended.
+  void matchEnded();
 
  public Q_SLOTS:
   void ComboBox1Change();
@@ -141,5 +148,6 @@ class TFormFigt : public QDialog,
   QImage board_;
   int gesture_step_ = 0;
   bool running_ = false;
+  bool reload_waiting_ = false;        // party files changed during the match
   std::unique_ptr<ReplayRun> replay_;  // null in the arena
 };

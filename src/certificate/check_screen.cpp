@@ -25,6 +25,14 @@ void TFormChk::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+namespace {
+
+QString ChooseSheetPrompt() {
+  return QStringLiteral(u"　チェックする認定書（ＰＴニュース）を選択してください");
+}
+
+}  // namespace
+
 void TFormChk::FormShow() {
   ui_->ComboBox1->clear();
   files_ = torvo::ListSheetFiles(state_);
@@ -32,9 +40,32 @@ void TFormChk::FormShow() {
   // Nothing is chosen until the player chooses: the prompt and an empty memo say so.
   ui_->ComboBox1->setCurrentIndex(-1);
   ui_->Memo1->clear();
-  ShowResult(QStringLiteral(u"　チェックする認定書（ＰＴニュース）を選択してください"), nullptr);
+  ShowResult(ChooseSheetPrompt(), nullptr);
   ui_->Label_cause->clear();
   QCoreApplication::processEvents();
+}
+
+void TFormChk::SheetFilesChanged() {
+  if (!isVisible()) return;  // each showing lists afresh
+  const int chosen = ui_->ComboBox1->currentIndex();
+  const std::string chosen_file = chosen >= 0 && chosen < static_cast<int>(files_.size())
+                                      ? files_[static_cast<std::size_t>(chosen)].file_name
+                                      : std::string();
+  ui_->ComboBox1->clear();
+  files_ = torvo::ListSheetFiles(state_);
+  int kept = -1;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    ui_->ComboBox1->addItem(FromSjis(files_[i].shown));
+    if (!chosen_file.empty() && files_[i].file_name == chosen_file) kept = static_cast<int>(i);
+  }
+  ui_->ComboBox1->setCurrentIndex(kept);
+  if (kept >= 0) {
+    ComboBox1Change();
+  } else if (!chosen_file.empty()) {
+    ui_->Memo1->clear();
+    ShowResult(ChooseSheetPrompt(), nullptr);
+    ui_->Label_cause->clear();
+  }
 }
 
 void TFormChk::ShowResult(const QString& text, const char* colour) {

@@ -22,6 +22,9 @@ class TFormChk : public QDialog {
 
   // The files listed at the last showing, in list order.
   const std::vector<torvo::SheetFile>& files() const { return files_; }
+  // Text files came into the game folder or left it: the list follows, keeping the chosen file
+  // (checked again, as it may have changed) while it is there.
+  void SheetFilesChanged();
 
  public Q_SLOTS:
   void ComboBox1Change();

@@ -11,10 +11,13 @@ const char* const kRosterResetMessage = "人材バンクを初期化します"_s
 
 void StartUp(GameState& state, Box& box, Clock& clock) {
   InitGameState(state);
-  RemoveStaleTemporaryFiles(state.program_dir);
-  RemoveStaleTemporaryFiles(state.program_dir + kRecordsFolder + "/");
   if (LoadRoster(state) < 0) box.Show(kRosterResetMessage, "", BoxIcon::kNone);
   state.start_seconds = UptimeSeconds(clock);
+}
+
+void ClearCutWrites(const std::string& game_dir) {
+  RemoveStaleTemporaryFiles(game_dir);
+  RemoveStaleTemporaryFiles(game_dir + kRecordsFolder + "/");
 }
 
 }  // namespace torvo

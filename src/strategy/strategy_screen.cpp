@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <thread>
 
@@ -255,6 +256,33 @@ void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
     ui_->Label_status->setText(QStringLiteral(u"計算中… %1 / %2").arg(Count(done), Count(total)));
 }
 
+void TFormStrategy::OpponentFilesChanged() {
+  if (!isVisible()) return;  // each showing lists afresh
+  if (running()) {
+    reload_waiting_ = true;
+    return;
+  }
+  reload_waiting_ = false;
+  QComboBox* combo = ui_->ComboBox_opponent;
+  const int chosen = combo->currentIndex();
+  std::string chosen_file, chosen_text;
+  if (chosen >= 0 && chosen < work_.opponents.count) {
+    chosen_file = work_.opponents.entries[chosen].file_name;
+    chosen_text = torvo::OpponentChoiceText(work_.opponents.entries[chosen]);
+  }
+  FillOpponentChoice();
+  const int kept = chosen_file.empty() ? -1 : torvo::FindOpponent(work_, chosen_file);
+  if (kept >= 0 && kept != combo->currentIndex()) {
+    combo->setCurrentIndex(kept);
+    torvo::LoadOpponent(work_, kept);
+  }
+  if (kept >= 0 && torvo::OpponentChoiceText(work_.opponents.entries[kept]) == chosen_text) return;
+  ShowParties();
+  FillWarriorChoices();
+  ClearResults();
+  ShowOdds();
+}
+
 void TFormStrategy::SetRunning(bool running) {
   bool has_opponent = ui_->ComboBox_opponent->currentIndex() >= 0;
   for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing, ui_->Button_orders})
@@ -264,6 +292,8 @@ void TFormStrategy::SetRunning(bool running) {
                                     ui_->Table_orders->currentRow() <
                                         static_cast<int>(order_check_.orders.size()));
   ui_->Button_cancel->setEnabled(running);
+  if (!running && reload_waiting_)
+    QTimer::singleShot(0, this, &TFormStrategy::OpponentFilesChanged);
 }
 
 void TFormStrategy::Button_cancelClick() {

@@ -31,6 +31,10 @@ class TFormStrategy : public QDialog {
   ~TFormStrategy() override;
 
   bool running() const { return runner_.running(); }
+  // Party files came into the game folder or left it: the opponent list follows, keeping the
+  // chosen party while it is listed (and its results while it is the same party); during a run,
+  // once the run has ended.
+  void OpponentFilesChanged();
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }
   const torvo::OrderRanking& ranking() const { return ranking_; }
@@ -59,6 +63,7 @@ class TFormStrategy : public QDialog {
  private:
   void FormShow();
   void FillOpponentChoice();
+  bool reload_waiting_ = false;
   void ShowParties();
   void FillWarriorChoices();
   void ClearResults();

@@ -38,6 +38,7 @@ void ExpectNoTemporariesAfterStartUp(const TempFolder& folder) {
   torvo_test::RecordingBox box;
   torvo_test::FixedClock clock;
   torvo::StartUp(state, box, clock);
+  torvo::ClearCutWrites(state.program_dir);
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
     EXPECT_FALSE(torvo::IsTemporaryFileName(e.path().filename().string())) << e.path();
 }

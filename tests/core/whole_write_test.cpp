@@ -29,7 +29,7 @@ TEST(WholeWrite, WholeWritesLeaveNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
-TEST(WholeWrite, StartUpRemovesTemporaryFilesOfCutWritesOnly) {
+TEST(WholeWrite, ClearCutWritesRemovesTemporaryFilesOfCutWritesOnly) {
   TempFolder folder;
   const std::vector<std::string> stale = {"TORVO.DAT.tmp-a1B2c3", "X.PFD.tmp-ZZZZZZ",
                                           "ALL_LOG.TXT.tmp-000000"};
@@ -41,7 +41,10 @@ TEST(WholeWrite, StartUpRemovesTemporaryFilesOfCutWritesOnly) {
   GameState s = StateIn(folder);
   RecordingBox box;
   FixedClock clock;
+  // The hub's start-up alone leaves them: they may be another running copy's writes under way.
   StartUp(s, box, clock);
+  for (const auto& name : stale) EXPECT_EQ(folder.Read(name), "torn") << name;
+  ClearCutWrites(s.program_dir);
   for (const auto& name : stale)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
   for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;

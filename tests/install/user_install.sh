@@ -30,12 +30,17 @@ prefix=$tmp/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 game=$prefix/share/torvo
+programs=$prefix/lib/torvo
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Only what the game ships: no file a player made in the build's game folder.
-for f in torvo-cli BGM_TITL.CFG TORVO_M1.MID fonts.conf help/index.html help/folder.html; do
+# Only what the game ships: no file a player made in the build's game folder. The programs lie in
+# lib/torvo, beside links to every shipped entry.
+for f in BGM_TITL.CFG TORVO_M1.MID fonts.conf help/index.html help/folder.html; do
   [ -e "$game/$f" ] || fail "$game/$f was not installed"
+  [ -e "$programs/$f" ] || fail "$programs/$f does not reach the shipped file"
 done
+[ -x "$programs/torvo-cli" ] || fail "$programs/torvo-cli was not installed"
+[ ! -e "$game/torvo-cli" ] || fail "a program was installed into share/"
 for f in FDATA.DAT PT_NEWS.TXT ALL_LOG.TXT MOGI_LOG.TXT; do
   [ ! -e "$game/$f" ] || fail "$game/$f is a player's file, not a shipped one"
 done
@@ -60,14 +65,14 @@ if [ ${#run_as[@]} -gt 0 ]; then chown nobody "$data" "$home"; fi
 player() { "${run_as[@]}" env HOME="$home" XDG_DATA_HOME="$data" "$@"; }
 
 # The player really cannot write in the installed folder.
-if player sh -c "touch '$game/probe' 2>/dev/null"; then
+if player sh -c "touch '$game/probe' 2>/dev/null || touch '$programs/probe' 2>/dev/null"; then
   fail "the installed folder can be written by the player; this test would prove nothing"
 fi
 
 echo "--- torvo-cli --game csv import"
 player "$prefix/bin/torvo-cli" --game csv import "$tmp/roster.csv" 2>&1
 [ -f "$data/torvo/FDATA.DAT" ] || fail "the roster was not saved in \$XDG_DATA_HOME/torvo"
-[ ! -e "$game/FDATA.DAT" ] || fail "the roster landed in the installed folder"
+[ ! -e "$game/FDATA.DAT" ] && [ ! -e "$programs/FDATA.DAT" ] || fail "the roster landed in the installed folder"
 
 echo "--- torvo-cli --game roster show"
 shown=$(player "$prefix/bin/torvo-cli" --game roster show --json)

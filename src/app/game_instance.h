@@ -1,0 +1,69 @@
+// One running game per game folder. The first copy holds a lock on a file in the game folder for as
+// long as it runs (the system drops it when the process ends in any way, a crash included) and
+// listens on a local socket named after the folder; a later start over the same folder hands the
+// files it was given to that copy, which raises its window and receives them, and then ends.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// The lock file's name in the game folder: hidden, so that neither a file manager nor any list of
+// the game shows it.
+inline constexpr const char* kGameLockFileName = ".torvo.lock";
+
+// The lock on one game folder, held while the object lives.
+class GameFolderLock {
+ public:
+  enum class State {
+    kHeld,         // this copy holds the folder
+    kTaken,        // another running copy holds it
+    kUnavailable,  // the lock file cannot be made (a folder that cannot be written)
+  };
+  explicit GameFolderLock(const std::string& game_dir);
+  ~GameFolderLock();
+  GameFolderLock(const GameFolderLock&) = delete;
+  GameFolderLock& operator=(const GameFolderLock&) = delete;
+  State state() const { return state_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::kUnavailable;
+};
+
+// The local socket of the copy that holds a game folder: one per user and folder (the folder's
+// canonical path, hashed), in $XDG_RUNTIME_DIR, else in the temporary folder.
+QString InstanceSocketPath(const std::string& game_dir);
+
+// The files named on a command line (the program's own name first, as QCoreApplication::arguments
+// gives it), as absolute paths on disk: relative ones are taken from the current folder, a file:
+// URL is its local path, options ("-x", "--x") are skipped, and everything after "--" is a file.
+std::vector<std::string> FileArguments(const QStringList& arguments);
+
+// The running copy's side: every complete hand-over from a later start is answered and passed on.
+class InstanceServer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit InstanceServer(QObject* parent = nullptr);
+  // Listens at path, removing a socket a crashed copy left there first: call only while holding
+  // the folder's lock.
+  bool Listen(const QString& path);
+
+ Q_SIGNALS:
+  // A later start handed over these files (possibly none: then it only asks to be shown).
+  void FilesOpened(const std::vector<std::string>& paths);
+
+ private:
+  void Accept();
+  QLocalServer server_;
+};
+
+// The later start's side: hands the files to the copy listening at path and waits for its answer.
+// False when no copy answers within timeout_ms (it is retried meanwhile, for a copy that has just
+// taken its lock and not yet opened its socket).
+bool HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
+                           int timeout_ms = 5000);

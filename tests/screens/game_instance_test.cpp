@@ -1,0 +1,214 @@
+// One copy per game folder: the folder's lock, the hand-over of files from a later start, the
+// command line's files, and files opened while a match runs.
+#include "app/game_instance.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <future>
+
+#include "app/game_app.h"
+#include "files/roster_file.h"
+#include "screens/screen_test_support.h"
+
+using screen_test::GameFolder;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+class GameInstanceTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void FileArgumentsAreAbsolutePaths() {
+    const QString here = QDir::currentPath();
+    struct Case {
+      QStringList arguments;
+      std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{"torvo"}, {}},
+        {{"torvo", "/mail/Friend.Pfd"}, {"/mail/Friend.Pfd"}},
+        {{"torvo", "Friend.PFD"}, {(here + "/Friend.PFD").toStdString()}},
+        {{"torvo", "--verbose", "-x", "a/../B.Q7S"}, {(here + "/B.Q7S").toStdString()}},
+        {{"torvo", "file:///mail/%E5%8F%8B%20A.PFD"}, {"/mail/友 A.PFD"}},
+        {{"torvo", "--", "-odd.PFD", "/x/y.PFD"}, {(here + "/-odd.PFD").toStdString(), "/x/y.PFD"}},
+    };
+    for (const Case& c : cases) QCOMPARE(FileArguments(c.arguments), c.files);
+  }
+
+  void FolderLockIsHeldByOneCopyAndReleasedWithIt() {
+    GameFolder folder;
+    auto first = std::make_unique<GameFolderLock>(folder.dir());
+    QCOMPARE(first->state(), GameFolderLock::State::kHeld);
+    QVERIFY(QFileInfo(folder.path(kGameLockFileName)).isHidden());
+    {
+      GameFolderLock second(folder.dir());
+      QCOMPARE(second.state(), GameFolderLock::State::kTaken);
+    }
+    first.reset();
+    GameFolderLock third(folder.dir());
+    QCOMPARE(third.state(), GameFolderLock::State::kHeld);
+    QCOMPARE(GameFolderLock(folder.dir() + "missing/").state(),
+             GameFolderLock::State::kUnavailable);
+  }
+
+  void FolderLockIsReleasedWhenItsHolderIsKilled() {
+    GameFolder folder;
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      GameFolderLock held(folder.dir());
+      const char state = held.state() == GameFolderLock::State::kHeld ? 'h' : 'x';
+      (void)!::write(ready[1], &state, 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    QCOMPARE(::read(ready[0], &state, 1), ssize_t{1});
+    ::close(ready[0]);
+    QCOMPARE(state, 'h');
+    QCOMPARE(GameFolderLock(folder.dir()).state(), GameFolderLock::State::kTaken);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QCOMPARE(GameFolderLock(folder.dir()).state(), GameFolderLock::State::kHeld);
+  }
+
+  void SocketIsOnePerFolder() {
+    GameFolder a, b;
+    QCOMPARE(InstanceSocketPath(a.dir()), InstanceSocketPath(a.dir() + "./"));
+    QVERIFY(InstanceSocketPath(a.dir()) != InstanceSocketPath(b.dir()));
+  }
+
+  void HandOverReachesTheRunningCopy() {
+    qRegisterMetaType<std::vector<std::string>>();
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("socket");
+    // A socket file a crashed copy left behind does not stop the next one.
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    InstanceServer server;
+    QVERIFY(server.Listen(path));
+    QSignalSpy opened(&server, &InstanceServer::FilesOpened);
+
+    const std::vector<std::string> files = {"/mail/Friend.Pfd", "/mail/友 の\n団.Q7S", ""};
+    for (const std::vector<std::string>& sent : {files, std::vector<std::string>{}}) {
+      std::future<bool> handed =
+          std::async(std::launch::async, [&] { return HandOverToRunningCopy(path, sent, 5000); });
+      QTRY_COMPARE(opened.count(), 1);
+      QCOMPARE(opened.takeFirst().at(0).value<std::vector<std::string>>(), sent);
+      QVERIFY(handed.get());
+    }
+    // No copy answering: the later start is told so.
+    QVERIFY(!HandOverToRunningCopy(runtime.filePath("nobody"), files, 200));
+  }
+
+  void RaiseGameShowsTheMinimizedHub() {
+    GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
+    torvo::GameState roster;
+    torvo::InitGameState(roster);
+    roster.arena_speed = 3;
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    game->hub->showMinimized();
+    QTRY_VERIFY(game->hub->isMinimized());
+    RaiseGame(*game);
+    QTRY_VERIFY(!game->hub->isMinimized());
+    QVERIFY(game->hub->isVisible());
+  }
+
+  void FilesOpenedDuringAMatchAreReceivedAfterIt() {
+    GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
+    torvo::GameState roster;
+    torvo::InitGameState(roster);
+    roster.arena_speed = 3;
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    TFormFigt& arena = *game->figt;
+    arena.show();
+    auto* combo = arena.findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(combo->count(), 1);
+    QTemporaryDir outside;
+    const QString sent = outside.filePath("Friend.PFD");
+    screen_test::WritePartyFileTo(sent, u"友の団"_qs);
+
+    bool in_folder_during = true;
+    // ">>" counts from the match's first line.
+    screen_test::WhenReady(
+        [&] {
+          return arena.match_running() &&
+                 !arena.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty();
+        },
+        [&] {
+          game->hub->ReceiveOpenedFiles({sent.toStdString()});
+          QTest::qWait(50);
+          in_folder_during = QFile::exists(folder.path("Friend.PFD"));
+          arena.findChild<QPushButton*>("Button_ff")->click();
+        });
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes << box->text();
+        box->reject();
+      }
+    });
+    answer.start(20);
+    arena.findChild<QPushButton*>("BitBtn2")->click();
+    QVERIFY(!in_folder_during);
+    QTRY_VERIFY(QFile::exists(folder.path("Friend.PFD")));
+    QTRY_VERIFY(boxes.contains(u"ファイルを受け取りました\nFriend.PFD"_qs));
+    QTRY_COMPARE(combo->count(), 2);
+    arena.hide();
+  }
+
+  void FilesOpenedWhileOthersAreAskedAboutWaitTheirTurn() {
+    GameFolder folder;
+    screen_test::WriteOpponentParty(folder);
+    torvo::GameState roster;
+    torvo::InitGameState(roster);
+    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    std::unique_ptr<GameApp> game = BuildGame(folder.dir());
+    QTemporaryDir outside;
+    const QString first = outside.filePath("First.PFD"), second = outside.filePath("Second.PFD");
+    screen_test::WritePartyFileTo(first, u"一の団"_qs);
+    screen_test::WritePartyFileTo(second, u"二の団"_qs);
+
+    QStringList boxes;
+    bool second_in_folder_during = true;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes << box->text();
+      if (boxes.size() == 1) {
+        // A later start hands a file over while the first receipt's message is open.
+        game->hub->ReceiveOpenedFiles({second.toStdString()});
+        second_in_folder_during = QFile::exists(folder.path("Second.PFD"));
+      }
+      box->accept();
+    });
+    answer.start(20);
+    game->hub->ReceiveOpenedFiles({first.toStdString()});
+    QVERIFY(!second_in_folder_during);
+    QCOMPARE(boxes, (QStringList{u"ファイルを受け取りました\nFirst.PFD"_qs,
+                                 u"ファイルを受け取りました\nSecond.PFD"_qs}));
+    QVERIFY(QFile::exists(folder.path("Second.PFD")));
+  }
+};
+
+TORVO_SCREEN_TEST_MAIN(GameInstanceTest)
+#include "game_instance_test.moc"
