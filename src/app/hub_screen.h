@@ -92,8 +92,10 @@ class TFormMain : public QMainWindow {
   // After party files were received: asks whether the first of them challenges the hill, and if
   // so opens the league room on its hill with that challenge running.
   void OfferHillChallenge(const std::vector<std::string>& party_files);
-  // Receives files, lists the arena's opponents afresh and offers the hill a received party.
-  void ReceiveNow(const std::vector<std::string>& paths);
+  // Receives files and lists the arena's opponents afresh; after a drop (offer_hill), offers the
+  // hill a received party. Files opened from outside are not asked about: the game may be
+  // behind other windows when they come.
+  void ReceiveNow(const std::vector<std::string>& paths, bool offer_hill);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;
