@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "files/game_path.h"
+#include "files/roster_file.h"
 #include "files/shipped_files.h"
 
 namespace torvo {
@@ -72,8 +73,28 @@ std::string PerUserGameFolder(const char* xdg_data_home, const char* home) {
   return base + "/torvo/";
 }
 
+std::string EarlierInstallFolder(const std::string& executable_dir) {
+  constexpr std::string_view kPrograms = "/lib/torvo/";
+  if (executable_dir.size() <= kPrograms.size() ||
+      executable_dir.compare(executable_dir.size() - kPrograms.size(), kPrograms.size(),
+                             kPrograms) != 0)
+    return std::string();
+  const std::string earlier =
+      executable_dir.substr(0, executable_dir.size() - kPrograms.size()) + "/share/torvo/";
+  auto has_roster = [](const std::string& dir) {
+    return ::access((dir + kRosterFileName).c_str(), F_OK) == 0;
+  };
+  return !has_roster(executable_dir) && has_roster(earlier) && CanCreateFilesIn(earlier)
+             ? earlier
+             : std::string();
+}
+
 GameFolders ChooseGameFolders(const std::string& executable_dir, const char* xdg_data_home,
                               const char* home) {
+  // An install into a folder the player owns once kept the programs, the shipped files and the
+  // player's files together in PREFIX/share/torvo; its roster stays where it was.
+  if (std::string earlier = EarlierInstallFolder(executable_dir); !earlier.empty())
+    return {earlier, std::string()};
   if (CanCreateFilesIn(executable_dir)) return {executable_dir, std::string()};
   std::string user = PerUserGameFolder(xdg_data_home, home);
   if (user.empty() || user.size() >= kMaxPathBytes || !MakeFolders(user))

@@ -35,7 +35,10 @@ struct GameFolders {
 // install) the per-user folder, created on demand, holds the player's files, and the shipped files
 // are taken from it when present there, else from beside the executable. When the per-user folder
 // cannot be made either, or is so long that no file in it would fit kMaxPathBytes, the
-// executable's folder stays the game folder and saves report failure.
+// executable's folder stays the game folder and saves report failure. Programs installed in
+// PREFIX/lib/torvo/ keep the game folder of an earlier install, PREFIX/share/torvo/, when the
+// player's roster file is there and not beside the programs (EarlierInstallFolder).
+std::string EarlierInstallFolder(const std::string& executable_dir);
 GameFolders ChooseGameFolders(const std::string& executable_dir, const char* xdg_data_home,
                               const char* home);
 // The same with the process's XDG_DATA_HOME and HOME (or the password database's home).

@@ -67,6 +67,29 @@ TEST(GameFolders, WritableExecutableFolderStaysTheGameFolder) {
   EXPECT_FALSE(std::filesystem::exists(data.path() / "torvo"));  // nothing made on the side
 }
 
+// Programs that moved to PREFIX/lib/torvo find the player's files where an earlier install of the
+// same prefix kept them, PREFIX/share/torvo, until the folder beside them has a roster of its own.
+TEST(GameFolders, ProgramsMovedToLibKeepTheEarlierInstallsGameFolder) {
+  TempFolder prefix, data;
+  const std::filesystem::path lib = prefix.path() / "lib" / "torvo";
+  const std::filesystem::path share = prefix.path() / "share" / "torvo";
+  std::filesystem::create_directories(lib);
+  std::filesystem::create_directories(share);
+  const std::string exe = lib.string() + "/";
+  const std::string earlier = prefix.dir() + "share/torvo/";
+  // No roster anywhere: a new install plays beside its programs.
+  EXPECT_EQ(ChooseGameFolders(exe, data.path().c_str(), "/nonexistent").game_dir, exe);
+  prefix.Write("share/torvo/FDATA.DAT", "roster");
+  GameFolders f = ChooseGameFolders(exe, data.path().c_str(), "/nonexistent");
+  EXPECT_EQ(f.game_dir, earlier);
+  EXPECT_EQ(f.shipped_dir, "");
+  // Once the programs' folder has a roster, it is the game folder.
+  prefix.Write("lib/torvo/FDATA.DAT", "roster");
+  EXPECT_EQ(ChooseGameFolders(exe, data.path().c_str(), "/nonexistent").game_dir, exe);
+  // Another folder's name is not taken for an earlier install.
+  EXPECT_EQ(torvo::EarlierInstallFolder(prefix.dir() + "share/torvo/"), "");
+}
+
 TEST(GameFolders, UnwritableExecutableFolderSendsThePlayersFilesToThePerUserFolder) {
   TempFolder data;
   // A folder no one can create files in, root included.
