@@ -117,7 +117,7 @@ std::optional<Hill> DecodeHill(std::string_view bytes) {
 }
 
 HillRead ReadHill(const std::string& game_dir, Hill& hill) {
-  GameFolders folders{game_dir, game_dir};
+  const GameFolders folders{game_dir, std::string()};
   // The largest hill: 50 teams with the longest names and party files, 50 x 50 results.
   constexpr std::size_t kMaxHillBytes =
       26 + kHillMaxSize * (1 + 1 + 255 + 2 + kMaxPartyFileBytes + 4) +

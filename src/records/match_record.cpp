@@ -305,6 +305,18 @@ std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) 
   return {};
 }
 
+std::string KeepRecord(const std::string& game_dir, const MatchRecord& record) {
+  const std::string bytes = EncodeRecord(record);
+  const std::string folder = RecordsFolder(game_dir);
+  for (const RecordEntry& e : ListRecords(game_dir)) {
+    if (EarlierThan(e.summary.when, record.summary.when) ||
+        EarlierThan(record.summary.when, e.summary.when))
+      continue;
+    if (ReadRecordBytes(folder + e.file_name, bytes.size() + 1) == bytes) return e.file_name;
+  }
+  return WriteRecord(game_dir, record);
+}
+
 std::vector<OpponentTally> TallyByOpponent(const std::vector<RecordEntry>& entries) {
   std::vector<OpponentTally> tallies;
   std::map<std::string, std::size_t> index;

@@ -104,6 +104,10 @@ DecodedRecord DecodeRecord(std::string_view bytes);
 // Reads a header alone (the first kRecordHeaderBytes bytes) with its checksum checked.
 std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes);
 
+// Keeps a record in records/: the name of a record with the very same bytes already there, else
+// the name WriteRecord gives it ("" when it cannot be written).
+std::string KeepRecord(const std::string& game_dir, const MatchRecord& record);
+
 // One record of the folder listing.
 struct RecordEntry {
   std::string file_name;  // the name on disk, inside records/

@@ -37,11 +37,6 @@ QString RecordsWhen(const torvo::CalendarTime& t) {
       .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
-bool RecordsSameTime(const torvo::CalendarTime& a, const torvo::CalendarTime& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-         a.minute == b.minute && a.second == b.second;
-}
-
 // A sheet as the memo shows it: CR LF read as one line end, as text mode reads the file.
 QString RecordsSheetText(const std::string& sheet) {
   std::string text;
@@ -303,20 +298,6 @@ void TFormRecords::Button_exportClick() {
             RecordsSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
 }
 
-std::string TFormRecords::KeptRecordWithBytes(const std::string& bytes) const {
-  std::optional<torvo::MatchSummary> head = torvo::DecodeRecordHeader(bytes);
-  if (!head) return {};
-  const std::string folder = torvo::RecordsFolder(state_.program_dir);
-  for (const torvo::RecordEntry& e : torvo::ListRecords(state_.program_dir)) {
-    if (!RecordsSameTime(e.summary.when, head->when)) continue;
-    QFile file(QFile::decodeName(QByteArray::fromStdString(folder + e.file_name)));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    if (file.read(static_cast<qint64>(bytes.size()) + 1) == QByteArray::fromStdString(bytes))
-      return e.file_name;
-  }
-  return {};
-}
-
 void TFormRecords::Button_openClick() {
   if (OpenDialog()->exec() != QDialog::Accepted || OpenDialog()->selectedFiles().isEmpty()) return;
   const QString path = OpenDialog()->selectedFiles().first();
@@ -326,8 +307,7 @@ void TFormRecords::Button_openClick() {
     box_.Show(torvo::RecordFaultText(read.fault), RecordsSjis(caption), torvo::BoxIcon::kStop);
     return;
   }
-  std::string name = KeptRecordWithBytes(torvo::EncodeRecord(*read.record));
-  if (name.empty()) name = torvo::WriteRecord(state_.program_dir, *read.record);
+  const std::string name = torvo::KeepRecord(state_.program_dir, *read.record);
   if (name.empty()) {
     box_.Show(
         RecordsSjis(QStringLiteral(

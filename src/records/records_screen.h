@@ -64,8 +64,6 @@ class TFormRecords : public QDialog {
   void MarkSheetLine(int line);
   // The file name of the chosen row ("" when none).
   std::string ChosenFileName() const;
-  // The name in records/ of a record with exactly these bytes ("" when there is none).
-  std::string KeptRecordWithBytes(const std::string& bytes) const;
 
   std::unique_ptr<Ui::TFormRecords> ui_;
   const torvo::GameState& state_;
