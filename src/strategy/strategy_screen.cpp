@@ -18,6 +18,7 @@
 #include "state/classes.h"
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
+#include "ui/growing_window_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
 
@@ -66,8 +67,13 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
-  setFixedSize(size());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed size is the starting size; the tables and pictures take what the player adds.
+  GrowWithWindow(this, ui_->TabWidget_parts);
+  GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
+  GrowInsideWithWindow(this, ui_->GroupBox_survivors, ui_->Image_survivors);
+  GrowInsideWithWindow(this, ui_->Tab_pairing, ui_->Table_pairing);
+  GrowInsideWithWindow(this, ui_->Tab_orders, ui_->Table_orders);
+  GrowInsideWithWindow(this, ui_->Tab_odds, ui_->Image_odds);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
@@ -92,6 +98,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   for (int c = 0; c < kOrderColumns; ++c)
     orders->setColumnWidth(c, std::array{40, 286, 66, 130, 70, 48}[c]);
+  orders->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);  // the order's names
   orders->setStyleSheet(
       QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
 
@@ -220,6 +227,7 @@ void TFormStrategy::ClearForecast() {
   ui_->Label_swapped->setText(QStringLiteral(u"－"));
   ui_->Label_mean_bouts->setText(QStringLiteral(u"－"));
   ui_->Label_toughest->setText(QStringLiteral(u"－"));
+  forecast_.reset();
   DrawSurvivors(nullptr);
 }
 
@@ -363,7 +371,15 @@ void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
   ui_->Label_toughest->setText(
       PositionText(e) + QStringLiteral(u" ") + WarriorText(work_.slots[torvo::kOpponentFirst + e]) +
       QStringLiteral(u"\n1試合に平均%1人の味方を倒します").arg(QString::number(per_match, 'f', 2)));
+  forecast_ = f;
   DrawSurvivors(&f);
+}
+
+void TFormStrategy::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // The pictures are drawn for their labels' size, which has just changed with the window.
+  DrawSurvivors(forecast_ ? &*forecast_ : nullptr);
+  if (odds_chart_row_ >= 0) DrawOddsChart(odds_chart_row_);
 }
 
 void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
@@ -598,13 +614,14 @@ void TFormStrategy::ShowOdds() {
   ui_->Label_chart_title->setText(
       FromSjis(torvo::ActionName(torvo::kCombatActions[static_cast<std::size_t>(r)])) +
       QStringLiteral(u"のダメージ分布"));
-  DrawOddsChart(odds_rows_[r], odds_range_[r][0], odds_range_[r][1]);
+  DrawOddsChart(r);
 }
 
-void TFormStrategy::DrawOddsChart(const std::vector<double>& probability, int min, int max) {
+void TFormStrategy::DrawOddsChart(int row) {
+  odds_chart_row_ = row;
   QFont font = this->font();
   font.setPixelSize(11);
-  odds_chart_ =
-      DistributionChart(ui_->Image_odds->size(), font, probability, min, max, QColor(200, 60, 60));
+  odds_chart_ = DistributionChart(ui_->Image_odds->size(), font, odds_rows_[row],
+                                  odds_range_[row][0], odds_range_[row][1], QColor(200, 60, 60));
   ui_->Image_odds->setPixmap(QPixmap::fromImage(odds_chart_));
 }

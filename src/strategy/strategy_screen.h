@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "arena/combat_rules.h"
@@ -59,6 +60,7 @@ class TFormStrategy : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FormShow();
@@ -78,7 +80,8 @@ class TFormStrategy : public QDialog {
   void ShowPairings(const torvo::PairingMatrix& matrix);
   void ShowRanking();
   void DrawSurvivors(const torvo::MatchForecast* forecast);
-  void DrawOddsChart(const std::vector<double>& probability, int min, int max);
+  // Draws the damage chart of the odds table's row.
+  void DrawOddsChart(int row);
 
   std::unique_ptr<Ui::TFormStrategy> ui_;
   torvo::GameState& state_;
@@ -95,6 +98,9 @@ class TFormStrategy : public QDialog {
   torvo::MeasuredOdds measured_;
   std::array<std::vector<double>, torvo::kCombatActions.size()> odds_rows_;
   std::array<std::array<int, 2>, torvo::kCombatActions.size()> odds_range_{};
+  // The forecast shown, and the odds row charted (-1: none yet), to draw again at another size.
+  std::optional<torvo::MatchForecast> forecast_;
+  int odds_chart_row_ = -1;
   QImage survivors_chart_;
   QImage odds_chart_;
 };

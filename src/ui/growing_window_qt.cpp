@@ -9,13 +9,14 @@ namespace {
 
 class GrowingWindow : public QObject {
  public:
-  GrowingWindow(QWidget* window, QWidget* grower)
-      : QObject(window),
+  // The window's designed size is its minimum size.
+  GrowingWindow(QWidget* window, QWidget* container, QWidget* grower)
+      : QObject(container),
         window_(window),
         grower_(grower),
-        designed_(window->size()),
+        designed_(window->minimumSize()),
         grower_at_(grower->geometry()) {
-    for (QObject* child : window->children()) {
+    for (QObject* child : container->children()) {
       auto* w = qobject_cast<QWidget*>(child);
       if (!w || w == grower || w->isWindow()) continue;
       const QRect g = w->geometry();
@@ -59,5 +60,9 @@ void GrowWithWindow(QWidget* window, QWidget* grower) {
   window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
   window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-  window->installEventFilter(new GrowingWindow(window, grower));
+  window->installEventFilter(new GrowingWindow(window, window, grower));
+}
+
+void GrowInsideWithWindow(QWidget* window, QWidget* container, QWidget* grower) {
+  window->installEventFilter(new GrowingWindow(window, container, grower));
 }

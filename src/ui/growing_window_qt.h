@@ -7,3 +7,8 @@ class QWidget;
 // grower, a direct child, takes all the growth; the other children that lie right of it (and
 // beside it) move right, and those below it (and under it) move down, so that nothing overlaps.
 void GrowWithWindow(QWidget* window, QWidget* grower);
+
+// The same inside a container that itself takes the window's whole growth (a tab page of the
+// window's grower, or a box inside such a page): grower, a direct child of container, takes that
+// growth and its neighbours in container move aside. Call after GrowWithWindow(window, …).
+void GrowInsideWithWindow(QWidget* window, QWidget* container, QWidget* grower);

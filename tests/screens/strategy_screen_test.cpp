@@ -588,6 +588,57 @@ class StrategyScreenTest : public QObject {
     }
   }
 
+  // The room was fixed at its designed size: the tables and pictures could not be seen larger.
+  void GrowsWithItsTablesAndPictures() {
+    Room room;
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    const QSize designed(680, 520);
+    QCOMPARE(room.form->size(), designed);
+    QCOMPARE(room.form->minimumSize(), designed);
+    QVERIFY(room.form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    room.ChooseOpponent("RIVAL.PFD");
+    room.find<QSpinBox>("SpinBox_matches")->setValue(100);
+    room.find<QPushButton>("Button_forecast")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
+    room.Choose("ComboBox_attacker", 0);
+    room.Choose("ComboBox_defender", 10);
+    room.find<QTableWidget>("Table_odds")->setCurrentCell(5, 0);
+
+    auto geometry = [&](const char* name) { return room.find<QWidget>(name)->geometry(); };
+    const char* growers[] = {"TabWidget_parts", "GroupBox_survivors", "Image_survivors",
+                             "Table_pairing", "Table_orders", "Image_odds"};
+    const char* moving_down[] = {"BitBtn1", "Button_cancel", "ProgressBar_run", "Label_status",
+                                 "Label_current_order", "Button_use_order"};
+    const char* staying[] = {"Label_opponent", "ComboBox_opponent", "Table_odds",
+                             "Label_chart_title", "Label_win_rate", "SpinBox_bouts"};
+    QMap<QString, QRect> before;
+    for (auto* list : {&growers, &moving_down, &staying})
+      for (const char* name : *list) before[name] = geometry(name);
+    const QSize survivors_drawn = room.form->survivors_chart().size();
+
+    room.form->resize(designed + QSize(200, 150));
+    QTRY_COMPARE(geometry("TabWidget_parts"), before["TabWidget_parts"].adjusted(0, 0, 200, 150));
+    for (const char* name : growers)
+      QCOMPARE(geometry(name), before[name].adjusted(0, 0, 200, 150));
+    for (const char* name : moving_down) QCOMPARE(geometry(name), before[name].translated(0, 150));
+    for (const char* name : staying) QCOMPARE(geometry(name), before[name]);
+    // The pictures are drawn again for their new size.
+    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn + QSize(200, 150));
+    QCOMPARE(room.form->odds_chart().size(), geometry("Image_odds").size());
+    auto* tabs = room.find<QTabWidget>("TabWidget_parts");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      QVERIFY(screen_test::SavePicture(room.form.get(), QString("strategy-grown-%1").arg(tab)));
+    }
+
+    room.form->resize(designed - QSize(100, 100));  // never below the designed size
+    QTRY_COMPARE(room.form->size(), designed);
+    for (const char* name : growers) QCOMPARE(geometry(name), before[name]);
+    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn);
+    room.form->hide();
+  }
+
   // Pictures of each part for a person to look at.
   void Screenshots() {
     TORVO_PICTURES_ONLY();
