@@ -206,9 +206,9 @@ int RunGame(int argc, char** argv) {
 
   // One copy per game folder. Only the copy that holds the folder removes what writes cut short
   // left there: another copy's write under way looks the same.
-  GameFolderLock lock(folders.game_dir);
+  torvo::GameFolderLock lock(folders.game_dir);
   const QString socket = InstanceSocketPath(folders.game_dir);
-  if (lock.state() == GameFolderLock::State::kTaken) {
+  if (lock.state() == torvo::GameFolderLock::State::kTaken) {
     if (HandOverToRunningCopy(socket, files)) return 0;
     QMessageBox::critical(
         nullptr, QString::fromLatin1(kApplicationTitle),
@@ -229,7 +229,7 @@ int RunGame(int argc, char** argv) {
                      RaiseGame(*game);
                      game->hub->ReceiveOpenedFiles(paths);
                    });
-  if (lock.state() == GameFolderLock::State::kHeld) {
+  if (lock.state() == torvo::GameFolderLock::State::kHeld) {
     torvo::ClearCutWrites(folders.game_dir);
     server.Listen(socket);
   }

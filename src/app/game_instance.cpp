@@ -1,7 +1,5 @@
 #include "app/game_instance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -13,7 +11,6 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -52,26 +49,6 @@ HandOverRead ParseHandOver(const QByteArray& bytes, std::vector<std::string>& pa
 }
 
 }  // namespace
-
-GameFolderLock::GameFolderLock(const std::string& game_dir) {
-  const std::string path = game_dir + kGameLockFileName;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd_ < 0) return;
-  int r;
-  do r = ::flock(fd_, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  if (r == 0) {
-    state_ = State::kHeld;
-    return;
-  }
-  state_ = errno == EWOULDBLOCK ? State::kTaken : State::kUnavailable;
-  ::close(fd_);
-  fd_ = -1;
-}
-
-GameFolderLock::~GameFolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
-}
 
 QString InstanceSocketPath(const std::string& game_dir) {
   QString folder = QFileInfo(QString::fromStdString(game_dir)).canonicalFilePath();

@@ -1,7 +1,7 @@
-// One running game per game folder. The first copy holds a lock on a file in the game folder for as
-// long as it runs (the system drops it when the process ends in any way, a crash included) and
-// listens on a local socket named after the folder; a later start over the same folder hands the
-// files it was given to that copy, which raises its window and receives them, and then ends.
+// One running game per game folder. The first copy holds the folder's lock (GameFolderLock) for as
+// long as it runs and listens on a local socket named after the folder; a later start over the
+// same folder hands the files it was given to that copy, which raises its window and receives
+// them, and then ends.
 #pragma once
 
 #include <QLocalServer>
@@ -11,28 +11,7 @@
 #include <string>
 #include <vector>
 
-// The lock file's name in the game folder: hidden, so that neither a file manager nor any list of
-// the game shows it.
-inline constexpr const char* kGameLockFileName = ".torvo.lock";
-
-// The lock on one game folder, held while the object lives.
-class GameFolderLock {
- public:
-  enum class State {
-    kHeld,         // this copy holds the folder
-    kTaken,        // another running copy holds it
-    kUnavailable,  // the lock file cannot be made (a folder that cannot be written)
-  };
-  explicit GameFolderLock(const std::string& game_dir);
-  ~GameFolderLock();
-  GameFolderLock(const GameFolderLock&) = delete;
-  GameFolderLock& operator=(const GameFolderLock&) = delete;
-  State state() const { return state_; }
-
- private:
-  int fd_ = -1;
-  State state_ = State::kUnavailable;
-};
+#include "files/game_folder_lock.h"
 
 // The local socket of the copy that holds a game folder: one per user and folder (the folder's
 // canonical path, hashed), in $XDG_RUNTIME_DIR, else in the temporary folder.

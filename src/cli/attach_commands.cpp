@@ -10,6 +10,7 @@
 namespace {
 
 void Attach(CliContext& ctx, const std::string& file, int condition) {
+  ctx.HoldFolderForWriting();
   ctx.RequireReadableFolder();
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);

@@ -64,6 +64,17 @@ void CliContext::RequireReadableFolder() const {
   ::closedir(d);
 }
 
+void CliContext::HoldFolderForWriting() {
+  if (lock_) return;
+  const std::string folder = Folders().game_dir;
+  lock_ = std::make_unique<torvo::GameFolderLock>(folder);
+  // A folder that cannot hold the lock file cannot be written either: the write says so itself.
+  if (lock_->state() == torvo::GameFolderLock::State::kTaken)
+    throw CliError{"the game is running on the game folder " + folder +
+                       ": close it first (nothing was written)",
+                   2};
+}
+
 std::string CliContext::ResolveFile(const std::string& arg) const {
   if (arg.find('/') != std::string::npos) return arg;
   return FolderWithSlash() + arg;

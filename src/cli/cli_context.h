@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
 #include "arena/match_ports.h"
+#include "files/game_folder_lock.h"
 #include "files/game_folders.h"
 #include "state/box.h"
 #include "state/game_state.h"
@@ -47,9 +49,13 @@ struct CliContext {
   std::string FolderWithSlash() const;
   // Under --game, the game's folders as the game chooses them for this executable's folder.
   const torvo::GameFolders& GameFolders() const;
+  // A command that writes the game folder holds it until the command ends; while the game (or
+  // another such command) runs on the folder, it fails with a clear message and writes nothing.
+  void HoldFolderForWriting();
 
  private:
   mutable std::optional<torvo::GameFolders> game_folders_;
+  std::unique_ptr<torvo::GameFolderLock> lock_;
 };
 
 // A command failed in a way the user must hear of: message on stderr, exit code.

@@ -49,6 +49,7 @@ void ExportCsv(CliContext& ctx, const std::string& file) {
 // The hub's import, then the roster file saved: a terminal has no registration screen on which to
 // register the imported warriors afterwards.
 void ImportCsv(CliContext& ctx, const std::string& file) {
+  ctx.HoldFolderForWriting();
   torvo::GameState state = RosterState(ctx);
   std::string path = ctx.ResolveFile(file);
   if (torvo::RunCsvImport(state, path, ctx.box) != 0)

@@ -171,6 +171,7 @@ void ShowHill(CliContext& ctx, const HillOptions& o) {
 }
 
 void Challenge(CliContext& ctx, const HillOptions& o) {
+  ctx.HoldFolderForWriting();
   torvo::GameState state = OwnState(ctx);
   torvo::Hill hill = LoadHill(state);
   if (hill.teams.empty() && hill.challenges == 0) {

@@ -51,6 +51,7 @@ class RestoreAnsweringBox : public torvo::Box {
 
 void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> detail,
                bool replace) {
+  ctx.HoldFolderForWriting();
   torvo::GameState state = LoadMatchState(ctx, opponent);
   torvo::SystemClock clock;
   state.start_seconds = torvo::UptimeSeconds(clock);

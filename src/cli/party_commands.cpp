@@ -16,6 +16,7 @@
 namespace {
 
 void WriteParty(CliContext& ctx) {
+  ctx.HoldFolderForWriting();
   ctx.RequireReadableFolder();
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "attachment/attachment.h"
 #include "cli/cli_runner.h"
 #include "cli/match_cli_support.h"
+#include "files/game_folder_lock.h"
 #include "files/roster_file.h"
 #include "state/sjis_literal.h"
 
@@ -163,6 +165,47 @@ TEST(MatchCli, RestoreKeepsThePlayersFileUnlessToldToReplaceIt) {
     EXPECT_EQ(dir.Read("GIFT.TXT"), row.replace ? "a gift\n" : "my own\n");
     EXPECT_EQ(dir.Exists("GIFT_RIVAL.TXT"), !row.replace);
   }
+}
+
+// The game holds its folder while it runs; a command that would write there behind its back (the
+// game's later saves would undo it, or it the game's) fails and writes nothing. Reading works.
+TEST(MatchCli, WritingCommandsLeaveAFolderTheGameHolds) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  dir.CopyFixture("csv_spreadsheet.csv");
+  dir.WriteChampionRoster();
+  dir.Write("PRIZE.BIN", "prize");
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = dir.Read(e.path().filename());
+    return files;
+  };
+  {
+    torvo::GameFolderLock game(dir.str() + "/");
+    ASSERT_EQ(game.state(), torvo::GameFolderLock::State::kHeld);
+    const auto before = snapshot();
+    const std::vector<std::vector<std::string>> writers = {
+        {"match", "fight_rival.PFD"},
+        {"csv", "import", "csv_spreadsheet.csv"},
+        {"party", "write"},
+        {"attach", "PRIZE.BIN", "--condition", "1"},
+        {"hill", "challenge", "fight_rival.PFD", "-n", "4"}};
+    for (const auto& command : writers) {
+      SCOPED_TRACE(command[0]);
+      std::vector<std::string> args = {"--dir", dir.str(), "--seed", "1"};
+      args.insert(args.end(), command.begin(), command.end());
+      auto r = RunCli(args);
+      EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
+      EXPECT_NE(r.err.find("the game is running on the game folder"), std::string::npos) << r.err;
+      EXPECT_EQ(snapshot(), before);
+    }
+    auto read = RunCli({"--dir", dir.str(), "roster", "show"});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+  }
+  auto r = RunCli({"--dir", dir.str(), "--seed", "1", "match", "fight_rival.PFD"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(dir.Exists("PT_NEWS.TXT"));
 }
 
 }  // namespace

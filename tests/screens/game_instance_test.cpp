@@ -47,18 +47,18 @@ class GameInstanceTest : public QObject {
 
   void FolderLockIsHeldByOneCopyAndReleasedWithIt() {
     GameFolder folder;
-    auto first = std::make_unique<GameFolderLock>(folder.dir());
-    QCOMPARE(first->state(), GameFolderLock::State::kHeld);
-    QVERIFY(QFileInfo(folder.path(kGameLockFileName)).isHidden());
+    auto first = std::make_unique<torvo::GameFolderLock>(folder.dir());
+    QCOMPARE(first->state(), torvo::GameFolderLock::State::kHeld);
+    QVERIFY(QFileInfo(folder.path(torvo::kGameLockFileName)).isHidden());
     {
-      GameFolderLock second(folder.dir());
-      QCOMPARE(second.state(), GameFolderLock::State::kTaken);
+      torvo::GameFolderLock second(folder.dir());
+      QCOMPARE(second.state(), torvo::GameFolderLock::State::kTaken);
     }
     first.reset();
-    GameFolderLock third(folder.dir());
-    QCOMPARE(third.state(), GameFolderLock::State::kHeld);
-    QCOMPARE(GameFolderLock(folder.dir() + "missing/").state(),
-             GameFolderLock::State::kUnavailable);
+    torvo::GameFolderLock third(folder.dir());
+    QCOMPARE(third.state(), torvo::GameFolderLock::State::kHeld);
+    QCOMPARE(torvo::GameFolderLock(folder.dir() + "missing/").state(),
+             torvo::GameFolderLock::State::kUnavailable);
   }
 
   void FolderLockIsReleasedWhenItsHolderIsKilled() {
@@ -68,8 +68,8 @@ class GameInstanceTest : public QObject {
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-      GameFolderLock held(folder.dir());
-      const char state = held.state() == GameFolderLock::State::kHeld ? 'h' : 'x';
+      torvo::GameFolderLock held(folder.dir());
+      const char state = held.state() == torvo::GameFolderLock::State::kHeld ? 'h' : 'x';
       (void)!::write(ready[1], &state, 1);
       for (;;) ::pause();
     }
@@ -78,10 +78,10 @@ class GameInstanceTest : public QObject {
     QCOMPARE(::read(ready[0], &state, 1), ssize_t{1});
     ::close(ready[0]);
     QCOMPARE(state, 'h');
-    QCOMPARE(GameFolderLock(folder.dir()).state(), GameFolderLock::State::kTaken);
+    QCOMPARE(torvo::GameFolderLock(folder.dir()).state(), torvo::GameFolderLock::State::kTaken);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    QCOMPARE(GameFolderLock(folder.dir()).state(), GameFolderLock::State::kHeld);
+    QCOMPARE(torvo::GameFolderLock(folder.dir()).state(), torvo::GameFolderLock::State::kHeld);
   }
 
   void SocketIsOnePerFolder() {
