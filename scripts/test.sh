@@ -35,6 +35,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_T
 cmake --build "$clang_build" -j "$jobs"
 stage build-clang
 cd "$clang_build"
+# Under the sanitizers one shipped tune (TORVO_M1) is rendered whole: the renderer's code is the
+# same for each, and the first build's tests render every tune.
+other_tunes=EveryShippedTune/*/TORVO_F*
+for n in 2 3 4 5 6 7 8; do other_tunes+=:EveryShippedTune/*/TORVO_M$n; done
+GTEST_FILTER="*-$other_tunes" \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs"
 stage test-clang
