@@ -205,8 +205,9 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
     // Every match record is whole.
     if (std::filesystem::exists(folder.path() / "records"))
       for (const auto& e : std::filesystem::directory_iterator(folder.path() / "records"))
-        if (!torvo::IsTemporaryFileName(e.path().filename().string()))
+        if (!torvo::IsTemporaryFileName(e.path().filename().string())) {
           ASSERT_TRUE(torvo::ReadRecordFile(e.path().string()).record) << e.path();
+        }
   }
   EXPECT_EQ(kills, 200);
   ExpectNoTemporariesAfterStartUp(folder);

@@ -275,9 +275,10 @@ TEST(ReceivedFiles, ReadOnlyOldFileIsKeptAndAReplacedOneKeepsItsMode) {
       EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent(name)),
                 kept ? Received::kRefused : Received::kCopied);
       ASSERT_EQ(r.box.shown.size(), kept ? 2u : 1u);
-      if (kept)
+      if (kept) {
         EXPECT_EQ(r.box.shown[1].text, "「"_sj + std::string(name) +
                                            "」を書き込めません\n書き込み禁止していませんか？"_sj);
+      }
       EXPECT_EQ(r.game.Read(name), kept ? "old" : r.outside.Read(name));
       EXPECT_EQ(std::filesystem::status(r.game.path() / name).permissions(),
                 std::filesystem::perms(mode));

@@ -91,7 +91,9 @@ TEST(WholeWrite, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
     {
       FileStager stager;
       EXPECT_EQ(stager.Open(path.string()), row.written);
-      if (!row.written) EXPECT_EQ(EntryCount(folder), 1);  // refused before any temporary file
+      if (!row.written) {
+        EXPECT_EQ(EntryCount(folder), 1);  // refused before any temporary file
+      }
     }
     EXPECT_EQ(WriteGameFile(s.program_dir, "X.DAT", "new"), row.written);
     EXPECT_EQ(ModeOf(path), row.mode_after);
