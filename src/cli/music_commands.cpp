@@ -1,16 +1,16 @@
 // music list, music render: the music screen's titles and the synthesizer, from a terminal.
 #include <CLI/CLI.hpp>
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
 #include <iostream>
-#include <memory>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "audio/fluid_player.h"
 #include "cli/cli_context.h"
 #include "files/roster_file.h"
+#include "files/whole_write.h"
 #include "music/background_music.h"
 
 namespace {
@@ -45,10 +45,11 @@ void ListMusic(CliContext& ctx, bool json) {
   }
 }
 
-// 16-bit stereo PCM at the synthesizer's rate.
+// 16-bit stereo PCM at the synthesizer's rate, written whole: the file appears, or replaces an
+// older one, only once the render has ended well.
 class WavWriter {
  public:
-  explicit WavWriter(std::FILE* f) : f_(f) { WriteHeader(0); }
+  explicit WavWriter(torvo::FileStager& out) : out_(out) { out_.Write(Header(0)); }
   void Add(const float* left, const float* right, int n) {
     block_.clear();
     for (int i = 0; i < n; ++i) {
@@ -62,13 +63,11 @@ class WavWriter {
         block_.push_back(static_cast<char>((s >> 8) & 0xFF));
       }
     }
-    std::fwrite(block_.data(), 1, block_.size(), f_);
+    out_.Write(block_);
     frames += static_cast<std::uint64_t>(n);
   }
   bool Finish() {
-    std::fseek(f_, 0, SEEK_SET);
-    WriteHeader(frames * 4);
-    return std::fflush(f_) == 0 && !std::ferror(f_);
+    return out_.WriteAt(0, Header(frames * 4)) && out_.Finish().Commit();
   }
   float peak = 0;
   std::uint64_t clipped = 0;
@@ -76,31 +75,27 @@ class WavWriter {
   std::uint64_t frames = 0;
 
  private:
-  void Put32(std::uint32_t v) {
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, f_);
+  static std::string Header(std::uint64_t data_bytes) {
+    std::string h;
+    auto put = [&h](std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) h.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    h += "RIFF";
+    put(static_cast<std::uint32_t>(36 + data_bytes), 4);
+    h += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);  // stereo
+    put(torvo::kSampleRate, 4);
+    put(torvo::kSampleRate * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    h += "data";
+    put(static_cast<std::uint32_t>(data_bytes), 4);
+    return h;
   }
-  void Put16(std::uint16_t v) {
-    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, f_);
-  }
-  void WriteHeader(std::uint64_t data_bytes) {
-    std::fwrite("RIFF", 1, 4, f_);
-    Put32(static_cast<std::uint32_t>(36 + data_bytes));
-    std::fwrite("WAVEfmt ", 1, 8, f_);
-    Put32(16);
-    Put16(1);
-    Put16(2);
-    Put32(torvo::kSampleRate);
-    Put32(torvo::kSampleRate * 4);
-    Put16(4);
-    Put16(16);
-    std::fwrite("data", 1, 4, f_);
-    Put32(static_cast<std::uint32_t>(data_bytes));
-  }
-  std::FILE* f_;
-  std::vector<char> block_;
+  torvo::FileStager& out_;
+  std::string block_;
 };
 
 double Decibels(double v) { return v > 0 ? 20 * std::log10(v) : -200.0; }
@@ -108,9 +103,9 @@ double Decibels(double v) { return v > 0 ? 20 * std::log10(v) : -200.0; }
 void RenderMusic(CliContext& ctx, const std::string& midi, const std::string& wav, int loops,
                  double tail, bool json) {
   std::string midi_path = ctx.ResolveFile(midi);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(wav.c_str(), "wb"), &std::fclose);
-  if (!out) throw CliError{"cannot write " + wav, 2};
-  WavWriter writer(out.get());
+  torvo::FileStager out;
+  if (!out.Open(wav)) throw CliError{"cannot write " + wav, 2};
+  WavWriter writer(out);
   torvo::RenderResult r =
       torvo::RenderMidiFile(midi_path, loops, tail,
                             [&](const float* l, const float* rr, int n) { writer.Add(l, rr, n); });

@@ -93,6 +93,19 @@ bool FileStager::Write(std::string_view bytes) {
   return ok_;
 }
 
+bool FileStager::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  for (std::size_t done = 0; ok_ && done < bytes.size();) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok_ = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  return ok_;
+}
+
 StagedFile FileStager::Finish() {
   if (fd_ < 0) return {};
   // A file replaced by another user (root, mostly) stays the player's where the system lets it;

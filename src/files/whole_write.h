@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,9 @@ class FileStager {
   bool Open(const std::string& path);
   // False once any write has failed.
   bool Write(std::string_view bytes);
+  // Writes over bytes already written at offset (a header whose lengths are known only at the
+  // end); the next Write still goes to the end. False once any write has failed.
+  bool WriteAt(std::uint64_t offset, std::string_view bytes);
   // The staged file, or an empty one when a step failed.
   StagedFile Finish();
 

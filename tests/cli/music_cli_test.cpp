@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -56,6 +57,26 @@ TEST(MusicRender, RefusesAFileThatIsNotAPlayableMidiFile) {
   EXPECT_EQ(RunCli({"--dir", folder.str(), "music", "render", "NONE.MID", wav}).exit_code, 1);
 }
 
+// The WAV file is written whole: a render that fails leaves an older file of that name as it was,
+// with no temporary file beside it, and a read-only one is not replaced.
+TEST(MusicRender, AFailedRenderLeavesTheOlderFileAsItWas) {
+  cli_test::Folder game, out;
+  game.Write("BAD.MID", "MTgarbage that is no header");
+  out.Write("old.wav", "an older render");
+  const std::string wav = out.file("old.wav");
+  EXPECT_EQ(RunCli({"--dir", game.str(), "music", "render", "BAD.MID", wav}).exit_code, 1);
+  EXPECT_EQ(out.Read("old.wav"), "an older render");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.str()), fs::directory_iterator()), 1);
+
+  fs::permissions(wav, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string assets =
+      (fs::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets").string();
+  cli_test::Run run = RunCli({"--dir", assets, "music", "render", "TORVO_M1.MID", wav});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "torvo-cli: cannot write " + wav + "\n");
+  EXPECT_EQ(out.Read("old.wav"), "an older render");
+}
+
 // Every shipped tune, rendered whole through the game's synthesizer: sound all through, no
 // clipping, and exactly the length its source gives. One test a tune, so that the runner spreads
 // the renders over the cores.
@@ -77,7 +98,20 @@ TEST_P(MusicRenderTune, IsAudibleUnclippedAndOfItsLength) {
   nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_NEAR(j["piece_seconds"].get<double>(), t.seconds, 0.01);
   EXPECT_NEAR(j["seconds"].get<double>(), t.seconds, 0.01);
-  EXPECT_EQ(fs::file_size(out.str() + "/tune.wav"), 44u + 4u * j["frames"].get<std::uint64_t>());
+  const std::uint64_t data_bytes = 4u * j["frames"].get<std::uint64_t>();
+  EXPECT_EQ(fs::file_size(out.str() + "/tune.wav"), 44u + data_bytes);
+  // The header, written last, names the lengths: RIFF size, 16-bit stereo at 44.1 kHz, data size.
+  auto le32 = [](const std::string& b, int at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+  };
+  const std::string head = out.Read("tune.wav").substr(0, 44);
+  EXPECT_EQ(head.substr(0, 4) + head.substr(8, 8) + head.substr(36, 4), "RIFFWAVEfmt data");
+  EXPECT_EQ(le32(head, 4), 36u + data_bytes);
+  EXPECT_EQ(le32(head, 20), 0x00020001u);  // PCM, two channels
+  EXPECT_EQ(le32(head, 24), 44100u);
+  EXPECT_EQ(le32(head, 40), data_bytes);
   EXPECT_GT(j["rms_dbfs"].get<double>(), -30.0) << "too quiet";
   EXPECT_LT(j["peak_dbfs"].get<double>(), -1.0) << "too close to clipping";
   EXPECT_EQ(j["clipped_samples"], 0);

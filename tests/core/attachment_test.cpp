@@ -289,7 +289,9 @@ TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
     EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
     EXPECT_EQ(folder.Read("PARTY.PFD"), party);
     EXPECT_EQ(Entries(folder), before);
-    if (read_only) EXPECT_EQ(folder.Read("PARTY.Q7S"), "old container");
+    if (read_only) {
+      EXPECT_EQ(folder.Read("PARTY.Q7S"), "old container");
+    }
   }
 }
 
