@@ -64,8 +64,19 @@ void FileStager::Abandon() {
   ok_ = false;
 }
 
-bool FileStager::Open(const std::string& path) {
+bool FileStager::Open(const std::string& requested) {
   Abandon();
+  // A link to a file is written through: the file it names is replaced and the link stays (a
+  // player who keeps the roster elsewhere and links it into the game folder keeps it there). A
+  // link that names nothing is replaced like any other name.
+  std::string path = requested;
+  struct stat link {};
+  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = ::realpath(requested.c_str(), nullptr)) {
+      path = target;
+      std::free(target);
+    }
+  }
   // A folder or device of that name could not be replaced by the rename.
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;

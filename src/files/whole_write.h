@@ -52,7 +52,8 @@ class FileStager {
   FileStager& operator=(const FileStager&) = delete;
   ~FileStager();
   // False when path names something other than a regular file, a write-protected file, or the
-  // temporary file cannot be made; nothing is then written.
+  // temporary file cannot be made; nothing is then written. A path that is a link to a file
+  // replaces the file the link names, and the link stays.
   bool Open(const std::string& path);
   // False once any write has failed.
   bool Write(std::string_view bytes);

@@ -29,6 +29,40 @@ TEST(WholeWrite, WholeWritesLeaveNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
+// A roster kept elsewhere and linked into the game folder: the link stays and the file it names
+// is what changes, keeping its mode. A link to a read-only file is refused; a link that names
+// nothing is replaced by the file.
+TEST(WholeWrite, ALinkIsWrittenThroughAndStays) {
+  namespace fs = std::filesystem;
+  TempFolder game, elsewhere;
+  GameState s = StateIn(game);
+  elsewhere.Write("FDATA.DAT", "old");
+  ::chmod((elsewhere.path() / "FDATA.DAT").c_str(), 0640);
+  fs::create_symlink(elsewhere.path() / "FDATA.DAT", game.path() / "FDATA.DAT");
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "FDATA.DAT", "new"));
+  EXPECT_TRUE(fs::is_symlink(game.path() / "FDATA.DAT"));
+  EXPECT_EQ(elsewhere.Read("FDATA.DAT"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((elsewhere.path() / "FDATA.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  auto entries = [](const fs::path& dir) {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  };
+  EXPECT_EQ(entries(game.path()), 1);
+  EXPECT_EQ(entries(elsewhere.path()), 1);
+
+  ::chmod((elsewhere.path() / "FDATA.DAT").c_str(), 0444);
+  EXPECT_FALSE(WriteGameFile(s.program_dir, "FDATA.DAT", "newer"));
+  EXPECT_EQ(elsewhere.Read("FDATA.DAT"), "new");
+  ::chmod((elsewhere.path() / "FDATA.DAT").c_str(), 0644);
+
+  fs::create_symlink(elsewhere.path() / "GONE.DAT", game.path() / "GONE.DAT");
+  ASSERT_TRUE(WriteGameFile(s.program_dir, "GONE.DAT", "here"));
+  EXPECT_FALSE(fs::is_symlink(game.path() / "GONE.DAT"));
+  EXPECT_EQ(game.Read("GONE.DAT"), "here");
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "GONE.DAT"));
+}
+
 TEST(WholeWrite, ClearCutWritesRemovesTemporaryFilesOfCutWritesOnly) {
   TempFolder folder;
   const std::vector<std::string> stale = {"TORVO.DAT.tmp-a1B2c3", "X.PFD.tmp-ZZZZZZ",
