@@ -18,6 +18,7 @@
 #include "files/whole_write.h"
 #include "league/league_export.h"
 #include "ui/bar_chart_qt.h"
+#include "ui/growing_window_qt.h"
 #include "ui/text_qt.h"
 #include "ui_league_screen.h"
 
@@ -72,8 +73,14 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
-  setFixedSize(size());
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed size is the starting size: the head-to-head table and the hill take what the
+  // player adds, the standings and the lines above them the width.
+  GrowWithWindow(this, ui_->TabWidget_parts);
+  GrowInsideWithWindow(this, ui_->Tab_league, ui_->Table_matrix,
+                       {ui_->Table_standings, ui_->Label_status, ui_->Label_advantage,
+                        ui_->Label_matrix});
+  GrowInsideWithWindow(this, ui_->Tab_hill, ui_->Table_hill,
+                       {ui_->Label_hill_info, ui_->ProgressBar_hill, ui_->Label_hill_status});
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
@@ -93,6 +100,7 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
        QStringLiteral(u"強さ"), QStringLiteral(u"95％区間")});
   for (int c = 0; c < 8; ++c)
     ui_->Table_standings->setColumnWidth(c, std::array{44, 232, 62, 62, 62, 120, 56, 100}[c]);
+  ui_->Table_standings->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   ui_->Table_hill->setColumnCount(9);
   ui_->Table_hill->setHorizontalHeaderLabels(
       {QStringLiteral(u"順位"), QStringLiteral(u"チーム"), QStringLiteral(u"年齢"),
@@ -100,6 +108,7 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
        QStringLiteral(u"95％区間"), QStringLiteral(u"強さ"), QStringLiteral(u"95％区間")});
   for (int c = 0; c < 9; ++c)
     ui_->Table_hill->setColumnWidth(c, std::array{44, 214, 44, 56, 56, 62, 116, 56, 90}[c]);
+  ui_->Table_hill->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   // The head-to-head table names its rows and columns itself.
   ui_->Table_matrix->verticalHeader()->show();
   ui_->Table_matrix->verticalHeader()->setFixedWidth(170);

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -10,7 +12,8 @@ namespace {
 class GrowingWindow : public QObject {
  public:
   // The window's designed size is its minimum size.
-  GrowingWindow(QWidget* window, QWidget* container, QWidget* grower)
+  GrowingWindow(QWidget* window, QWidget* container, QWidget* grower,
+                std::initializer_list<QWidget*> widen = {})
       : QObject(container),
         window_(window),
         grower_(grower),
@@ -24,7 +27,8 @@ class GrowingWindow : public QObject {
       const bool under = g.left() < grower_at_.right() && g.right() > grower_at_.left();
       const bool right = beside && g.left() > grower_at_.right();
       const bool below = under && g.top() > grower_at_.bottom();
-      if (right || below) followers_.push_back({w, g.topLeft(), right, below});
+      const bool widens = std::find(widen.begin(), widen.end(), w) != widen.end();
+      if (right || below || widens) followers_.push_back({w, g, right, below, widens});
     }
   }
 
@@ -34,8 +38,13 @@ class GrowingWindow : public QObject {
       const QSize grown = window_->size() - designed_;
       const int dw = std::max(0, grown.width()), dh = std::max(0, grown.height());
       grower_->setGeometry(grower_at_.adjusted(0, 0, dw, dh));
-      for (const Follower& f : followers_)
-        f.widget->move(f.at + QPoint(f.right ? dw : 0, f.below ? dh : 0));
+      for (const Follower& f : followers_) {
+        const QRect at = f.at.translated(f.right ? dw : 0, f.below ? dh : 0);
+        if (f.widens)
+          f.widget->setGeometry(at.adjusted(0, 0, dw, 0));
+        else
+          f.widget->move(at.topLeft());
+      }
     }
     return false;
   }
@@ -43,8 +52,8 @@ class GrowingWindow : public QObject {
  private:
   struct Follower {
     QWidget* widget;
-    QPoint at;
-    bool right, below;
+    QRect at;
+    bool right, below, widens;
   };
   QWidget* window_;
   QWidget* grower_;
@@ -63,6 +72,7 @@ void GrowWithWindow(QWidget* window, QWidget* grower) {
   window->installEventFilter(new GrowingWindow(window, window, grower));
 }
 
-void GrowInsideWithWindow(QWidget* window, QWidget* container, QWidget* grower) {
-  window->installEventFilter(new GrowingWindow(window, container, grower));
+void GrowInsideWithWindow(QWidget* window, QWidget* container, QWidget* grower,
+                          std::initializer_list<QWidget*> widen) {
+  window->installEventFilter(new GrowingWindow(window, container, grower, widen));
 }

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
@@ -603,6 +604,47 @@ class LeagueScreenTest : public QObject {
   }
 
   // Pictures of both tabs after a run, for a person to look at.
+  // The room starts at its designed size and may grow: the head-to-head table and the hill take
+  // the growth, the standings widen with them, and what lies below moves down.
+  void GrowsWithItsTables() {
+    LeagueRoom room(WriteSmallHill);
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    const QSize designed = room.form->size();
+    QCOMPARE(room.form->minimumSize(), designed);
+    QVERIFY(room.form->maximumWidth() > 2000);
+    QVERIFY(room.form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto geometry = [&](const char* name) { return room.find<QWidget>(name)->geometry(); };
+    const std::vector<const char*> growers = {"TabWidget_parts", "Table_matrix", "Table_hill"};
+    const std::vector<const char*> widening = {"Table_standings", "Label_status", "Label_hill_info"};
+    const std::vector<const char*> moving_down = {"BitBtn1", "Button_csv", "Button_html",
+                                                  "Button_challenge", "ComboBox_challenger"};
+    const std::vector<const char*> widening_below = {"ProgressBar_hill", "Label_hill_status"};
+    const std::vector<const char*> staying = {"Button_start", "SpinBox_matches", "ProgressBar_run"};
+    QMap<QString, QRect> before;
+    for (const auto* list : {&growers, &widening, &moving_down, &widening_below, &staying})
+      for (const char* name : *list) before[name] = geometry(name);
+
+    room.form->resize(designed + QSize(240, 160));
+    QTRY_COMPARE(geometry("TabWidget_parts"), before["TabWidget_parts"].adjusted(0, 0, 240, 160));
+    for (const char* name : growers)
+      QCOMPARE(geometry(name), before[name].adjusted(0, 0, 240, 160));
+    for (const char* name : widening) QCOMPARE(geometry(name), before[name].adjusted(0, 0, 240, 0));
+    for (const char* name : moving_down) QCOMPARE(geometry(name), before[name].translated(0, 160));
+    for (const char* name : widening_below)
+      QCOMPARE(geometry(name), before[name].translated(0, 160).adjusted(0, 0, 240, 0));
+    for (const char* name : staying) QCOMPARE(geometry(name), before[name]);
+    room.Run(20);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "league-table-grown"));
+    room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(1);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "league-hill-grown"));
+
+    room.form->resize(designed - QSize(100, 100));  // never below the designed size
+    QTRY_COMPARE(room.form->size(), designed);
+    for (const char* name : growers) QCOMPARE(geometry(name), before[name]);
+    room.form->hide();
+  }
+
   void Screenshots() {
     TORVO_PICTURES_ONLY();
     LeagueRoom room(WriteSmallHill);
