@@ -71,8 +71,7 @@ cp "$deb" "$root/tmp/"
 in_root apt-get update -qq >"$out/apt.log" 2>&1
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "./tmp/$(basename "$deb")" \
   >>"$out/apt.log" 2>&1 || fail "apt: $(tail -20 "$out/apt.log")"
-grep -E '^(Setting up|The following NEW)' "$out/apt.log" | grep -c 'Setting up' |
-  xargs echo "packages set up:"
+echo "packages set up: $(grep -c '^Setting up' "$out/apt.log")"
 [ -x "$root/usr/bin/torvo" ] || fail "no /usr/bin/torvo"
 in_root torvo-cli --help >/dev/null || fail "torvo-cli does not run"
 # A desktop's file-type tools, as a desktop machine has them, after the game: their own install
