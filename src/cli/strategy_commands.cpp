@@ -202,45 +202,34 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
     nlohmann::json out = Header(s, o);
     out["matches_per_order"] = o.count;
     out["current_rank"] = current + 1;
-    nlohmann::json orders = nlohmann::json::array();
-    for (std::size_t k = 0; k < r.orders.size(); ++k) {
-      const torvo::OrderForecast& order = r.orders[k];
+    // An order's line of the ranking, and of the re-measured best orders with more beside it.
+    auto order_json = [&s](std::size_t k, const torvo::OrderForecast& order) {
       const auto ci = order.win_rate_interval();
       nlohmann::json names = nlohmann::json::array();
       for (std::int32_t slot : order.lineup) names.push_back(WarriorName(s.state, slot));
-      orders.push_back({{"rank", k + 1},
-                        {"lineup", order.lineup},
-                        {"names", names},
-                        {"matches", order.matches},
-                        {"own_wins", order.own_wins},
-                        {"win_rate", order.win_rate()},
-                        {"win_rate_95", {ci[0], ci[1]}},
-                        {"mean_bouts", order.matches ? static_cast<double>(order.bouts) /
-                                                           static_cast<double>(order.matches)
-                                                     : 0.0}});
-    }
+      return nlohmann::json{{"rank", k + 1},
+                            {"lineup", order.lineup},
+                            {"names", names},
+                            {"matches", order.matches},
+                            {"own_wins", order.own_wins},
+                            {"win_rate", order.win_rate()},
+                            {"win_rate_95", {ci[0], ci[1]}},
+                            {"mean_bouts", order.matches ? static_cast<double>(order.bouts) /
+                                                               static_cast<double>(order.matches)
+                                                         : 0.0}};
+    };
+    nlohmann::json orders = nlohmann::json::array();
+    for (std::size_t k = 0; k < r.orders.size(); ++k) orders.push_back(order_json(k, r.orders[k]));
     out["orders"] = orders;
     nlohmann::json rechecked = nlohmann::json::array();
     for (std::size_t k = 0; k < check.orders.size(); ++k) {
       const torvo::CheckedOrder& c = check.orders[k];
-      const torvo::OrderForecast& order = c.fresh;
-      const auto ci = order.win_rate_interval();
-      nlohmann::json names = nlohmann::json::array();
-      for (std::int32_t slot : order.lineup) names.push_back(WarriorName(s.state, slot));
-      rechecked.push_back({{"rank", k + 1},
-                           {"ranked", c.ranked},
-                           {"lineup", order.lineup},
-                           {"names", names},
-                           {"matches", order.matches},
-                           {"own_wins", order.own_wins},
-                           {"win_rate", order.win_rate()},
-                           {"win_rate_95", {ci[0], ci[1]}},
-                           {"mean_bouts", order.matches ? static_cast<double>(order.bouts) /
-                                                              static_cast<double>(order.matches)
-                                                        : 0.0},
-                           {"difference", c.difference},
-                           {"difference_95", {c.difference_interval[0], c.difference_interval[1]}},
-                           {"no_clear_difference", c.no_clear_difference}});
+      nlohmann::json line = order_json(k, c.fresh);
+      line["ranked"] = c.ranked;
+      line["difference"] = c.difference;
+      line["difference_95"] = {c.difference_interval[0], c.difference_interval[1]};
+      line["no_clear_difference"] = c.no_clear_difference;
+      rechecked.push_back(line);
     }
     out["rechecked"] = rechecked;
     std::cout << out.dump(2) << "\n";

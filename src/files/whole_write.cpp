@@ -89,19 +89,14 @@ bool FileStager::Open(const std::string& requested) {
   if (fd_ < 0) return false;
   path_ = path;
   ok_ = true;
+  end_ = 0;
   return true;
 }
 
 bool FileStager::Write(std::string_view bytes) {
-  for (std::size_t done = 0; ok_ && done < bytes.size();) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok_ = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  return ok_;
+  if (!WriteAt(end_, bytes)) return false;
+  end_ += bytes.size();
+  return true;
 }
 
 bool FileStager::WriteAt(std::uint64_t offset, std::string_view bytes) {

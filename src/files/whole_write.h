@@ -67,6 +67,7 @@ class FileStager {
   void Abandon();
   int fd_ = -1;
   bool ok_ = false;
+  std::uint64_t end_ = 0;  // where the next Write goes
   // What the finished file takes over: the old file's permission bits and owner, if there was one.
   mode_t mode_ = 0644;
   uid_t owner_ = static_cast<uid_t>(-1);

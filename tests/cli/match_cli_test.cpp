@@ -104,19 +104,21 @@ TEST(MatchCli, UnwritableLogOrSheetFailsTheCommand) {
   }
 }
 
+// The sender's party file party_file in dir, with GIFT.TXT ("a gift\n") attached under condition 1.
+void SendGift(const GameDir& dir, const char* party_file) {
+  dir.Write("GIFT.TXT", "a gift\n");
+  torvo::GameState sender;
+  sender.program_dir = dir.str() + "/";
+  sender.seeds = torvo::SeedSource(5);
+  torvo::InitGameState(sender);
+  torvo::SetField(sender.party_file_name, party_file);
+  torvo::SilentBox box;
+  ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
+}
+
 TEST(MatchCli, QualifyingWinRestoresTheAttachment) {
   GameDir dir;
-  // The sender's party with GIFT.TXT attached under condition 1.
-  dir.Write("GIFT.TXT", "a gift\n");
-  {
-    torvo::GameState sender;
-    sender.program_dir = dir.str() + "/";
-    sender.seeds = torvo::SeedSource(5);
-    torvo::InitGameState(sender);
-    torvo::SetField(sender.party_file_name, "GIFT.PFD");
-    torvo::SilentBox box;
-    ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(SendGift(dir, "GIFT.PFD"));
   std::filesystem::remove(dir.path() / "GIFT.TXT");
   dir.WriteChampionRoster();
   auto r = RunCli({"--dir", dir.str(), "--seed", "1", "match", "GIFT.PFD"});
@@ -137,16 +139,7 @@ TEST(MatchCli, RestoreKeepsThePlayersFileUnlessToldToReplaceIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.written);
     GameDir dir;
-    dir.Write("GIFT.TXT", "a gift\n");
-    {
-      torvo::GameState sender;
-      sender.program_dir = dir.str() + "/";
-      sender.seeds = torvo::SeedSource(5);
-      torvo::InitGameState(sender);
-      torvo::SetField(sender.party_file_name, "RIVAL.PFD");
-      torvo::SilentBox box;
-      ASSERT_EQ(torvo::CreateAttachment(sender, box, "GIFT.TXT", 1), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(SendGift(dir, "RIVAL.PFD"));
     dir.Write("GIFT.TXT", "my own\n");
     dir.WriteChampionRoster();
     std::vector<std::string> args = {"--dir", dir.str(), "--seed", "1", "match", "RIVAL.PFD"};

@@ -24,6 +24,19 @@ using screen_test::GameFolder;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
+namespace {
+
+// An opponent's party file and a roster whose arena runs at its fastest speed.
+void WriteFastArenaFolder(const GameFolder& folder) {
+  screen_test::WriteOpponentParty(folder);
+  torvo::GameState roster;
+  torvo::InitGameState(roster);
+  roster.arena_speed = 3;
+  folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+}
+
+}  // namespace
+
 class GameInstanceTest : public QObject {
   Q_OBJECT
 
@@ -116,11 +129,7 @@ class GameInstanceTest : public QObject {
 
   void RaiseGameShowsTheMinimizedHub() {
     GameFolder folder;
-    screen_test::WriteOpponentParty(folder);
-    torvo::GameState roster;
-    torvo::InitGameState(roster);
-    roster.arena_speed = 3;
-    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    WriteFastArenaFolder(folder);
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     game->hub->showMinimized();
     QTRY_VERIFY(game->hub->isMinimized());
@@ -131,11 +140,7 @@ class GameInstanceTest : public QObject {
 
   void FilesOpenedDuringAMatchAreReceivedAfterIt() {
     GameFolder folder;
-    screen_test::WriteOpponentParty(folder);
-    torvo::GameState roster;
-    torvo::InitGameState(roster);
-    roster.arena_speed = 3;
-    folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+    WriteFastArenaFolder(folder);
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     TFormFigt& arena = *game->figt;
     arena.show();
