@@ -16,6 +16,43 @@ std::string ClassLabel(std::int32_t class_code) {
   return std::string("この能力のクラスは『"_sj) + std::string(ClassName(class_code)) + "』になります"_sj;
 }
 
+Irregularity IrregularityOf(const AbilitySet& a) {
+  std::int64_t sum = 0;
+  for (int j = 0; j < AbilitySet::kAbilities; ++j) {
+    if (a[j] < 0 || a[j] > kAbilityMax) return Irregularity::kOutOfRange;
+    sum += a[j];
+  }
+  if (sum != kAbilityTotal) return Irregularity::kWrongTotal;
+  if (a.class_code != ClassCodeOf(a)) return Irregularity::kWrongClass;
+  return Irregularity::kNone;
+}
+
+std::string_view IrregularityText(Irregularity what) {
+  switch (what) {
+    case Irregularity::kNone:
+      return {};
+    case Irregularity::kOutOfRange:
+      return "能力が０～１６０の外です"_sj;
+    case Irregularity::kWrongTotal:
+      return "能力の合計が２００ではありません"_sj;
+    case Irregularity::kWrongClass:
+      return "クラスが能力と合いません"_sj;
+  }
+  return {};
+}
+
+std::string_view IrregularPartyText() { return "規定外の戦士がいます"_sj; }
+
+std::vector<IrregularWarrior> IrregularWarriors(std::span<const WarriorSlot> party) {
+  std::vector<IrregularWarrior> found;
+  for (std::size_t p = 0; p < party.size(); ++p) {
+    const Irregularity what = IrregularityOf(party[p].ability);
+    if (what != Irregularity::kNone)
+      found.push_back({static_cast<int>(p), std::string(FieldText(party[p].name)), what});
+  }
+  return found;
+}
+
 void RaiseAbility(GameState& state, int k) {
   AbilitySet& a = state.combatant_ability[0];
   for (int i = 0; i < AbilitySet::kAbilities; ++i) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,32 @@
 namespace torvo {
 
 inline constexpr std::int32_t kAbilityMax = 160;
+// What the six abilities of every registered warrior add up to.
+inline constexpr std::int32_t kAbilityTotal = 200;
+
+// Why no registration could make a warrior: registration keeps each ability within 0..160 and
+// their sum at 200, and derives the class from them. Party files and records are played as they
+// stand whatever they hold; the places that show such a warrior say so.
+enum class Irregularity {
+  kNone,
+  kOutOfRange,  // an ability below 0 or above 160
+  kWrongTotal,  // the six do not sum to 200
+  kWrongClass,  // the class code does not follow from the abilities
+};
+Irregularity IrregularityOf(const AbilitySet& a);
+// The reason for one warrior (CP932), "" for kNone.
+std::string_view IrregularityText(Irregularity what);
+// What every list says of a party holding such a warrior (CP932): "規定外の戦士がいます".
+std::string_view IrregularPartyText();
+
+// A warrior of a party that no registration could make.
+struct IrregularWarrior {
+  int position = 0;  // 0..4 in bout order
+  std::string name;  // CP932
+  Irregularity what = Irregularity::kNone;
+};
+// The warriors of a party of five (bout order) that no registration could make.
+std::vector<IrregularWarrior> IrregularWarriors(std::span<const WarriorSlot> party);
 
 // Ability labels by index 0..5 ("攻撃力" .. "魔法力"), CP932.
 std::string_view AbilityLabel(int index);
