@@ -17,6 +17,7 @@
 #include "attachment/attachment.h"
 #include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
+#include "certificate/sheet_reading.h"
 #include "files/checked_bytes.h"
 #include "files/game_path.h"
 #include "files/roster_csv.h"
@@ -129,7 +130,14 @@ int CsvImport(const std::uint8_t* data, std::size_t size) {
 int Certificate(const std::uint8_t* data, std::size_t size) {
   torvo::GameState state = FreshState();
   Put("PT_NEWS.TXT", Bytes(data, size));
-  torvo::CheckCertificate(state, "PT_NEWS.TXT");
+  const bool strict = torvo::CheckCertificate(state, "PT_NEWS.TXT");
+  // The reading that undoes the mail's changes accepts what the check alone accepts, and what it
+  // accepts is a sheet the check alone accepts once restored.
+  const torvo::SheetReading reading = torvo::ReadSheetFile(state, "PT_NEWS.TXT");
+  if (strict && !reading.genuine && size <= torvo::kMaxSheetFileBytes) std::abort();
+  if (reading.genuine && !torvo::CheckCertificateText(state, reading.text)) std::abort();
+  if (reading.genuine && !torvo::CheckCertificateBytes(state, reading.sheet)) std::abort();
+  if (reading.sheet != torvo::CrLfBytes(reading.text)) std::abort();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "arena/commentary_memo.h"
 #include "certificate/news_sheet.h"
+#include "state/sjis.h"
 #include "files/party_file.h"
 #include "state/sjis_literal.h"
 
@@ -85,34 +86,42 @@ std::vector<std::string_view> SheetLines(std::string_view text) {
 
 SheetDifference CompareSheets(std::string_view expected, std::string_view found) {
   SheetDifference d;
-  if (expected == found) return d;
-  d.same = false;
+  // Lines as text mode reads them: a line end differs from no other line end.
   const std::vector<std::string_view> a = SheetLines(expected), b = SheetLines(found);
   std::size_t k = 0;
-  // The first line that differs, its line end included (a sheet whose CR LF became LF differs
-  // on its first line even though the texts read the same).
-  std::size_t pa = 0, pb = 0;
-  for (; k < a.size() && k < b.size(); ++k) {
-    const std::size_t ea = std::min(expected.find('\n', pa), expected.size());
-    const std::size_t eb = std::min(found.find('\n', pb), found.size());
-    if (expected.substr(pa, ea - pa + 1) != found.substr(pb, eb - pb + 1)) break;
-    pa = ea + 1;
-    pb = eb + 1;
-  }
+  while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+  const bool ends_alike = (!expected.empty() && expected.back() == '\n') ==
+                          (!found.empty() && found.back() == '\n');
+  if (k == a.size() && k == b.size() && ends_alike) return d;
+  d.same = false;
   d.line = static_cast<int>(k) + 1;
   if (k < a.size()) d.expected = std::string(a[k]);
   if (k < b.size()) d.found = std::string(b[k]);
+  // The first character that differs, counted whole (a double-byte character is one).
+  std::size_t at = 0, characters = 0;
+  while (at < d.expected.size() && at < d.found.size()) {
+    const std::size_t width =
+        IsLeadByte(static_cast<unsigned char>(d.expected[at])) ? 2 : 1;
+    if (d.expected.compare(at, width, d.found, at, width) != 0) break;
+    at += width;
+    ++characters;
+  }
+  d.byte_column = at;
+  d.column = static_cast<int>(characters) + 1;
   return d;
 }
 
-SheetDifference VerifySheet(std::string_view sheet, const MatchRecord& record) {
-  ReplayResult replay = ReplayMatch(record);
-  if (!replay.faithful) {
-    SheetDifference d;
-    d.same = false;
-    return d;
-  }
-  return CompareSheets(replay.sheet, sheet);
+SheetVerification VerifySheet(std::string_view sheet_bytes, const ReplayResult& replay) {
+  SheetVerification v;
+  GameRandom random;
+  v.reading = ReadSheet(random, sheet_bytes);
+  v.replays = replay.faithful;
+  if (v.replays) v.difference = CompareSheets(replay.sheet, v.reading.sheet);
+  return v;
+}
+
+SheetVerification VerifySheet(std::string_view sheet_bytes, const MatchRecord& record) {
+  return VerifySheet(sheet_bytes, ReplayMatch(record));
 }
 
 }  // namespace torvo

@@ -8,6 +8,7 @@
 
 #include "arena/match_ports.h"
 #include "arena/match_series.h"
+#include "certificate/sheet_reading.h"
 #include "records/match_record.h"
 #include "state/game_state.h"
 
@@ -33,17 +34,31 @@ ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const Match
 // Both at once, at full speed. A record whose party file does not read gives an empty result.
 ReplayResult ReplayMatch(const MatchRecord& record, const MatchPorts& ports = {}, int detail = -1);
 
-// Where a sheet differs from the one expected: line numbers count from 1; the texts are the two
-// lines without their line ends (CP932), empty past the end of a sheet.
+// Where a sheet differs from the one expected, read as text mode reads both: line numbers count
+// from 1; the texts are the two lines without their line ends (CP932), empty past the end of a
+// sheet. column counts characters from 1 (a double-byte character is one); byte_column is the
+// same place in bytes, which is also its column on a terminal (a double-byte character is two
+// columns wide).
 struct SheetDifference {
   bool same = true;
   int line = 0;
+  int column = 0;
+  std::size_t byte_column = 0;
   std::string expected, found;
 };
 SheetDifference CompareSheets(std::string_view expected, std::string_view found);
 
 // A received sheet against the match a record replays to: the replay, not the certificate,
-// decides. A record that does not replay faithfully differs at line 0.
-SheetDifference VerifySheet(std::string_view sheet, const MatchRecord& record);
+// decides. The sheet is read as every reader reads one (what the mail changed undone), and the
+// restored sheet is compared.
+struct SheetVerification {
+  SheetReading reading;
+  bool replays = false;        // the record plays to the result it names
+  SheetDifference difference;  // the restored sheet against the replay's; only when it replays
+  bool verified() const { return replays && difference.same; }
+};
+SheetVerification VerifySheet(std::string_view sheet_bytes, const MatchRecord& record);
+// The same against a replay already played.
+SheetVerification VerifySheet(std::string_view sheet_bytes, const ReplayResult& replay);
 
 }  // namespace torvo

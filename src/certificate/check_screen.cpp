@@ -4,7 +4,7 @@
 #include <QShowEvent>
 
 #include "certificate/news_sheet.h"
-#include "certificate/sheet_diagnosis.h"
+#include "certificate/sheet_reading.h"
 #include "files/game_path.h"
 #include "ui/text_qt.h"
 #include "ui_check_screen.h"
@@ -79,14 +79,14 @@ void TFormChk::ComboBox1Change() {
   int index = ui_->ComboBox1->currentIndex();
   if (index < 0 || index >= static_cast<int>(files_.size())) return;
   const std::string& name = files_[static_cast<std::size_t>(index)].file_name;
-  // One bounded read serves the memo and the check: a huge .TXT never fills the memory.
-  const torvo::SheetCheck check = torvo::DiagnoseSheetFile(state_, name);
-  ui_->Memo1->setPlainText(FromSjis(check.text));
-  if (check.genuine)
-    ShowResult(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), "#008000");
-  else
-    ShowResult(QStringLiteral(u"×このファイルは正式認定書ではありません"), "#ff0000");
-  ui_->Label_cause->setText(FromSjis(torvo::SheetFaultLine(check)));
+  // One bounded read serves the memo and the check: a huge .TXT never fills the memory. The memo
+  // shows the sheet with what the mail changed undone.
+  const torvo::SheetReading reading = torvo::ReadSheetFile(state_, name);
+  ui_->Memo1->setPlainText(FromSjis(reading.text));
+  ShowResult(FromSjis(torvo::SheetVerdictLine(reading)), reading.genuine ? "#008000" : "#ff0000");
+  ui_->Label_cause->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;")
+                                      .arg(reading.genuine ? "#006000" : "#c00000"));
+  ui_->Label_cause->setText(FromSjis(torvo::SheetReasonLine(reading)));
   QCoreApplication::processEvents();
 }
 

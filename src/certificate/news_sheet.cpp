@@ -14,7 +14,11 @@ namespace {
 constexpr const char* kWeekdays[7] = {"日曜日"_sj, "月曜日"_sj, "火曜日"_sj, "水曜日"_sj,
                                       "木曜日"_sj, "金曜日"_sj, "土曜日"_sj};
 
-std::string WithCrLf(std::string_view text) {
+void AddName(std::string& out, const TextField<kNameSize>& name) { out += FieldText(name); }
+
+}  // namespace
+
+std::string CrLfBytes(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
@@ -23,10 +27,6 @@ std::string WithCrLf(std::string_view text) {
   }
   return out;
 }
-
-void AddName(std::string& out, const TextField<kNameSize>& name) { out += FieldText(name); }
-
-}  // namespace
 
 void WriteFullWidthNumber(NewsSheet& sheet, std::int32_t value) {
   if (sheet.open) sheet.text += FullWidthNumber(value);
@@ -79,7 +79,7 @@ bool BeginNewsSheet(GameState& state, Clock& clock, NewsSheet& sheet) {
   StartNewsSheet(state, clock, sheet);
   // The sheet of the previous match stays whole until this one is sealed: only a staged copy
   // beside it shows that the file can be replaced.
-  if (!StageGameFile(state.program_dir, kNewsFileName, WithCrLf(sheet.text))) {
+  if (!StageGameFile(state.program_dir, kNewsFileName, CrLfBytes(sheet.text))) {
     sheet = NewsSheet{};
     return false;
   }
@@ -113,7 +113,7 @@ bool FinishNewsSheet(GameState& state, NewsSheet& sheet) {
   if (!sheet.open) return false;
   sheet.text += "パケットトルヴォー記録認定委員会\n"_sj;
   sheet.open = false;
-  return WriteGameFile(state.program_dir, kNewsFileName, WithCrLf(sheet.text));
+  return WriteGameFile(state.program_dir, kNewsFileName, CrLfBytes(sheet.text));
 }
 
 void CloseNewsSheet(NewsSheet& sheet) {
@@ -154,9 +154,9 @@ SheetHashWords SheetHash(std::string_view text) {
 
 namespace {
 
-void SeedFromHash(GameState& state, const SheetHashWords& h) {
-  state.random.add_word = (h.h1 & 0xFFFFu) + kSealOffset;
-  state.random.mix_word = (h.h2 & 0xFFFFu) + kSealOffset;
+void SeedFromHash(GameRandom& random, const SheetHashWords& h) {
+  random.add_word = (h.h1 & 0xFFFFu) + kSealOffset;
+  random.mix_word = (h.h2 & 0xFFFFu) + kSealOffset;
 }
 
 bool IsCertificatePiece(std::string_view piece) {
@@ -166,7 +166,7 @@ bool IsCertificatePiece(std::string_view piece) {
 
 // The certificate line for the bytes of a closed sheet as they lie on disk.
 std::string CertificateLine(GameState& state, std::string_view bytes) {
-  SeedFromHash(state, SheetHash(TextModeBytes(bytes)));
+  SeedFromHash(state.random, SheetHash(TextModeBytes(bytes)));
   std::string line = "認定番号第"_sj;
   for (int k = 0; k < 10; ++k) {
     line += static_cast<char>(0x82);
@@ -185,7 +185,7 @@ bool SealNewsSheet(GameState& state, std::string_view file_name) {
 }
 
 std::string SealedSheetBytes(GameState& state, const NewsSheet& sheet) {
-  std::string bytes = WithCrLf(sheet.text);
+  std::string bytes = CrLfBytes(sheet.text);
   return bytes + CertificateLine(state, bytes);
 }
 
@@ -195,10 +195,14 @@ bool CheckCertificate(GameState& state, std::string_view file_name) {
 }
 
 bool CheckCertificateBytes(GameState& state, std::string_view bytes) {
-  return CheckCertificateText(state, TextModeBytes(bytes));
+  return CheckCertificateText(state.random, TextModeBytes(bytes));
 }
 
 bool CheckCertificateText(GameState& state, std::string_view text) {
+  return CheckCertificateText(state.random, text);
+}
+
+bool CheckCertificateText(GameRandom& random, std::string_view text) {
   std::vector<std::string_view> pieces = SheetPieces(text);
   SheetHashWords h;
   std::size_t found = pieces.size();
@@ -217,10 +221,10 @@ bool CheckCertificateText(GameState& state, std::string_view text) {
   if (line.size() != kCertificateLineBytes || at(2) != 0x92 || at(3) != 0xE8 || at(6) != 0x8D ||
       at(7) != 0x86)
     return false;
-  SeedFromHash(state, h);
+  SeedFromHash(random, h);
   for (int k = 0; k < 10; ++k) {
     std::uint32_t digit = (at(11 + 2 * k) - 0x4Fu) & 0x0Fu;
-    if (state.random.Next(10) != digit) return false;
+    if (random.Next(10) != digit) return false;
   }
   return true;
 }

@@ -35,6 +35,9 @@ struct NewsSheet {
   std::string text;  // with "\n" line ends; CR LF on disk
 };
 
+// Text with "\n" line ends as the game writes it to a file: each "\n" becomes CR LF.
+std::string CrLfBytes(std::string_view text);
+
 void WriteFullWidthNumber(NewsSheet& sheet, std::int32_t value);
 
 // A, B (own party, line-up order) and C, D (opponent, slots 10..14) from the stored abilities:
@@ -76,5 +79,6 @@ bool CheckCertificate(GameState& state, std::string_view file_name);
 // The same over a sheet's bytes as they lie on disk, or its text as text mode reads it.
 bool CheckCertificateBytes(GameState& state, std::string_view bytes);
 bool CheckCertificateText(GameState& state, std::string_view text);
+bool CheckCertificateText(GameRandom& random, std::string_view text);
 
 }  // namespace torvo

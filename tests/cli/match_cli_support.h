@@ -34,8 +34,10 @@ class GameDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+  // A file of tests/data (a name such as "mail/PT_NEWS.TXT") into the folder under its own name.
   void CopyFixture(const std::string& name) const {
-    std::filesystem::copy_file(std::filesystem::path(TORVO_TEST_DATA) / name, path_ / name);
+    std::filesystem::copy_file(std::filesystem::path(TORVO_TEST_DATA) / name,
+                               path_ / std::filesystem::path(name).filename());
   }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;

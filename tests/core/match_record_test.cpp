@@ -10,6 +10,7 @@
 #include "arena/match_replay.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "arena/record_history.h"
 #include "certificate/news_sheet.h"
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
@@ -167,8 +168,11 @@ TEST(MatchRecord, FolderListsNewestFirstFromHeadersAndTalliesEachOpponent) {
   torvo_test::WriteParty(folder.dir(), "ZZZ.PFD", "つわもの"_sj, {{90, 90, 90, 90, 90, 90}});
   folder.Write("records/20240310-150559.TVR", "TORVOREC but nothing more");
   folder.Write("records/notes.txt", "not a record");
-  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(folder.dir());
+  torvo::RecordHistory history(folder.dir());
+  history.Refresh();
+  const std::vector<torvo::RecordEntry>& list = history.entries();
   ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(history.unreadable(), std::vector<std::string>{"20240310-150559.TVR"});
   EXPECT_EQ(list[0].file_name, "20240310-150509.TVR");
   EXPECT_EQ(list[1].file_name, "20240310-150508.TVR");
   EXPECT_EQ(list[2].file_name, "20240310-150507.TVR");
@@ -199,7 +203,7 @@ TEST(MatchReplay, VerifyAcceptsTheGenuineSheetAndFindsAResealedEdit) {
   PlayedMatch m = PlayInFolder(folder, 6);
   const torvo::MatchRecord record = *torvo::DecodeRecord(m.record_bytes).record;
   const std::string genuine = folder.Read("PT_NEWS.TXT");
-  EXPECT_TRUE(torvo::VerifySheet(genuine, record).same);
+  EXPECT_TRUE(torvo::VerifySheet(genuine, record).verified());
 
   std::string edited = genuine.substr(0, genuine.size() - torvo::kCertificateLineBytes);
   const std::string hp = "　残りＨＰ："_sj;
@@ -211,17 +215,23 @@ TEST(MatchReplay, VerifyAcceptsTheGenuineSheetAndFindsAResealedEdit) {
   const std::string resealed = folder.Read("EDITED.TXT");
   EXPECT_TRUE(torvo::CheckCertificateBytes(m.state, resealed));
 
-  const torvo::SheetDifference d = torvo::VerifySheet(resealed, record);
+  const torvo::SheetVerification v = torvo::VerifySheet(resealed, record);
+  EXPECT_TRUE(v.reading.genuine);
+  EXPECT_TRUE(v.replays);
+  const torvo::SheetDifference& d = v.difference;
   EXPECT_FALSE(d.same);
   int line = 1;
   for (std::size_t i = 0; i < at; ++i) line += genuine[i] == '\n';
   EXPECT_EQ(d.line, line);
   EXPECT_EQ(d.found, d.expected.substr(0, hp.size()) + "１"_sj + d.expected.substr(hp.size()));
+  // The first character that differs: the one inserted after "　残りＨＰ：" (six characters).
+  EXPECT_EQ(d.column, 7);
+  EXPECT_EQ(d.byte_column, hp.size());
 
   // A record whose seeds were changed plays another match: it verifies nothing.
   torvo::MatchRecord other = record;
   other.seeds[5] = (other.seeds[5] + 1) % 32768;
-  EXPECT_FALSE(torvo::VerifySheet(genuine, other).same);
+  EXPECT_FALSE(torvo::VerifySheet(genuine, other).verified());
 }
 
 TEST(MatchReplay, ChangesNothingInTheGameFolder) {

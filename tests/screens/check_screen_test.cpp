@@ -47,6 +47,18 @@ int CountColour(const QImage& image, const QColor& colour) {
   return n;
 }
 
+// Pixels of a hue: text in green (or red) with its smoothed edges.
+int CountHue(const QImage& image, bool green) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int mine = green ? c.green() : c.red(), other = green ? c.red() : c.green();
+      n += mine > other + 60 && mine > c.blue() + 60;
+    }
+  return n;
+}
+
 struct Check {
   GameFolder folder;
   torvo::GameState state;
@@ -104,23 +116,27 @@ class CheckScreenTest : public QObject {
     QCOMPARE(chk.result()->text(), kPrompt);
     QVERIFY(chk.memo().isEmpty());
 
+    // The memo holds the file's text decoded, its line ends as one "\n" each, and what the mail
+    // added after the certificate line taken away again.
+    const auto text_of = [](QByteArray bytes) {
+      return FromSjis(bytes.replace("\r\n", "\n").toStdString());
+    };
     const struct {
       const char* file;
       bool genuine;
-    } rows[] = {{"PT_NEWS.TXT", true},
-                {"EDITED.TXT", false},
-                {"LF_ONLY.TXT", true},
-                {"LINE_END.TXT", false},
-                {"COPY.txt", true}};
+      QString memo;
+    } rows[] = {{"PT_NEWS.TXT", true, text_of(sheet)},
+                {"EDITED.TXT", false, text_of(edited)},
+                {"LF_ONLY.TXT", true, text_of(sheet)},
+                {"LINE_END.TXT", true, text_of(sheet)},
+                {"COPY.txt", true, text_of(sheet)}};
     for (const auto& row : rows) {
       chk.Choose(QString::fromLatin1(row.file));
       QCOMPARE(chk.result()->text(), row.genuine ? kGenuine : kNotGenuine);
       QImage label = chk.result()->grab().toImage();
       QColor colour = row.genuine ? QColor(0, 0x80, 0) : QColor(0xff, 0, 0);
       QVERIFY2(CountColour(label, colour) > 20, row.file);
-      // The memo holds the file's text decoded, its line ends as one "\n" each.
-      QByteArray bytes = chk.folder.Read(QString::fromLatin1(row.file));
-      QCOMPARE(chk.memo(), FromSjis(bytes.replace("\r\n", "\n").toStdString()));
+      QCOMPARE(chk.memo(), row.memo);
     }
     QVERIFY(chk.memo().startsWith(QStringLiteral(u"■■■")));
     QVERIFY(chk.memo().contains(QStringLiteral(u"パケットトルヴォー記録認定委員会\n認定番号第")));
@@ -137,7 +153,8 @@ class CheckScreenTest : public QObject {
     QVERIFY(!chk.form->isVisible());
   }
 
-  // The red verdict said nothing of why; a huge .TXT was read whole into memory and the memo.
+  // The red verdict said nothing of why; a huge .TXT was read whole into memory and the memo; a
+  // sheet that mail had changed in a way that undoes exactly was refused.
   void SecondLineSaysWhyASheetFails() {
     Check chk;
     const QByteArray sheet = SealedSheet(chk.folder);
@@ -151,6 +168,10 @@ class CheckScreenTest : public QObject {
     chk.folder.Write("EDITED.TXT", edited);
     chk.folder.Write("NOTES.TXT", Sjis(u"ただのメモ\r\n"_qs));
     chk.folder.Write("HUGE.TXT", QByteArray(8 * 1024 * 1024, 'a'));
+    chk.folder.Write("TWO_ENDS.TXT", sheet + "\r\n\r\n");
+    QFile mailed(QStringLiteral(TORVO_TEST_DATA "/mail/iso2022jp-lf.munpack.TXT"));
+    QVERIFY(mailed.open(QIODevice::ReadOnly));
+    chk.folder.Write("ISO.TXT", mailed.readAll());
     chk.form->show();
     QLabel* cause = chk.find<QLabel>("Label_cause");
     QVERIFY(cause->geometry().top() >= chk.result()->geometry().bottom());
@@ -159,9 +180,13 @@ class CheckScreenTest : public QObject {
       const char* file;
       QString verdict, cause;
     } rows[] = {
-        {"UTF8.TXT", kNotGenuine, u"文字コードが UTF-8 に変えられています"_qs},
-        {"CRCR.TXT", kNotGenuine, u"改行コードが変えられています"_qs},
-        {"LINE_END.TXT", kNotGenuine, u"認定番号の行の後ろに改行や文字が足されています"_qs},
+        {"UTF8.TXT", kGenuine, u"メールで変えられた所（文字コード UTF-8）を元に戻すと正式認定書です"_qs},
+        {"CRCR.TXT", kGenuine, u"メールで変えられた所（改行 CR CR LF）を元に戻すと正式認定書です"_qs},
+        {"LINE_END.TXT", kGenuine,
+         u"メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です"_qs},
+        {"ISO.TXT", kGenuine,
+         u"メールで変えられた所（文字コード ISO-2022-JP、改行 LF）を元に戻すと正式認定書です"_qs},
+        {"TWO_ENDS.TXT", kNotGenuine, u"認定番号の行の後ろに改行や文字が足されています"_qs},
         {"EDITED.TXT", kNotGenuine, u"本文か認定番号が書き換えられています"_qs},
         {"NOTES.TXT", kNotGenuine, u"認定番号の行がありません"_qs},
         {"HUGE.TXT", kNotGenuine, u"認定書にしては大きすぎます"_qs},
@@ -172,8 +197,12 @@ class CheckScreenTest : public QObject {
       QCOMPARE(chk.result()->text(), row.verdict);
       QCOMPARE(cause->text(), row.cause);
       QVERIFY2(chk.memo().size() <= 64 * 1024, row.file);
-      if (QLatin1String(row.file) == QLatin1String("UTF8.TXT"))
-        QVERIFY(screen_test::SavePicture(chk.form.get(), "check_utf8"));
+      // A sheet the mail changed shows its own text again.
+      if (row.verdict == kGenuine) QVERIFY2(chk.memo().startsWith(u"■■■"_qs), row.file);
+      if (!row.cause.isEmpty())
+        QVERIFY2(CountHue(cause->grab().toImage(), row.verdict == kGenuine) > 20, row.file);
+      if (QLatin1String(row.file) == QLatin1String("ISO.TXT"))
+        QVERIFY(screen_test::SavePicture(chk.form.get(), "check_iso2022jp"));
     }
     chk.form->hide();
     chk.form->show();
