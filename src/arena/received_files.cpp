@@ -89,62 +89,41 @@ bool IsReceivableFileName(std::string_view disk_path) {
          HasExtension(name, kRecordExtension);
 }
 
-namespace {
-
-// A match record goes to the records folder, read whole (at most what a record holds) and checked
-// in every length and checksum before it is kept.
-Received ReceiveRecord(GameState& state, Box& box, int fd, std::string_view disk_name,
-                       const struct stat& from) {
-  const std::string shown = ShownFileName(disk_name);
-  std::optional<std::string> name = Utf8ToSjis(disk_name);
-  const std::string folder = RecordsFolder(state.program_dir);
-  if (!name || !IsPlainFileName(*name) || folder.empty())
-    return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
-                  BoxIcon::kExclamation);
-  std::optional<std::string> bytes = ReadAtMost(fd, kMaxRecordBytes + 1);
+Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::string& source_path,
+                           std::string* stored_name) {
+  const std::string shown = ShownFileName(BaseName(source_path));
+  // Only a regular file is read, and no more than a record can hold.
+  Descriptor source{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat from {};
+  if (source.fd < 0 || ::fstat(source.fd, &from) != 0 || !S_ISREG(from.st_mode))
+    return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+  std::optional<std::string> bytes = ReadAtMost(source.fd, kMaxRecordBytes + 1);
   if (!bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
-  const DecodedRecord decoded = DecodeRecord(*bytes);
-  if (!decoded.record) {
-    box.Show(Quoted(shown) + "\n"_sj + RecordFaultText(decoded.fault) + "\n受け取りませんでした"_sj,
-             kReceiveCaption, BoxIcon::kExclamation);
-    return Received::kRefused;
+  const RecordReceipt receipt = ReceiveRecord(game_dir, *bytes);
+  switch (receipt.result) {
+    case RecordReceipt::kRefused:
+      box.Show(Quoted(shown) + "\n"_sj + RecordFaultText(receipt.fault) + "\n受け取りませんでした"_sj,
+               kReceiveCaption, BoxIcon::kExclamation);
+      return Received::kRefused;
+    case RecordReceipt::kCannotWrite:
+      return Refuse(box, shown,
+                    "を書き込めません\nゲームフォルダの records を書き込み禁止していませんか？"_sj,
+                    BoxIcon::kStop);
+    case RecordReceipt::kAlreadyKept:
+    case RecordReceipt::kKept:
+      break;
   }
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
-  std::optional<std::string> path = GamePath(folder, *name);
-  if (!path)
-    return Refuse(box, shown, "はこの名前では受け取れません\nファイル名を変えてください"_sj,
-                  BoxIcon::kExclamation);
-  struct stat existing {};
-  const bool exists = ::lstat(path->c_str(), &existing) == 0;
-  if (exists && existing.st_dev == from.st_dev && existing.st_ino == from.st_ino)
-    return Received::kInPlace;
-  if (exists) {
-    const DecodedRecord kept = ReadRecordFile(*path);
-    if (kept.record && EncodeRecord(*kept.record) == *bytes) return Received::kInPlace;
-    if (!box.Ask(Quoted(ShownFileName(BaseName(*path))) + "はもうあります。置き換えますか？"_sj,
-                 kReceiveCaption))
-      return Received::kDeclined;
-  }
-  if (!WriteFileWhole(*path, *bytes))
-    return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
-  return Received::kCopied;
+  if (stored_name) *stored_name = receipt.file_name;
+  return receipt.result == RecordReceipt::kKept ? Received::kCopied : Received::kSameMatch;
 }
-
-}  // namespace
 
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                      std::string* stored_name) {
   const std::string_view disk_name = BaseName(source_path);
   const std::string shown = ShownFileName(disk_name);
   const bool party_file = HasExtension(disk_name, kPartyExtension);
-  if (HasExtension(disk_name, kRecordExtension)) {
-    Descriptor record{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat from {};
-    if (record.fd < 0 || ::fstat(record.fd, &from) != 0 || !S_ISREG(from.st_mode))
-      return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
-    return ReceiveRecord(state, box, record.fd, disk_name, from);
-  }
+  if (HasExtension(disk_name, kRecordExtension))
+    return ReceiveRecordFile(state.program_dir, box, source_path, stored_name);
 
   // The name the file takes in the game folder.
   std::optional<std::string> name = Utf8ToSjis(disk_name);
@@ -200,16 +179,20 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
 }
 
 int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths,
-                 std::vector<std::string>* copied_party_files) {
-  std::string copied, others;
+                 std::vector<std::string>* copied_party_files, std::vector<Received>* outcomes) {
+  std::string copied, others, twins;
   int count = 0;
   for (const std::string& path : source_paths) {
     if (!IsReceivableFileName(path)) {
       others += "\n" + ShownFileName(BaseName(path));
+      if (outcomes) outcomes->push_back(Received::kRefused);
       continue;
     }
     std::string stored;
-    if (ReceiveFile(state, box, path, &stored) == Received::kCopied) {
+    const Received received = ReceiveFile(state, box, path, &stored);
+    if (outcomes) outcomes->push_back(received);
+    if (received == Received::kSameMatch) twins += "\n" + ShownFileName(BaseName(path));
+    if (received == Received::kCopied) {
       copied += "\n" + ShownFileName(BaseName(path));
       ++count;
       if (copied_party_files && HasExtension(stored, kPartyExtension))
@@ -219,6 +202,9 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
   if (!others.empty())
     box.Show("パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_sj + others,
              kReceiveCaption, BoxIcon::kExclamation);
+  if (!twins.empty())
+    box.Show("同じ試合の記録はもうあるので、受け取りませんでした"_sj + twins, kReceiveCaption,
+             BoxIcon::kInformation);
   if (count > 0)
     box.Show("ファイルを受け取りました"_sj + copied, kReceiveCaption, BoxIcon::kInformation);
   return count;

@@ -22,6 +22,7 @@ bool IsReceivableFileName(std::string_view disk_path);
 enum class Received {
   kCopied,    // the file now lies in the game folder
   kInPlace,   // the very file already lies in the game folder: nothing to do
+  kSameMatch, // a record of a match already kept (own or received): nothing to do
   kDeclined,  // the player kept the file of that name the folder already had
   kRefused,   // a message said why; nothing was written
 };
@@ -32,17 +33,27 @@ enum class Received {
 // good checksum and hold at most what a party file can (it is read whole, at most that much); a
 // container must hold at least its seed head and is copied in slices. An existing file of that
 // name is replaced only when the player says yes. The copy is whole or nothing: a temporary file
-// in the game folder, flushed, then renamed over the old one. A match record goes to the records
-// folder instead, read whole and checked first (a damaged one is refused with its fault named);
-// the very record already there is not copied again. When stored_name is given and a party file
-// or container was copied, it gets the file's CP932 name in the game folder.
+// in the game folder, flushed, then renamed over the old one. A match record goes its own way
+// (ReceiveRecordFile). When stored_name is given and the file was kept, it gets the file's CP932
+// name in the game folder (of a record: its name inside records/).
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                      std::string* stored_name = nullptr);
 
+// A match record from anywhere on disk: read whole (at most what a record holds) and kept as
+// ReceiveRecord keeps it, in records/received/ under a name of its own, never asking and never
+// replacing a record; the same match already kept is kSameMatch. Every way a record comes in
+// (a drop, an opened file, a hand-over, the records screen's "記録を開く", the terminal's
+// receive) comes here.
+Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::string& source_path,
+                           std::string* stored_name = nullptr);
+
 // Receives each receivable file in turn and names the others in one message; when any file was
-// copied, one message lists them. Returns how many were copied. When copied_party_files is given,
-// the CP932 names in the game folder of the party files copied are added to it, in turn.
+// copied, one message lists them; records of matches already kept are named in one message too.
+// Returns how many were copied. When copied_party_files is given, the CP932 names in the game
+// folder of the party files copied are added to it, in turn; when outcomes is given, what became
+// of each path, in turn (a kind the game does not receive is kRefused).
 int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& source_paths,
-                 std::vector<std::string>* copied_party_files = nullptr);
+                 std::vector<std::string>* copied_party_files = nullptr,
+                 std::vector<Received>* outcomes = nullptr);
 
 }  // namespace torvo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arena/match_ports.h"
+#include "certificate/sheet_reading.h"
 #include "files/game_folder_lock.h"
 #include "files/game_folders.h"
 #include "state/box.h"
@@ -74,6 +75,9 @@ std::string Utf8(const torvo::TextField<N>& field) {
 // A rate as a percentage with one decimal: "62.8%".
 std::string Percent(double rate);
 
+// A sheet's reading as check and verify print it in JSON (check_commands.cpp).
+nlohmann::json SheetReadingJson(const torvo::SheetReading& reading);
+
 // A warrior as the commands print it in JSON.
 nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
 
@@ -91,6 +95,7 @@ void AddStrategyCommands(CLI::App& app, CliContext& ctx);
 void AddOddsCommands(CLI::App& app, CliContext& ctx);
 void AddRecordCommands(CLI::App& app, CliContext& ctx);
 void AddLeagueCommands(CLI::App& app, CliContext& ctx);
+void AddReceiveCommands(CLI::App& app, CliContext& ctx);
 
 // The roster file's line-up against a listed party file of the game folder, loaded as the arena
 // loads it (match_commands.cpp); a CliError when the file is not listed.

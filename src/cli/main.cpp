@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   AddOddsCommands(app, ctx);
   AddRecordCommands(app, ctx);
   AddLeagueCommands(app, ctx);
+  AddReceiveCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

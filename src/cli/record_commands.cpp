@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/match_replay.h"
+#include "arena/record_history.h"
 #include "cli/cli_context.h"
 #include "records/match_record.h"
 
@@ -23,12 +24,18 @@ std::string DateText(const torvo::CalendarTime& t) {
   return b;
 }
 
-// A bare name is a record of the records folder when one is there, else a file of the game folder.
+// A name inside the records folder ("20261216-153005.TVR", "received/…") is that record when one
+// is there; a bare name not found there is looked for among the received records, then in the
+// game folder. Anything else is a path.
 std::string RecordPath(const CliContext& ctx, const std::string& arg) {
-  if (arg.find('/') == std::string::npos) {
-    const std::string folder = torvo::RecordsFolder(ctx.FolderWithSlash());
-    std::error_code ec;
-    if (!folder.empty() && std::filesystem::is_regular_file(folder + arg, ec)) return folder + arg;
+  const std::string folder = torvo::RecordsFolder(ctx.FolderWithSlash());
+  std::error_code ec;
+  if (!folder.empty() && !arg.empty() && arg.front() != '/' &&
+      arg.find("..") == std::string::npos) {
+    if (std::filesystem::is_regular_file(folder + arg, ec)) return folder + arg;
+    const std::string received = torvo::ReceivedRecordsFolder(ctx.FolderWithSlash());
+    if (arg.find('/') == std::string::npos && std::filesystem::is_regular_file(received + arg, ec))
+      return received + arg;
   }
   return ctx.ResolveFile(arg);
 }
@@ -40,44 +47,94 @@ torvo::MatchRecord LoadRecord(const CliContext& ctx, const std::string& arg) {
   return *decoded.record;
 }
 
+nlohmann::json IrregularJson(const torvo::RecordStanding& standing) {
+  nlohmann::json list = nlohmann::json::array();
+  auto add = [&](const std::vector<torvo::IrregularWarrior>& found, const char* side) {
+    for (const torvo::IrregularWarrior& w : found)
+      list.push_back({{"side", side},
+                      {"position", w.position},
+                      {"name", Utf8(w.name)},
+                      {"reason", Utf8(torvo::IrregularityText(w.what))}});
+  };
+  add(standing.own_irregular, "own");
+  add(standing.opponent_irregular, "opponent");
+  return list;
+}
+
 void ListRecordsCommand(CliContext& ctx, bool json) {
   ctx.RequireReadableFolder();
-  const std::vector<torvo::RecordEntry> entries = torvo::ListRecords(ctx.FolderWithSlash());
+  torvo::RecordHistory history(ctx.FolderWithSlash());
+  history.Refresh();
+  const std::vector<torvo::RecordEntry>& entries = history.entries();
   const std::vector<torvo::OpponentTally> tallies = torvo::TallyByOpponent(entries);
   if (json) {
     nlohmann::json list = nlohmann::json::array(), per = nlohmann::json::array();
     for (const torvo::RecordEntry& e : entries) {
       const torvo::MatchSummary& s = e.summary;
+      const torvo::RecordStanding& st = e.standing;
       list.push_back({{"file", e.file_name},
+                      {"origin", e.origin == torvo::RecordOrigin::kOwn ? "own" : "received"},
                       {"date", DateText(s.when)},
                       {"own_party", Utf8(s.own_party_name)},
                       {"opponent_party", Utf8(s.opponent_party_name)},
                       {"winner", s.winner == 0 ? "own" : "opponent"},
+                      {"winning_party", Utf8(s.winner == 0 ? s.own_party_name
+                                                           : s.opponent_party_name)},
                       {"bouts", s.bouts},
                       {"own_beaten", s.own_beaten},
                       {"opponent_beaten", s.opponent_beaten},
                       {"hp_total", s.hp_total},
                       {"detail", s.detail},
-                      {"has_sheet", s.has_sheet}});
+                      {"has_sheet", s.has_sheet},
+                      {"readable", st.fault == torvo::RecordFault::kNone},
+                      {"sheet_genuine", st.sheet_genuine},
+                      {"replays", st.replays},
+                      {"counted", e.origin == torvo::RecordOrigin::kOwn && st.Counts()},
+                      {"irregular", IrregularJson(st)}});
     }
     for (const torvo::OpponentTally& t : tallies)
       per.push_back({{"opponent_party", Utf8(t.opponent_party_name)},
                      {"matches", t.matches},
                      {"wins", t.wins},
                      {"losses", t.losses}});
-    std::cout << nlohmann::json{{"records", list}, {"opponents", per}}.dump(2) << "\n";
+    std::cout << nlohmann::json{{"records", list},
+                                {"opponents", per},
+                                {"unreadable", history.unreadable()}}
+                     .dump(2)
+              << "\n";
     return;
   }
-  for (const torvo::RecordEntry& e : entries) {
-    const torvo::MatchSummary& s = e.summary;
-    std::cout << DateText(s.when) << "  " << Utf8(s.own_party_name) << " vs "
-              << Utf8(s.opponent_party_name) << "  " << (s.winner == 0 ? "won" : "lost") << "  "
-              << s.bouts << " bouts  " << e.file_name << "\n";
+  // The own matches, then the received ones apart, then the tally of the own.
+  for (torvo::RecordOrigin origin : {torvo::RecordOrigin::kOwn, torvo::RecordOrigin::kReceived}) {
+    bool heading = false;
+    for (const torvo::RecordEntry& e : entries) {
+      if (e.origin != origin) continue;
+      if (origin == torvo::RecordOrigin::kReceived && !heading) {
+        std::cout << "received from other players (counted for nobody):\n";
+        heading = true;
+      }
+      const torvo::MatchSummary& s = e.summary;
+      const torvo::RecordStanding& st = e.standing;
+      std::cout << DateText(s.when) << "  " << Utf8(s.own_party_name) << " vs "
+                << Utf8(s.opponent_party_name) << "  ";
+      if (origin == torvo::RecordOrigin::kOwn)
+        std::cout << (s.winner == 0 ? "won" : "lost");
+      else
+        std::cout << "won by " << Utf8(s.winner == 0 ? s.own_party_name : s.opponent_party_name);
+      std::cout << "  " << s.bouts << " bouts  " << e.file_name;
+      if (!st.Counts()) std::cout << "  [not counted: " << (st.replays ? "sheet not genuine" : "does not replay") << "]";
+      if (st.Irregular()) std::cout << "  [" << Utf8(torvo::IrregularPartyText()) << "]";
+      std::cout << "\n";
+    }
   }
   for (const torvo::OpponentTally& t : tallies)
     std::cout << "vs " << Utf8(t.opponent_party_name) << ": " << t.matches << " matches, "
               << t.wins << " won, " << t.losses << " lost\n";
-  if (entries.empty()) std::cout << "no match records\n";
+  if (!history.unreadable().empty())
+    std::cout << history.unreadable().size() << " damaged record files: "
+              << (entries.empty() ? "none of the records reads" : "the others read") << "\n";
+  else if (entries.empty())
+    std::cout << "no match records\n";
 }
 
 void ReplayCommand(CliContext& ctx, const std::string& arg, std::optional<int> detail, bool log,
@@ -98,28 +155,65 @@ std::string ReadSheet(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw CliError{path + ": cannot be read", kCannotCheck};
   // A sheet is far smaller; what lies beyond this cannot be part of one.
-  std::string bytes(torvo::kMaxRecordSheetBytes + 1, '\0');
+  std::string bytes(torvo::kMaxSheetFileBytes + 1, '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
   return bytes;
 }
 
-void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::string& record_arg) {
+// Exit code of a sheet that is the recorded match's, of a match with warriors no registration
+// could make.
+constexpr int kVerifiedIrregular = 3;
+
+void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::string& record_arg,
+                   bool json) {
   const std::string sheet = ReadSheet(ctx.ResolveFile(sheet_arg));
   const torvo::MatchRecord record = LoadRecord(ctx, record_arg);
-  const torvo::SheetDifference d = torvo::VerifySheet(sheet, record);
-  if (d.same) {
-    std::cout << "the sheet is exactly what the recorded match produces\n";
-    return;
-  }
-  if (d.line == 0) {
-    std::cout << "the record does not play to the result it names: it proves nothing\n";
+  torvo::ReplayResult replay;
+  const torvo::RecordStanding standing =
+      torvo::AssessRecord({record, torvo::RecordFault::kNone}, &replay);
+  const torvo::SheetVerification v = torvo::VerifySheet(sheet, replay);
+  const std::string irregular = torvo::IrregularLine(standing, record.summary);
+  const torvo::SheetDifference& d = v.difference;
+  std::string verdict = !v.replays          ? "does-not-replay"
+                        : !d.same           ? "differs"
+                        : irregular.empty() ? "verified"
+                                            : "verified-irregular";
+  if (json) {
+    nlohmann::json out{{"verdict", verdict},
+                       {"sheet", SheetReadingJson(v.reading)},
+                       {"replays", v.replays},
+                       {"irregular", IrregularJson(standing)}};
+    if (v.replays && !d.same)
+      out["difference"] = {{"line", d.line},
+                           {"column", d.column},
+                           {"match", Utf8(d.expected)},
+                           {"sheet", Utf8(d.found)}};
+    std::cout << out.dump(2) << "\n";
   } else {
-    std::cout << "the sheet differs from the recorded match at line " << d.line << "\n"
-              << "  match: " << Utf8(d.expected) << "\n"
-              << "  sheet: " << Utf8(d.found) << "\n";
+    const std::string reason = torvo::SheetReasonLine(v.reading);
+    if (v.verified()) {
+      std::cout << "the sheet is exactly what the recorded match produces";
+      std::cout << (v.reading.undone.empty() ? "\n" : ", once what the mail changed is undone\n");
+      if (!v.reading.undone.empty()) std::cout << "  " << Utf8(reason) << "\n";
+      if (!irregular.empty()) std::cout << "but " << Utf8(irregular) << "\n";
+    } else if (!v.replays) {
+      std::cout << "the record does not play to the result it names: it proves nothing\n";
+    } else {
+      // Where the lines part: both are CP932, whose bytes are the columns a terminal shows.
+      std::cout << "the sheet differs from the recorded match at line " << d.line
+                << ", character " << d.column << "\n"
+                << "  match: " << Utf8(d.expected) << "\n"
+                << "  sheet: " << Utf8(d.found) << "\n"
+                << "         " << std::string(d.byte_column, ' ') << "^\n";
+      if (!reason.empty()) std::cout << "  " << Utf8(reason) << "\n";
+    }
   }
   std::cout.flush();
+  if (verdict == "verified") return;
+  if (verdict == "verified-irregular")
+    throw CliError{sheet_arg + ": the recorded match's, but with warriors no registration makes",
+                   kVerifiedIrregular};
   throw CliError{sheet_arg + ": not the sheet of the recorded match", 1};
 }
 
@@ -127,7 +221,10 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
 
 void AddRecordCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* records =
-      app.add_subcommand("records", "The match records of the game folder, newest first");
+      app.add_subcommand("records",
+                         "The match records of the game folder, newest first: the own matches, "
+                         "the received ones apart, and the wins and losses of the own matches "
+                         "against each opponent");
   auto json = std::make_shared<bool>(false);
   records->add_flag("--json", *json, "Machine-readable output");
   records->callback([&ctx, json] { ListRecordsCommand(ctx, *json); });
@@ -149,13 +246,18 @@ void AddRecordCommands(CLI::App& app, CliContext& ctx) {
   });
 
   CLI::App* verify = app.add_subcommand(
-      "verify", "Whether a sheet is exactly what the match of a record produces (exit 0), or "
-                "the first line where it differs (exit 1)");
+      "verify",
+      "Whether a sheet, read as check reads it (what mail changed undone), is exactly what the "
+      "match of a record produces (exit 0; 3 when the match holds warriors no registration "
+      "makes), or the first line and character where it differs (exit 1); exit 2 when the "
+      "record or sheet cannot be read");
   auto sheet_file = std::make_shared<std::string>();
   auto record_file = std::make_shared<std::string>();
   verify->add_option("SHEET", *sheet_file, "Sheet in the game folder, or a path")->required();
   verify->add_option("RECORD", *record_file, "Record in records/, or a path")->required();
-  verify->callback([&ctx, sheet_file, record_file] {
-    VerifyCommand(ctx, *sheet_file, *record_file);
+  auto verify_json = std::make_shared<bool>(false);
+  verify->add_flag("--json", *verify_json, "Machine-readable output");
+  verify->callback([&ctx, sheet_file, record_file, verify_json] {
+    VerifyCommand(ctx, *sheet_file, *record_file, *verify_json);
   });
 }

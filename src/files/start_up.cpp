@@ -18,6 +18,7 @@ void StartUp(GameState& state, Box& box, Clock& clock) {
 void ClearCutWrites(const std::string& game_dir) {
   RemoveStaleTemporaryFiles(game_dir);
   RemoveStaleTemporaryFiles(game_dir + kRecordsFolder + "/");
+  RemoveStaleTemporaryFiles(game_dir + kRecordsFolder + "/" + kReceivedRecordsFolder + "/");
 }
 
 }  // namespace torvo

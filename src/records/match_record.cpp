@@ -1,6 +1,8 @@
 #include "records/match_record.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "files/checked_bytes.h"
@@ -53,14 +56,13 @@ bool GetSummary(RecordIn& in, MatchSummary& s) {
   s.hp_total = in.I32();
   in.Field(s.own_party_name);
   in.Field(s.opponent_party_name);
-  const CalendarTime& t = s.when;
-  // A relay ends when one side has lost all five: the loser lost five, the winner fewer.
+  // A relay ends when one side has lost all five: the loser lost five, the winner fewer. The
+  // date is the clock's, so it exists and its weekday is its own.
   const int winner_lost = s.winner == 0 ? s.own_beaten : s.opponent_beaten;
   const int loser_lost = s.winner == 0 ? s.opponent_beaten : s.own_beaten;
-  return in.ok() && (flags & ~1u) == 0 && zero == 0 && t.month >= 1 && t.month <= 12 &&
-         t.day >= 1 && t.day <= 31 && t.weekday <= 6 && t.hour <= 23 && t.minute <= 59 &&
-         t.second <= 60 && s.detail <= 2 && s.winner <= 1 && loser_lost == kPartySize &&
-         winner_lost < kPartySize && s.bouts == s.own_beaten + s.opponent_beaten;
+  return in.ok() && (flags & ~1u) == 0 && zero == 0 && IsRealMoment(s.when) && s.detail <= 2 &&
+         s.winner <= 1 && loser_lost == kPartySize && winner_lost < kPartySize &&
+         s.bouts == s.own_beaten + s.opponent_beaten;
 }
 
 void PutWarrior(RecordOut& out, const WarriorSlot& w) {
@@ -215,6 +217,11 @@ std::string RecordsFolder(const std::string& game_dir) {
   return path ? *path + "/" : std::string();
 }
 
+std::string ReceivedRecordsFolder(const std::string& game_dir) {
+  const std::string records = RecordsFolder(game_dir);
+  return records.empty() ? std::string() : records + kReceivedRecordsFolder + "/";
+}
+
 namespace {
 
 bool HasRecordExtension(std::string_view name) {
@@ -226,20 +233,35 @@ bool HasRecordExtension(std::string_view name) {
   });
 }
 
-std::optional<std::string> ReadRecordBytes(const std::string& path, std::size_t limit) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+// At most limit bytes of a regular file, opened without waiting (a FIFO or a device named like a
+// record never blocks the listing); its stamp when asked for.
+std::optional<std::string> ReadRecordBytes(const std::string& path, std::size_t limit,
+                                           FileStamp* stamp = nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    return std::nullopt;
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string buffer(limit, '\0');
+    std::size_t done = 0;
+    bool failed = false;
+    while (done < limit) {
+      const ssize_t n = ::read(fd, buffer.data() + done, limit - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (!failed) {
+      buffer.resize(done);
+      bytes = std::move(buffer);
+      if (stamp)
+        *stamp = {static_cast<std::uint64_t>(st.st_size),
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                  static_cast<std::uint64_t>(st.st_ino)};
+    }
   }
-  std::string bytes(limit, '\0');
-  const std::size_t got = std::fread(bytes.data(), 1, limit, f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  bytes.resize(got);
+  ::close(fd);
   return bytes;
 }
 
@@ -257,16 +279,30 @@ bool EarlierThan(const CalendarTime& a, const CalendarTime& b) {
 
 }  // namespace
 
-std::vector<RecordEntry> ListRecords(const std::string& game_dir) {
+std::vector<RecordEntry> ListRecords(const std::string& game_dir,
+                                     std::vector<std::string>* unreadable) {
   std::vector<RecordEntry> entries;
   const std::string folder = RecordsFolder(game_dir);
   if (folder.empty()) return entries;
-  for (const std::string& name : FolderEntries(folder)) {
-    if (!HasRecordExtension(name) || name.front() == '.') continue;
-    std::optional<std::string> head = ReadRecordBytes(folder + name, kRecordHeaderBytes);
-    if (!head) continue;
-    std::optional<MatchSummary> summary = DecodeRecordHeader(*head);
-    if (summary) entries.push_back({name, *summary});
+  const std::string received = std::string(kReceivedRecordsFolder) + "/";
+  for (RecordOrigin origin : {RecordOrigin::kOwn, RecordOrigin::kReceived}) {
+    const std::string prefix = origin == RecordOrigin::kOwn ? std::string() : received;
+    for (const std::string& name : FolderEntries(folder + prefix)) {
+      if (!HasRecordExtension(name) || name.front() == '.') continue;
+      RecordEntry entry;
+      entry.file_name = prefix + name;
+      entry.origin = origin;
+      std::optional<std::string> head =
+          ReadRecordBytes(folder + entry.file_name, kRecordHeaderBytes, &entry.stamp);
+      if (!head) continue;  // a folder or a device named like a record: no record at all
+      std::optional<MatchSummary> summary = DecodeRecordHeader(*head);
+      if (!summary) {
+        if (unreadable) unreadable->push_back(entry.file_name);
+        continue;
+      }
+      entry.summary = *summary;
+      entries.push_back(std::move(entry));
+    }
   }
   std::stable_sort(entries.begin(), entries.end(), [](const RecordEntry& a, const RecordEntry& b) {
     if (EarlierThan(a.summary.when, b.summary.when)) return false;
@@ -288,14 +324,13 @@ DecodedRecord ReadRecordFile(const std::string& path) {
   return DecodeRecord(*bytes);
 }
 
-std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) {
-  const std::string folder = RecordsFolder(game_dir);
-  if (folder.empty()) return {};
+namespace {
+
+// Writes bytes whole under a fresh name made of the date into folder (made when missing).
+std::string WriteUnderFreshName(const std::string& folder, const CalendarTime& when,
+                                const std::string& bytes) {
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return {};
-  const std::string bytes = EncodeRecord(record);
-  // A record that would not read back (a warrior the files cannot hold) is not kept.
-  if (!DecodeRecord(bytes).record) return {};
-  const std::string stem = RecordStem(record.summary.when);
+  const std::string stem = RecordStem(when);
   for (int n = 1; n < 1000; ++n) {
     std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + kRecordExtension;
     struct stat st {};
@@ -305,25 +340,78 @@ std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) 
   return {};
 }
 
-std::string KeepRecord(const std::string& game_dir, const MatchRecord& record) {
-  const std::string bytes = EncodeRecord(record);
+}  // namespace
+
+std::string WriteRecord(const std::string& game_dir, const MatchRecord& record) {
   const std::string folder = RecordsFolder(game_dir);
+  if (folder.empty()) return {};
+  const std::string bytes = EncodeRecord(record);
+  // A record that would not read back (a warrior the files cannot hold) is not kept.
+  if (!DecodeRecord(bytes).record) return {};
+  return WriteUnderFreshName(folder, record.summary.when, bytes);
+}
+
+std::string MatchKey(const MatchRecord& record) {
+  MatchRecord key = record;
+  key.summary.detail = 0;
+  key.opponent_file_name = "-";
+  return EncodeRecord(key);
+}
+
+bool SameMatch(const MatchRecord& a, const MatchRecord& b) { return MatchKey(a) == MatchKey(b); }
+
+RecordReceipt ReceiveRecord(const std::string& game_dir, std::string_view bytes) {
+  RecordReceipt receipt;
+  const DecodedRecord decoded = DecodeRecord(bytes);
+  if (!decoded.record) {
+    receipt.result = RecordReceipt::kRefused;
+    receipt.fault = decoded.fault;
+    return receipt;
+  }
+  const MatchRecord& record = *decoded.record;
+  const std::string folder = RecordsFolder(game_dir);
+  if (folder.empty()) {
+    receipt.result = RecordReceipt::kCannotWrite;
+    return receipt;
+  }
+  // The same match, own or received, is kept once: only records of the same second can be it.
+  const std::string key = MatchKey(record);
   for (const RecordEntry& e : ListRecords(game_dir)) {
     if (EarlierThan(e.summary.when, record.summary.when) ||
         EarlierThan(record.summary.when, e.summary.when))
       continue;
-    if (ReadRecordBytes(folder + e.file_name, bytes.size() + 1) == bytes) return e.file_name;
+    const DecodedRecord kept = ReadRecordFile(folder + e.file_name);
+    if (kept.record && MatchKey(*kept.record) == key) {
+      receipt.result = RecordReceipt::kAlreadyKept;
+      receipt.file_name = e.file_name;
+      return receipt;
+    }
   }
-  return WriteRecord(game_dir, record);
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    receipt.result = RecordReceipt::kCannotWrite;
+    return receipt;
+  }
+  const std::string name =
+      WriteUnderFreshName(ReceivedRecordsFolder(game_dir), record.summary.when, std::string(bytes));
+  if (name.empty()) {
+    receipt.result = RecordReceipt::kCannotWrite;
+    return receipt;
+  }
+  receipt.result = RecordReceipt::kKept;
+  receipt.file_name = std::string(kReceivedRecordsFolder) + "/" + name;
+  return receipt;
 }
 
 std::vector<OpponentTally> TallyByOpponent(const std::vector<RecordEntry>& entries) {
   std::vector<OpponentTally> tallies;
   std::map<std::string, std::size_t> index;
+  std::set<std::uint64_t> seen;
   for (const RecordEntry& e : entries) {
+    if (e.origin != RecordOrigin::kOwn) continue;
     std::string name(FieldText(e.summary.opponent_party_name));
     auto [it, fresh] = index.try_emplace(name, tallies.size());
     if (fresh) tallies.push_back({name});
+    if (!e.standing.Counts() || !seen.insert(e.standing.match_key).second) continue;
     OpponentTally& t = tallies[it->second];
     ++t.matches;
     (e.summary.winner == 0 ? t.wins : t.losses) += 1;

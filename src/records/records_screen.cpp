@@ -7,12 +7,16 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTreeWidget>
 
 #include "arena/match_replay.h"
+#include "arena/received_files.h"
 #include "certificate/news_sheet.h"
+#include "certificate/sheet_reading.h"
 #include "files/whole_write.h"
+#include "ui/folder_watch_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/text_qt.h"
 #include "ui_records_screen.h"
@@ -37,15 +41,6 @@ QString RecordsWhen(const torvo::CalendarTime& t) {
       .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
-// A sheet as the memo shows it: CR LF read as one line end, as text mode reads the file.
-QString RecordsSheetText(const std::string& sheet) {
-  std::string text;
-  text.reserve(sheet.size());
-  for (std::size_t i = 0; i < sheet.size(); ++i)
-    if (!(sheet[i] == '\r' && i + 1 < sheet.size() && sheet[i + 1] == '\n')) text += sheet[i];
-  return FromSjis(text);
-}
-
 QString RecordsTallyLine(const QString& who, int matches, int wins, int losses) {
   return who + QStringLiteral(u"　") + RecordsCount(matches) + QStringLiteral(u"戦") +
          RecordsCount(wins) + QStringLiteral(u"勝") + RecordsCount(losses) + QStringLiteral(u"敗");
@@ -54,6 +49,37 @@ QString RecordsTallyLine(const QString& who, int matches, int wins, int losses) 
 QString RecordsStyle(const char* base, const char* colour) {
   return QLatin1String(base) +
          (colour ? QStringLiteral(" color: %1;").arg(QLatin1String(colour)) : QString());
+}
+
+// The check column of a row and its longer form for the row's tip.
+QString RecordsMark(const torvo::RecordStanding& s) {
+  QString mark = s.Counts() ? QString() : QStringLiteral(u"×");
+  if (s.Irregular()) mark += QStringLiteral(u"規定外");
+  return mark;
+}
+
+QString RecordsTip(const torvo::RecordEntry& e) {
+  const torvo::RecordStanding& s = e.standing;
+  QStringList lines;
+  if (s.fault != torvo::RecordFault::kNone)
+    lines << FromSjis(torvo::RecordFaultText(s.fault)).replace('\n', QString());
+  else if (!s.replays)
+    lines << QStringLiteral(u"再生しても記録の試合になりません");
+  else if (!s.sheet_genuine)
+    lines << QStringLiteral(u"認定書が正式認定書ではありません");
+  if (!s.Counts()) lines << QStringLiteral(u"この記録は勝敗に数えません");
+  if (s.Irregular()) lines << FromSjis(torvo::IrregularLine(s, e.summary));
+  return lines.join('\n');
+}
+
+void SetUpRecordsList(QTreeWidget* list, std::initializer_list<int> widths) {
+  QHeaderView* header = list->header();
+  header->setSectionsMovable(false);
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(24);
+  header->setDefaultAlignment(Qt::AlignCenter);
+  int c = 0;
+  for (int w : widths) list->setColumnWidth(c++, w);
 }
 
 }  // namespace
@@ -65,25 +91,32 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
       state_(state),
       box_(box),
       replay_(std::move(replay)),
-      check_state_(std::make_unique<torvo::GameState>()) {
+      history_(state.program_dir) {
   ui_->setupUi(this);
   GrowWithWindow(this, ui_->Memo_sheet);
-  QHeaderView* header = ui_->ListView_records->header();
-  header->setSectionsMovable(false);
-  header->setStretchLastSection(false);
-  header->setMinimumSectionSize(24);
-  header->setDefaultAlignment(Qt::AlignCenter);
-  const int widths[] = {136, 100, 100, 40, 40};
-  for (int c = 0; c < 5; ++c) ui_->ListView_records->setColumnWidth(c, widths[c]);
+  SetUpRecordsList(ui_->ListView_records, {128, 84, 84, 40, 36, 48});
+  SetUpRecordsList(ui_->ListView_received, {128, 104, 104, 36, 48});
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormRecords::ComboBox_opponentChange);
-  connect(ui_->ListView_records, &QTreeWidget::currentItemChanged, this,
-          &TFormRecords::ListView_recordsChange);
+  for (QTreeWidget* list : {ui_->ListView_records, ui_->ListView_received})
+    connect(list, &QTreeWidget::currentItemChanged, this, &TFormRecords::ListView_recordsChange);
+  connect(ui_->Tab_lists, &QTabWidget::currentChanged, this, &TFormRecords::ListView_recordsChange);
   connect(ui_->Button_replay, &QPushButton::clicked, this, &TFormRecords::Button_replayClick);
   connect(ui_->Button_export, &QPushButton::clicked, this, &TFormRecords::Button_exportClick);
   connect(ui_->Button_open, &QPushButton::clicked, this, &TFormRecords::Button_openClick);
   connect(ui_->Button_close, &QPushButton::clicked, this, &TFormRecords::Button_closeClick);
+
+  const QString records =
+      QFile::decodeName(QByteArray::fromStdString(torvo::RecordsFolder(state.program_dir)));
+  if (!records.isEmpty()) {
+    const QStringList kinds{QStringLiteral("*.TVR")};
+    own_watch_ = new FolderWatch(records, kinds, this);
+    received_watch_ = new FolderWatch(
+        records + QString::fromLatin1(torvo::kReceivedRecordsFolder), kinds, this);
+    connect(own_watch_, &FolderWatch::Changed, this, &TFormRecords::RecordFilesChanged);
+    connect(received_watch_, &FolderWatch::Changed, this, &TFormRecords::RecordFilesChanged);
+  }
   ShowChosen();
 }
 
@@ -96,56 +129,85 @@ void TFormRecords::showEvent(QShowEvent* event) {
 
 void TFormRecords::FormShow() { Refresh(ChosenFileName()); }
 
+void TFormRecords::RecordFilesChanged() {
+  if (isVisible()) Refresh(ChosenFileName());  // each showing lists afresh
+}
+
 void TFormRecords::Refresh(const std::string& select_file_name) {
   const int filter = ui_->ComboBox_opponent->currentIndex();
   const std::string kept =
       filter > 0 ? opponents_[static_cast<std::size_t>(filter - 1)] : std::string();
-  entries_ = torvo::ListRecords(state_.program_dir);
+  history_.Refresh();
 
   ui_->ComboBox_opponent->clear();
   opponents_.clear();
   ui_->ComboBox_opponent->addItem(QStringLiteral(u"すべて"));
   int keep_index = 0;
-  for (const torvo::OpponentTally& t : torvo::TallyByOpponent(entries_)) {
+  for (const torvo::OpponentTally& t : torvo::TallyByOpponent(history_.entries())) {
     opponents_.push_back(t.opponent_party_name);
     ui_->ComboBox_opponent->addItem(FromSjis(t.opponent_party_name));
     if (!kept.empty() && t.opponent_party_name == kept)
       keep_index = static_cast<int>(opponents_.size());
   }
   ui_->ComboBox_opponent->setCurrentIndex(keep_index);
-  FillList(select_file_name);
+  FillLists(select_file_name);
 }
 
-void TFormRecords::FillList(const std::string& select_file_name) {
+void TFormRecords::FillLists(const std::string& select_file_name) {
   const int filter = ui_->ComboBox_opponent->currentIndex();
   const std::string* only =
       filter > 0 ? &opponents_[static_cast<std::size_t>(filter - 1)] : nullptr;
-  QTreeWidget* list = ui_->ListView_records;
-  list->setUpdatesEnabled(false);
-  {
+  const std::vector<torvo::RecordEntry>& entries = history_.entries();
+  QTreeWidgetItem* select = nullptr;
+  int own_count = 0, received_count = 0;
+  for (QTreeWidget* list : {ui_->ListView_records, ui_->ListView_received}) {
+    const bool own = list == ui_->ListView_records;
+    list->setUpdatesEnabled(false);
     const QSignalBlocker quiet(list);
     list->clear();
     QList<QTreeWidgetItem*> rows;
-    QTreeWidgetItem* select = nullptr;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const torvo::MatchSummary& s = entries_[i].summary;
-      if (only && torvo::FieldText(s.opponent_party_name) != *only) continue;
-      auto* row = new QTreeWidgetItem(QStringList{
-          RecordsWhen(s.when), FromField(s.own_party_name), FromField(s.opponent_party_name),
-          s.winner == 0 ? QStringLiteral(u"勝ち") : QStringLiteral(u"負け"),
-          QString::number(s.bouts)});
+    QTreeWidgetItem* select_here = nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const torvo::RecordEntry& e = entries[i];
+      const torvo::MatchSummary& s = e.summary;
+      if ((e.origin == torvo::RecordOrigin::kOwn) != own) continue;
+      (own ? own_count : received_count) += 1;
+      if (own && only && torvo::FieldText(s.opponent_party_name) != *only) continue;
+      QStringList cells{RecordsWhen(s.when)};
+      if (own) {
+        cells << FromField(s.own_party_name) << FromField(s.opponent_party_name)
+              << (s.winner == 0 ? QStringLiteral(u"勝ち") : QStringLiteral(u"負け"));
+      } else {
+        const bool own_won = s.winner == 0;
+        cells << FromField(own_won ? s.own_party_name : s.opponent_party_name)
+              << FromField(own_won ? s.opponent_party_name : s.own_party_name);
+      }
+      cells << QString::number(s.bouts) << RecordsMark(e.standing);
+      auto* row = new QTreeWidgetItem(cells);
+      const int last = static_cast<int>(cells.size()) - 1;
       row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-      row->setTextAlignment(3, Qt::AlignCenter);
-      row->setTextAlignment(4, Qt::AlignCenter);
-      if (s.winner != 0) row->setForeground(3, QColor(kRecordsRed));
-      if (!select_file_name.empty() && entries_[i].file_name == select_file_name) select = row;
+      for (int c = 3; c <= last; ++c) row->setTextAlignment(c, Qt::AlignCenter);
+      if (own && s.winner != 0) row->setForeground(3, QColor(kRecordsRed));
+      row->setForeground(last, QColor(kRecordsRed));
+      const QString tip = RecordsTip(e);
+      if (!tip.isEmpty())
+        for (int c = 0; c <= last; ++c) row->setToolTip(c, tip);
+      if (!select_file_name.empty() && e.file_name == select_file_name) select_here = row;
       rows.append(row);
     }
     list->addTopLevelItems(rows);
-    list->setCurrentItem(select);
+    list->setCurrentItem(select_here);
+    if (select_here) select = select_here;
+    list->setUpdatesEnabled(true);
   }
-  list->setUpdatesEnabled(true);
-  if (QTreeWidgetItem* current = list->currentItem()) list->scrollToItem(current);
+  ui_->Tab_lists->setTabText(0, QStringLiteral(u"自分の試合（%1）").arg(RecordsCount(own_count)));
+  ui_->Tab_lists->setTabText(1,
+                             QStringLiteral(u"受け取った記録（%1）").arg(RecordsCount(received_count)));
+  if (select) {
+    const QSignalBlocker quiet(ui_->Tab_lists);
+    ui_->Tab_lists->setCurrentIndex(select->treeWidget() == ui_->ListView_records ? 0 : 1);
+    select->treeWidget()->scrollToItem(select);
+  }
   ShowTally();
   ListView_recordsChange();
 }
@@ -153,7 +215,7 @@ void TFormRecords::FillList(const std::string& select_file_name) {
 void TFormRecords::ShowTally() {
   const int filter = ui_->ComboBox_opponent->currentIndex();
   int matches = 0, wins = 0, losses = 0;
-  for (const torvo::OpponentTally& t : torvo::TallyByOpponent(entries_)) {
+  for (const torvo::OpponentTally& t : torvo::TallyByOpponent(history_.entries())) {
     if (filter > 0 && t.opponent_party_name != opponents_[static_cast<std::size_t>(filter - 1)])
       continue;
     matches += t.matches;
@@ -163,29 +225,42 @@ void TFormRecords::ShowTally() {
   const QString who = filter > 0 ? QStringLiteral(u"対") +
                                        FromSjis(opponents_[static_cast<std::size_t>(filter - 1)])
                                  : QStringLiteral(u"全体");
-  ui_->Label_tally->setText(RecordsTallyLine(who, matches, wins, losses));
+  QString line = RecordsTallyLine(who, matches, wins, losses);
+  if (!history_.unreadable().empty())
+    line += QStringLiteral(u"　壊れた記録 %1件")
+                .arg(RecordsCount(static_cast<int>(history_.unreadable().size())));
+  ui_->Label_tally->setText(line);
+}
+
+QTreeWidget* TFormRecords::ShownList() const {
+  return ui_->Tab_lists->currentIndex() == 1 ? ui_->ListView_received : ui_->ListView_records;
 }
 
 std::string TFormRecords::ChosenFileName() const {
-  QTreeWidgetItem* row = ui_->ListView_records->currentItem();
+  QTreeWidgetItem* row = ShownList()->currentItem();
   if (!row) return {};
   const auto i = static_cast<std::size_t>(row->data(0, Qt::UserRole).toULongLong());
-  return i < entries_.size() ? entries_[i].file_name : std::string();
+  return i < entries().size() ? entries()[i].file_name : std::string();
 }
 
-void TFormRecords::ComboBox_opponentChange() { FillList(ChosenFileName()); }
+void TFormRecords::ComboBox_opponentChange() { FillLists(ChosenFileName()); }
 
 void TFormRecords::ListView_recordsChange() {
   chosen_.reset();
+  chosen_standing_.reset();
+  chosen_check_.reset();
   const std::string name = ChosenFileName();
   std::optional<torvo::RecordFault> fault;
   if (!name.empty()) {
     torvo::DecodedRecord read =
         torvo::ReadRecordFile(torvo::RecordsFolder(state_.program_dir) + name);
-    if (read.record)
+    if (read.record) {
       chosen_ = std::move(read.record);
-    else
+      for (const torvo::RecordEntry& e : entries())
+        if (e.file_name == name) chosen_standing_ = e.standing;
+    } else {
       fault = read.fault;
+    }
   }
   ShowChosen();
   if (fault) ShowVerdict(FromSjis(torvo::RecordFaultText(*fault)), kRecordsRed);
@@ -203,35 +278,47 @@ void TFormRecords::ShowReplay(const QString& text, const char* colour) {
 
 void TFormRecords::ShowChosen() {
   const bool has_sheet = chosen_ && !chosen_->sheet.empty();
+  if (has_sheet) chosen_check_ = torvo::VerifySheet(chosen_->sheet, *chosen_);
   ui_->Button_replay->setEnabled(chosen_.has_value() && bool(replay_));
   ui_->Button_export->setEnabled(has_sheet);
-  ui_->Memo_sheet->setPlainText(has_sheet ? RecordsSheetText(chosen_->sheet) : QString());
+  ui_->Memo_sheet->setPlainText(has_sheet ? FromSjis(chosen_check_->reading.text) : QString());
   ui_->Memo_sheet->setExtraSelections({});
   ShowReplay(QString(), nullptr);
   if (!chosen_) {
     ShowVerdict(QStringLiteral(u"　見たい試合を一覧から選んでください"), nullptr);
     return;
   }
+  const QString irregular = chosen_standing_
+                                ? FromSjis(torvo::IrregularLine(*chosen_standing_, chosen_->summary))
+                                : QString();
   if (!has_sheet) {
     ShowVerdict(QStringLiteral(u"この試合の認定書は記録されていません"), nullptr);
+    ShowReplay(irregular, kRecordsRed);
     return;
   }
-  if (torvo::CheckCertificateBytes(*check_state_, chosen_->sheet))
-    ShowVerdict(QStringLiteral(u"◎このファイルは通信対戦の正式認定書です"), kRecordsGreen);
-  else
-    ShowVerdict(QStringLiteral(u"×このファイルは正式認定書ではありません"), kRecordsRed);
-
-  const torvo::SheetDifference d = torvo::VerifySheet(chosen_->sheet, *chosen_);
-  if (d.same) {
-    ShowReplay(QStringLiteral(u"◎再生で確認しました"), kRecordsGreen);
-  } else if (d.line == 0) {
-    ShowReplay(QStringLiteral(u"×この記録を再生しても同じ試合になりません"), kRecordsRed);
+  const torvo::SheetVerification& v = *chosen_check_;
+  ShowVerdict(FromSjis(torvo::SheetVerdictLine(v.reading)),
+              v.reading.genuine ? kRecordsGreen : kRecordsRed);
+  QStringList lines;
+  const QString reason = FromSjis(torvo::SheetReasonLine(v.reading));
+  if (!reason.isEmpty()) lines << reason;
+  bool sound = v.verified();
+  if (v.verified()) {
+    lines << QStringLiteral(u"◎再生で確認しました");
+  } else if (!v.replays) {
+    lines << QStringLiteral(u"×この記録を再生しても同じ試合になりません");
   } else {
-    ShowReplay(QStringLiteral(u"×再生の結果と%1行目が違います\n　記録：%2\n　再生：%3")
-                   .arg(RecordsCount(d.line), FromSjis(d.found), FromSjis(d.expected)),
-               kRecordsRed);
+    const torvo::SheetDifference& d = v.difference;
+    lines << QStringLiteral(u"×再生の結果と%1行目%2文字目が違います\n　記録：%3\n　再生：%4")
+                 .arg(RecordsCount(d.line), RecordsCount(d.column), FromSjis(d.found),
+                      FromSjis(d.expected));
     MarkSheetLine(d.line);
   }
+  if (!irregular.isEmpty()) {
+    lines << irregular;
+    sound = false;
+  }
+  ShowReplay(lines.join('\n'), sound ? kRecordsGreen : kRecordsRed);
 }
 
 void TFormRecords::MarkSheetLine(int line) {
@@ -280,9 +367,10 @@ QFileDialog* TFormRecords::OpenDialog() {
 }
 
 void TFormRecords::Button_exportClick() {
-  if (!chosen_ || chosen_->sheet.empty()) return;
-  const std::optional<torvo::MatchRecord> record = chosen_;
-  const torvo::CalendarTime& t = record->summary.when;
+  if (!chosen_ || !chosen_check_) return;
+  // The sheet as the game writes one, whatever became of the bytes the record keeps.
+  const std::string sheet = chosen_check_->reading.sheet;
+  const torvo::CalendarTime t = chosen_->summary.when;
   SaveDialog()->selectFile(QStringLiteral("PT_NEWS_%1%2%3-%4%5.TXT")
                                .arg(t.year, 4, 10, QLatin1Char('0'))
                                .arg(t.month, 2, 10, QLatin1Char('0'))
@@ -292,7 +380,7 @@ void TFormRecords::Button_exportClick() {
   if (SaveDialog()->exec() != QDialog::Accepted || SaveDialog()->selectedFiles().isEmpty()) return;
   QString path = SaveDialog()->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");
-  if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), record->sheet)) return;
+  if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), sheet)) return;
   box_.Show(RecordsSjis(QStringLiteral(u"認定書 [%1] が書けません\n書き込み禁止していませんか？")
                             .arg(QFileInfo(path).fileName())),
             RecordsSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
@@ -301,20 +389,11 @@ void TFormRecords::Button_exportClick() {
 void TFormRecords::Button_openClick() {
   if (OpenDialog()->exec() != QDialog::Accepted || OpenDialog()->selectedFiles().isEmpty()) return;
   const QString path = OpenDialog()->selectedFiles().first();
-  const QString caption = QStringLiteral(u"記録を開く");
-  torvo::DecodedRecord read = torvo::ReadRecordFile(QFile::encodeName(path).toStdString());
-  if (!read.record) {
-    box_.Show(torvo::RecordFaultText(read.fault), RecordsSjis(caption), torvo::BoxIcon::kStop);
-    return;
-  }
-  const std::string name = torvo::KeepRecord(state_.program_dir, *read.record);
-  if (name.empty()) {
-    box_.Show(
-        RecordsSjis(QStringLiteral(
-            u"対戦記録をゲームフォルダの records に書けません\n書き込み禁止していませんか？")),
-        RecordsSjis(caption), torvo::BoxIcon::kStop);
-    return;
-  }
+  // A record opened here comes in as every received record does.
+  std::string name;
+  const torvo::Received received = torvo::ReceiveRecordFile(
+      state_.program_dir, box_, QFile::encodeName(path).toStdString(), &name);
+  if (received != torvo::Received::kCopied && received != torvo::Received::kSameMatch) return;
   // The record is shown whatever the filter was.
   ui_->ComboBox_opponent->setCurrentIndex(0);
   Refresh(name);

@@ -1,7 +1,9 @@
-// TFormRecords, the match history: the records of past arena matches, newest first, filtered by
-// opponent, with the chosen match's sealed sheet, its verdict and whether the record replays to
-// exactly that sheet. It writes only what the player asks for (an exported sheet, an opened record
-// kept in records/); the game state and the roster stay as they are.
+// TFormRecords, the match history: the own matches (played here) newest first, filtered by
+// opponent with their tally, and apart from them the records other players sent; the chosen
+// match's sealed sheet, its verdict and whether the record replays to exactly that sheet. The
+// lists follow records as they arrive. It writes only what the player asks for (an exported
+// sheet, an opened record kept in records/received/); the game state and the roster stay as they
+// are.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/record_history.h"
 #include "records/match_record.h"
 #include "state/box.h"
 #include "state/game_state.h"
@@ -18,7 +21,10 @@
 namespace Ui {
 class TFormRecords;
 }
+class FolderWatch;
 class QFileDialog;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class TFormRecords : public QDialog {
   Q_OBJECT
@@ -31,8 +37,8 @@ class TFormRecords : public QDialog {
                QWidget* parent = nullptr);
   ~TFormRecords() override;
 
-  // The records listed at the last refresh, newest first (all of them, whatever the filter).
-  const std::vector<torvo::RecordEntry>& entries() const { return entries_; }
+  // The records listed at the last refresh, newest first (own and received, whatever the filter).
+  const std::vector<torvo::RecordEntry>& entries() const { return history_.entries(); }
   // The chosen record as read whole, or nothing (none chosen, or it does not read).
   const std::optional<torvo::MatchRecord>& chosen() const { return chosen_; }
 
@@ -47,33 +53,38 @@ class TFormRecords : public QDialog {
   void Button_exportClick();
   void Button_openClick();
   void Button_closeClick();
+  // Records came into the folders, left them or changed there.
+  void RecordFilesChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Reads the folder's headers afresh; keeps the filter and the chosen record when still there.
+  // Reads the folders afresh; keeps the filter and the chosen record when still there.
   void FormShow();
   void Refresh(const std::string& select_file_name);
-  void FillList(const std::string& select_file_name);
+  void FillLists(const std::string& select_file_name);
   void ShowTally();
   void ShowChosen();
   void ShowVerdict(const QString& text, const char* colour);
   void ShowReplay(const QString& text, const char* colour);
   // Marks a line of the memo (counted from 1) and scrolls it into view.
   void MarkSheetLine(int line);
-  // The file name of the chosen row ("" when none).
+  // The list of the page shown, and the file name of its chosen row ("" when none).
+  QTreeWidget* ShownList() const;
   std::string ChosenFileName() const;
 
   std::unique_ptr<Ui::TFormRecords> ui_;
   const torvo::GameState& state_;
   torvo::Box& box_;
   ReplayRequest replay_;
-  std::vector<torvo::RecordEntry> entries_;
+  torvo::RecordHistory history_;
   std::vector<std::string> opponents_;  // CP932 party names of the filter, after "すべて"
   std::optional<torvo::MatchRecord> chosen_;
-  // The certificate check draws from a generator: it draws from this one, not the game's.
-  std::unique_ptr<torvo::GameState> check_state_;
+  std::optional<torvo::RecordStanding> chosen_standing_;
+  std::optional<torvo::SheetVerification> chosen_check_;
   QFileDialog* save_dialog_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;
+  FolderWatch* own_watch_ = nullptr;
+  FolderWatch* received_watch_ = nullptr;
 };

@@ -11,6 +11,12 @@ struct CalendarTime {
   int hour = 0, minute = 0, second = 0;
 };
 
+// The weekday (0 Sunday .. 6 Saturday) of a date of the Gregorian calendar.
+int WeekdayOf(int year, int month, int day);
+// A date that exists (years 1..9999, the month's days, February 29 in leap years), its weekday
+// the date's, and a time of day (a leap second allowed).
+bool IsRealMoment(const CalendarTime& t);
+
 class Clock {
  public:
   virtual ~Clock() = default;

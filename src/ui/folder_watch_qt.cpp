@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 FolderWatch::FolderWatch(const QString& folder, const QStringList& name_filters, QObject* parent)
-    : QObject(parent), folder_(folder), filters_(name_filters) {
+    : QObject(parent), folder_(QDir::cleanPath(folder)), filters_(name_filters) {
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMilliseconds);
   connect(&settle_, &QTimer::timeout, this, &FolderWatch::Settled);
@@ -14,8 +14,22 @@ FolderWatch::FolderWatch(const QString& folder, const QStringList& name_filters,
   // folder: the watched files themselves tell.
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, start);
   listing_ = List();
-  watcher_.addPath(folder_);
+  WatchFolder();
   WatchFiles();
+}
+
+void FolderWatch::WatchFolder() {
+  // A folder not made yet is waited for at the nearest folder above it that exists.
+  QString path = folder_;
+  while (!QFileInfo(path).isDir()) {
+    const QString up = QFileInfo(path).path();
+    if (up == path) return;
+    path = up;
+  }
+  const QStringList watched = watcher_.directories();
+  if (watched == QStringList{path}) return;
+  if (!watched.isEmpty()) watcher_.removePaths(watched);
+  watcher_.addPath(path);
 }
 
 void FolderWatch::WatchFiles() {
@@ -42,8 +56,8 @@ FolderWatch::Listing FolderWatch::List() const {
 }
 
 void FolderWatch::Settled() {
-  // A folder removed and made again is watched afresh.
-  if (!watcher_.directories().contains(folder_)) watcher_.addPath(folder_);
+  // A folder removed and made again, or made at last, is watched afresh.
+  WatchFolder();
   Listing now = List();
   if (now == listing_) return;
   listing_ = std::move(now);

@@ -18,7 +18,8 @@ class FolderWatch : public QObject {
 
  public:
   // name_filters: wildcards of the names watched ("*.PFD"), letter case aside; ordinary files
-  // only, hidden ones not.
+  // only, hidden ones not. A folder that does not exist yet is watched for from the nearest
+  // folder above it, and its files are told once it is made.
   FolderWatch(const QString& folder, const QStringList& name_filters, QObject* parent = nullptr);
 
   // How long a change must rest before it is told.
@@ -31,6 +32,8 @@ class FolderWatch : public QObject {
  private:
   using Listing = QMap<QString, std::pair<qint64, QDateTime>>;
   Listing List() const;
+  // Watches the folder, or while it is missing the nearest folder above it.
+  void WatchFolder();
   // Watches the files of the listing, and no others.
   void WatchFiles();
   void Settled();

@@ -81,9 +81,24 @@ TEST(RecordCli, VerifyAcceptsTheSheetAndNamesTheFirstLineThatDiffers) {
   EXPECT_EQ(edited.exit_code, 1);
   int line = 1;
   for (std::size_t i = 0; i < at; ++i) line += sheet[i] == '\n';
-  EXPECT_NE(edited.out.find("at line " + std::to_string(line) + "\n"), std::string::npos)
+  // The line and the character where the two part, shown under the sheet's line: "　勝者：" is
+  // four characters, eight columns wide.
+  EXPECT_NE(edited.out.find("at line " + std::to_string(line) + ", character 5\n"),
+            std::string::npos)
       << edited.out;
   EXPECT_NE(edited.out.find(U8(u8"  sheet: 　勝者：真")), std::string::npos) << edited.out;
+  EXPECT_NE(edited.out.find("\n" + std::string(9 + 8, ' ') + "^\n"), std::string::npos)
+      << edited.out;
+
+  // Line ends are no difference: the sheet with LF line ends verifies as check reads it.
+  std::string lf;
+  for (char c : dir.Read("PT_NEWS.TXT"))
+    if (c != '\r') lf += c;
+  dir.Write("LF.TXT", lf);
+  auto mailed = RunCli({"--dir", dir.str(), "verify", "LF.TXT", m.record});
+  EXPECT_EQ(mailed.exit_code, 0) << mailed.out << mailed.err;
+  EXPECT_NE(mailed.out.find("once what the mail changed is undone"), std::string::npos)
+      << mailed.out;
 
   std::string damaged = dir.Read("records/" + m.record);
   damaged[100] ^= 1;

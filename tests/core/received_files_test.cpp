@@ -339,22 +339,31 @@ TEST(ReceivedFiles, ABatchNamesThePartyFilesItCopied) {
 
 namespace {
 
-// A record received from another player lands in records/ after every check; a damaged one is
-// refused with its fault and changes nothing.
-TEST(ReceivedFiles, MatchRecordsAreCheckedThenKeptInTheRecordsFolder) {
+// A record received from another player lands in records/received/ after every check, under a
+// name of its date; a damaged one is refused with its fault and changes nothing.
+TEST(ReceivedFiles, MatchRecordsAreCheckedThenKeptApartFromTheOwn) {
   Receiving r;
-  std::string record;
-  {
-    TempFolder other;
-    torvo_test::WriteParty(other.dir(), "RIVAL.PFD", "ライバル隊"_sj, {kDefaultAbilities});
-    torvo::GameState s = torvo_test::StateIn(other, 3);
+  // Another player's match, and one of the own played at the very same second.
+  auto play = [](const TempFolder& folder, std::uint32_t seed) {
+    torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj, {kDefaultAbilities});
+    torvo::GameState s = torvo_test::StateIn(folder, seed);
     torvo::ReloadOpponents(s);
     torvo_test::FixedClock clock;
     const torvo::MatchOutcome out = torvo::RunMatch(s, {}, clock);
-    ASSERT_FALSE(out.record_name.empty());
-    record = other.Read("records/" + out.record_name);
+    EXPECT_FALSE(out.record_name.empty());
+    return folder.Read("records/" + out.record_name);
+  };
+  std::string record, second;
+  {
+    TempFolder other;
+    record = play(other, 3);
+    second = play(other, 4);
   }
-  r.outside.Write("their.tvr", record);
+  const std::string own = play(r.game, 5);
+  ASSERT_TRUE(r.game.Exists("records/20240310-150500.TVR"));
+  r.outside.Write("20240310-150500.TVR", record);
+  r.outside.Write("second.tvr", second);
+  r.outside.Write("mine.tvr", own);
   std::string damaged = record;
   damaged[200] ^= 0x40;
   r.outside.Write("BAD.TVR", damaged);
@@ -362,14 +371,37 @@ TEST(ReceivedFiles, MatchRecordsAreCheckedThenKeptInTheRecordsFolder) {
   EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("BAD.TVR")), Received::kRefused);
   ASSERT_EQ(r.box.shown.size(), 1u);
   EXPECT_NE(r.box.shown[0].text.find("対戦記録が壊れています"_sj), std::string::npos);
-  EXPECT_FALSE(r.game.Exists("records"));
+  EXPECT_FALSE(r.game.Exists("records/received"));
 
-  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("their.tvr")), Received::kCopied);
-  EXPECT_EQ(r.game.Read("records/their.tvr"), record);
-  EXPECT_EQ(torvo::ListRecords(r.game.dir()).size(), 1u);
-  // The same record again is already there: no question, nothing written.
-  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("their.tvr")), Received::kInPlace);
+  // Under the name of an own record: both are kept, the own one as it was, and nothing asked.
+  std::string stored;
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("20240310-150500.TVR"), &stored),
+            Received::kCopied);
+  EXPECT_EQ(stored, "received/20240310-150500.TVR");
+  EXPECT_EQ(r.game.Read("records/received/20240310-150500.TVR"), record);
+  EXPECT_EQ(r.game.Read("records/20240310-150500.TVR"), own);
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("second.tvr"), &stored), Received::kCopied);
+  EXPECT_EQ(stored, "received/20240310-150500-2.TVR");
+  EXPECT_EQ(r.game.Read("records/received/20240310-150500-2.TVR"), second);
+  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(r.game.dir());
+  ASSERT_EQ(list.size(), 3u);
+  int received = 0;
+  for (const torvo::RecordEntry& e : list) received += e.origin == torvo::RecordOrigin::kReceived;
+  EXPECT_EQ(received, 2);
+
+  // The same match again, or the own one sent back: kept once, nothing written or asked.
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("20240310-150500.TVR"), &stored),
+            Received::kSameMatch);
+  EXPECT_EQ(stored, "received/20240310-150500.TVR");
+  EXPECT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("mine.tvr"), &stored), Received::kSameMatch);
+  EXPECT_EQ(stored, "20240310-150500.TVR");
+  EXPECT_EQ(torvo::ListRecords(r.game.dir()).size(), 3u);
   EXPECT_EQ(r.box.shown.size(), 1u);
+  // Told once for all of them when received together.
+  EXPECT_EQ(torvo::ReceiveFiles(r.state, r.box, {r.Sent("mine.tvr"), r.Sent("second.tvr")}), 0);
+  ASSERT_EQ(r.box.shown.size(), 2u);
+  EXPECT_EQ(r.box.shown[1].text,
+            "同じ試合の記録はもうあるので、受け取りませんでした\nmine.tvr\nsecond.tvr"_sj);
   EXPECT_TRUE(torvo::IsReceivableFileName("/x/their.tvr"));
 }
 

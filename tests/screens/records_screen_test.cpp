@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QThread>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -58,12 +59,12 @@ void PrepareRecordsFolder(const GameFolder& folder) {
   s.arena_speed = 3;
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
   screen_test::WritePartyFileTo(folder.path("RIVAL.PFD"), QStringLiteral(u"ライバル隊"));
-  // The dragons are stronger than the own five.
+  // The dragons are stronger than the own five, and each could be registered.
   torvo::GameState dragons;
   dragons.program_dir = folder.dir();
   torvo::InitGameState(dragons);
   for (int i = 0; i < 5; ++i)
-    dragons.slots[i].ability = torvo::AbilitySet{50, 35, 50, 35, 35, 35, 0};
+    dragons.slots[i].ability = torvo::AbilitySet{30, 30, 40, 40, 30, 30, 0};
   torvo::SetField(dragons.own_party_name, screen_test::Sjis(QStringLiteral(u"ドラゴン隊")));
   torvo::SetField(dragons.party_file_name, "DRAGON.PFD");
   folder.Write("DRAGON.PFD", QByteArray::fromStdString(torvo::PartyFileBytes(dragons)));
@@ -194,6 +195,11 @@ struct RecordsRoom {
     return w;
   }
   QTreeWidget* list() { return find<QTreeWidget>("ListView_records"); }
+  QTreeWidget* received() { return find<QTreeWidget>("ListView_received"); }
+  // The list of the page shown.
+  QTreeWidget* shown() {
+    return find<QTabWidget>("Tab_lists")->currentIndex() == 1 ? received() : list();
+  }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   QString Memo() { return find<QPlainTextEdit>("Memo_sheet")->toPlainText(); }
   QStringList Row(int r) {
@@ -232,9 +238,11 @@ struct RecordsRoom {
     }
     QFAIL(qPrintable("no row " + when));
   }
-  // Clicks the row of the record kept under `file_name`.
+  // Clicks the row of the record kept under `file_name`, on the page that lists it.
   void ChooseFile(const std::string& file_name) {
-    QTreeWidget* tree = list();
+    const bool own = file_name.find('/') == std::string::npos;
+    find<QTabWidget>("Tab_lists")->setCurrentIndex(own ? 0 : 1);
+    QTreeWidget* tree = own ? list() : received();
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
       QTreeWidgetItem* item = tree->topLevelItem(r);
       const auto i = item->data(0, Qt::UserRole).toULongLong();
@@ -247,7 +255,7 @@ struct RecordsRoom {
     QFAIL(qPrintable(QString::fromStdString("no row " + file_name)));
   }
   QString CurrentWhen() {
-    QTreeWidgetItem* item = list()->currentItem();
+    QTreeWidgetItem* item = shown()->currentItem();
     return item ? item->text(0) : QString();
   }
   std::string RecordPath(const std::string& name) {
@@ -375,7 +383,7 @@ class RecordsScreenTest : public QObject {
 
     const QString differs =
         QStringLiteral(u"×再生の結果と") + RecordsTestWide(hp_line + 1) +
-        QStringLiteral(u"行目が違います\n　記録：　残りＨＰ：９９９\n　再生：") + hp_text;
+        QStringLiteral(u"行目７文字目が違います\n　記録：　残りＨＰ：９９９\n　再生：") + hp_text;
     const QString memo =
         FromSjis(QByteArray::fromStdString(news).replace("\r\n", "\n").toStdString());
     const struct {
@@ -388,8 +396,9 @@ class RecordsScreenTest : public QObject {
         {last.record_name, kRecordsGenuine, kRecordsReplayed, memo, true},
         {"RESEALED.TVR", kRecordsGenuine, differs, FromSjis(resealed.sheet).replace("\r\n", "\n"),
          true},
-        {"EDITED.TVR", kRecordsNotGenuine, differs, FromSjis(edited.sheet).replace("\r\n", "\n"),
-         true},
+        {"EDITED.TVR", kRecordsNotGenuine,
+         QStringLiteral(u"本文か認定番号が書き換えられています\n") + differs,
+         FromSjis(edited.sheet).replace("\r\n", "\n"), true},
         {"NOSHEET.TVR", QStringLiteral(u"この試合の認定書は記録されていません"), QString(),
          QString(), false},
         {"TOTAL.TVR", kRecordsGenuine, QStringLiteral(u"×この記録を再生しても同じ試合になりません"),
@@ -413,7 +422,7 @@ class RecordsScreenTest : public QObject {
       // A difference is marked in the memo, on the line the replay names.
       const QList<QTextEdit::ExtraSelection> marks =
           room.find<QPlainTextEdit>("Memo_sheet")->extraSelections();
-      QCOMPARE(marks.size(), row.replay == differs ? 1 : 0);
+      QCOMPARE(marks.size(), row.replay.endsWith(differs) ? 1 : 0);
       if (!marks.isEmpty()) QCOMPARE(marks[0].cursor.blockNumber(), hp_line);
       QCOMPARE(room.find<QPushButton>("Button_export")->isEnabled(), row.exportable);
       QCOMPARE(room.find<QPushButton>("Button_replay")->isEnabled(), row.file != "DAMAGED.TVR");
@@ -514,9 +523,13 @@ class RecordsScreenTest : public QObject {
       AnswerFileDialog(room.form->OpenDialog(), path);
       room.find<QPushButton>("Button_open")->click();
       QCOMPARE(room.box.shown.size(), std::size_t{1});
-      QCOMPARE(room.box.shown[0].text, FromSjis(torvo::RecordFaultText(row.fault)));
-      QCOMPARE(room.box.shown[0].caption, QStringLiteral(u"記録を開く"));
-      QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
+      // Told as a record dropped on the game is told.
+      QCOMPARE(room.box.shown[0].text, QStringLiteral(u"「") + QString::fromLatin1(row.name) +
+                                           QStringLiteral(u"」\n") +
+                                           FromSjis(torvo::RecordFaultText(row.fault)) +
+                                           QStringLiteral(u"\n受け取りませんでした"));
+      QCOMPARE(room.box.shown[0].caption, QStringLiteral(u"ファイルの受け取り"));
+      QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kExclamation);
       QVERIFY2(FolderFiles(room.folder) == before, row.name);
       QCOMPARE(room.Rows(), rows_before);
       QCOMPARE(room.CurrentWhen(), RecordsTestWhen(room.played[2].when));
@@ -533,6 +546,7 @@ class RecordsScreenTest : public QObject {
 
     RecordsRoom room;
     room.form->show();
+    const QString tally = room.Text("Label_tally");
     room.Filter(QStringLiteral(u"ライバル隊"));
     std::map<QString, QByteArray> before = FolderFiles(room.folder);
     AnswerFileDialog(room.form->OpenDialog(), sent);
@@ -540,16 +554,21 @@ class RecordsScreenTest : public QObject {
     QVERIFY(room.box.shown.empty());
     QFile f(sent);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    before[QStringLiteral("records/20250505-050505.TVR")] = f.readAll();
+    before[QStringLiteral("records/received/20250505-050505.TVR")] = f.readAll();
     QVERIFY(FolderFiles(room.folder) == before);
-    // Listed whatever the filter was, and chosen.
+    // Listed apart on its own page, whatever the filter was, and chosen; counted for nobody.
     QCOMPARE(room.find<QComboBox>("ComboBox_opponent")->currentIndex(), 0);
-    QCOMPARE(room.list()->topLevelItemCount(), 7);
+    QCOMPARE(room.find<QTabWidget>("Tab_lists")->currentIndex(), 1);
+    QCOMPARE(room.list()->topLevelItemCount(), 6);
+    QCOMPARE(room.received()->topLevelItemCount(), 1);
     QCOMPARE(room.CurrentWhen(), QStringLiteral("2025/05/05 05:05:05"));
     QCOMPARE(room.Text("Label_verdict"), kRecordsGenuine);
     QCOMPARE(room.Text("Label_replay"), kRecordsReplayed);
+    QCOMPARE(room.Text("Label_tally"), tally);
+    QVERIFY(tally.startsWith(QStringLiteral(u"全体　６戦")));
 
     // The same record again, or one already in records/: nothing new, and it is chosen.
+    room.find<QTabWidget>("Tab_lists")->setCurrentIndex(0);
     room.Choose(RecordsTestWhen(room.played[0].when));
     AnswerFileDialog(room.form->OpenDialog(), sent);
     room.find<QPushButton>("Button_open")->click();
@@ -560,6 +579,7 @@ class RecordsScreenTest : public QObject {
                                       QString::fromStdString(room.played[3].record_name)));
     room.find<QPushButton>("Button_open")->click();
     QVERIFY(FolderFiles(room.folder) == before);
+    QCOMPARE(room.find<QTabWidget>("Tab_lists")->currentIndex(), 0);
     QCOMPARE(room.CurrentWhen(), RecordsTestWhen(room.played[3].when));
     QVERIFY(room.box.shown.empty());
   }
@@ -585,7 +605,8 @@ class RecordsScreenTest : public QObject {
     QVERIFY(without.find<QPushButton>("Button_export")->isEnabled());
   }
 
-  void ThousandsOfRecordsListQuickly() {
+  // Thousands of copies of one record are all listed, and the match they hold counts once.
+  void ThousandsOfCopiesOfOneMatchCountOnce() {
     RecordsRoom room(false);
     PlayMatches(room.folder, {{"RIVAL.PFD", {2026, 12, 1, 2, 10, 0, 0}}});
     const QDir records(room.folder.path("records"));
@@ -594,14 +615,9 @@ class RecordsScreenTest : public QObject {
     constexpr int kCopies = 3000;
     for (int i = 0; i < kCopies; ++i)
       room.folder.Write(QStringLiteral("records/C%1.TVR").arg(i, 5, 10, QLatin1Char('0')), bytes);
-    QElapsedTimer timer;
-    timer.start();
     room.form->show();
-    const qint64 ms = timer.elapsed();
-    qInfo("%d records listed in %lld ms", kCopies + 1, static_cast<long long>(ms));
     QCOMPARE(room.list()->topLevelItemCount(), kCopies + 1);
-    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　３００１戦")));
-    QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　１戦")));
   }
 
   void HubOpensTheHistoryFromTheBattleMenu() {

@@ -1,0 +1,45 @@
+// The match history of a game folder: the records of records/ (the own matches) and of
+// records/received/ (other players' matches), each checked whole: read with every checksum, its
+// sheet's certificate, the match played again to its result and its sheet, and the warriors that
+// no registration could make. A record whose file has not changed keeps the standing it was given,
+// so a list that follows the folder checks only what arrived.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arena/match_replay.h"
+#include "records/match_record.h"
+
+namespace torvo {
+
+// The standing of a record read whole (fault kNone) or not. When replay is given, it gets the
+// replay the standing was judged by (of a record that reads).
+RecordStanding AssessRecord(const DecodedRecord& decoded, ReplayResult* replay = nullptr);
+
+// What a list or a verdict says of a record's warriors that no registration could make (CP932):
+// "規定外の戦士がいます：" and each of them with its party, position, name and reason; "" when
+// there are none.
+std::string IrregularLine(const RecordStanding& standing, const MatchSummary& summary);
+
+class RecordHistory {
+ public:
+  explicit RecordHistory(std::string game_dir) : game_dir_(std::move(game_dir)) {}
+
+  // Lists both folders afresh and checks every record not seen as it is now.
+  void Refresh();
+
+  // Newest first, own and received together (RecordEntry::origin tells them apart).
+  const std::vector<RecordEntry>& entries() const { return entries_; }
+  // Files named like records whose header does not read.
+  const std::vector<std::string>& unreadable() const { return unreadable_; }
+
+ private:
+  std::string game_dir_;
+  std::vector<RecordEntry> entries_;
+  std::vector<std::string> unreadable_;
+  std::map<std::string, std::pair<FileStamp, RecordStanding>> checked_;
+};
+
+}  // namespace torvo
