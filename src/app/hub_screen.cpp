@@ -102,7 +102,7 @@ void TFormMain::AttachScreens(const HubScreens& screens) {
         [this] {
           std::vector<std::string> paths;
           paths.swap(waiting_files_);
-          if (!paths.empty()) ReceiveNow(paths, false);
+          if (!paths.empty()) ReceiveNow(paths);
         },
         Qt::QueuedConnection);
   }
@@ -259,22 +259,22 @@ void TFormMain::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The questions and messages come after the drop has ended, not inside the drag's own loop.
   QTimer::singleShot(0, this,
-                     [this, paths = DroppedFilePaths(event->mimeData())] { ReceiveNow(paths, true); });
+                     [this, paths = DroppedFilePaths(event->mimeData())] { ReceiveNow(paths); });
 }
 
-void TFormMain::ReceiveNow(const std::vector<std::string>& paths, bool offer_hill) {
+void TFormMain::ReceiveNow(const std::vector<std::string>& paths) {
   auto* arena = qobject_cast<TFormFigt*>(screens_.figt);
   receiving_ = true;
   std::vector<std::string> party_files;
   const int copied = torvo::ReceiveFiles(state_, box_, paths, &party_files);
   if (copied > 0 && arena) arena->ReloadOpponentChoice();
-  if (copied > 0 && offer_hill) OfferHillChallenge(party_files);
+  if (copied > 0) OfferHillChallenge(party_files);
   receiving_ = false;
   // Files opened while these were asked about come next, one set at a time.
   if (!waiting_files_.empty() && !(arena && arena->match_running())) {
     std::vector<std::string> next;
     next.swap(waiting_files_);
-    ReceiveNow(next, false);
+    ReceiveNow(next);
   }
 }
 
@@ -285,5 +285,5 @@ void TFormMain::ReceiveOpenedFiles(const std::vector<std::string>& paths) {
     waiting_files_.insert(waiting_files_.end(), paths.begin(), paths.end());
     return;
   }
-  ReceiveNow(paths, false);
+  ReceiveNow(paths);
 }

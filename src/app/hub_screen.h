@@ -92,10 +92,9 @@ class TFormMain : public QMainWindow {
   // After party files were received: asks whether the first of them challenges the hill, and if
   // so opens the league room on its hill with that challenge running.
   void OfferHillChallenge(const std::vector<std::string>& party_files);
-  // Receives files and lists the arena's opponents afresh; after a drop (offer_hill), offers the
-  // hill a received party. Files opened from outside are not asked about: the game may be
-  // behind other windows when they come.
-  void ReceiveNow(const std::vector<std::string>& paths, bool offer_hill);
+  // Receives files and lists the arena's opponents afresh, then offers the hill a received party,
+  // whether the files were dropped or opened with the game (which comes to the front first).
+  void ReceiveNow(const std::vector<std::string>& paths);
 
   std::unique_ptr<Ui::TFormMain> ui_;
   torvo::GameState& state_;

@@ -94,14 +94,18 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
       history_(state.program_dir) {
   ui_->setupUi(this);
   GrowWithWindow(this, ui_->Memo_sheet);
-  SetUpRecordsList(ui_->ListView_records, {128, 84, 84, 40, 36, 48});
-  SetUpRecordsList(ui_->ListView_received, {128, 104, 104, 36, 48});
+  SetUpRecordsList(ui_->ListView_records, {136, 78, 78, 40, 36, 48});
+  SetUpRecordsList(ui_->ListView_received, {136, 98, 98, 36, 48});
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormRecords::ComboBox_opponentChange);
   for (QTreeWidget* list : {ui_->ListView_records, ui_->ListView_received})
     connect(list, &QTreeWidget::currentItemChanged, this, &TFormRecords::ListView_recordsChange);
-  connect(ui_->Tab_lists, &QTabWidget::currentChanged, this, &TFormRecords::ListView_recordsChange);
+  // The filter chooses among the own matches; the received records have no own side to filter.
+  connect(ui_->Tab_lists, &QTabWidget::currentChanged, this, [this](int page) {
+    ui_->ComboBox_opponent->setEnabled(page == 0);
+    ListView_recordsChange();
+  });
   connect(ui_->Button_replay, &QPushButton::clicked, this, &TFormRecords::Button_replayClick);
   connect(ui_->Button_export, &QPushButton::clicked, this, &TFormRecords::Button_exportClick);
   connect(ui_->Button_open, &QPushButton::clicked, this, &TFormRecords::Button_openClick);

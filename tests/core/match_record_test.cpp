@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <map>
 
 #include "arena/match_replay.h"
 #include "arena/match_series.h"
@@ -162,6 +163,40 @@ TEST(MatchRecord, DamagedAndHostileRecordsAreRefusedWithTheirFault) {
   }
 }
 
+// The date is the clock's: a record dated on a day that does not exist, or on a weekday that is
+// not its date's, cannot have been made by a match.
+TEST(MatchRecord, DatesThatDoNotExistAreRefused) {
+  TempFolder folder;
+  const std::string good = PlayInFolder(folder, 4).record_bytes;
+  const struct {
+    int year, month, day, weekday;
+    bool kept;
+  } rows[] = {
+      {2024, 3, 10, 0, true},   // as played: a Sunday
+      {2024, 3, 10, 1, false},  // the same day called a Monday
+      {2027, 2, 28, 0, true},   {2027, 2, 29, 1, false}, {2027, 2, 30, 2, false},
+      {2028, 2, 29, 2, true},   {2100, 2, 29, 1, false}, {2000, 2, 29, 2, true},
+      {2027, 4, 30, 5, true},   {2027, 4, 31, 6, false}, {2027, 12, 31, 5, true},
+      {2027, 12, 32, 6, false}, {2027, 0, 1, 5, false},  {2027, 13, 1, 5, false},
+      {1, 1, 1, 1, true},       {0, 1, 1, 6, false},     {9999, 12, 31, 5, true},
+      {10000, 1, 1, 6, false},
+  };
+  for (const auto& r : rows) {
+    std::string b = good;
+    PutLittle(b, 16, static_cast<std::uint32_t>(r.year), 2);
+    b[18] = static_cast<char>(r.month);
+    b[19] = static_cast<char>(r.day);
+    b[20] = static_cast<char>(r.weekday);
+    Reseal(b);
+    const torvo::DecodedRecord d = torvo::DecodeRecord(b);
+    const std::string what = std::to_string(r.year) + "-" + std::to_string(r.month) + "-" +
+                             std::to_string(r.day) + " weekday " + std::to_string(r.weekday);
+    EXPECT_EQ(d.record.has_value(), r.kept) << what;
+    if (!r.kept) EXPECT_EQ(d.fault, torvo::RecordFault::kDamaged) << what;
+    EXPECT_EQ(torvo::DecodeRecordHeader(b).has_value(), r.kept) << what;
+  }
+}
+
 TEST(MatchRecord, FolderListsNewestFirstFromHeadersAndTalliesEachOpponent) {
   TempFolder folder;
   for (std::uint32_t seed : {7u, 9u, 8u}) PlayInFolder(folder, seed);
@@ -184,6 +219,102 @@ TEST(MatchRecord, FolderListsNewestFirstFromHeadersAndTalliesEachOpponent) {
   for (const auto& e : list) wins += e.summary.winner == 0;
   EXPECT_EQ(tally[0].wins, wins);
   EXPECT_EQ(tally[0].losses, 3 - wins);
+}
+
+// The history counts the own matches only, from the own side, each sound match once; a received
+// record of another player's match (even one against the own party) is listed apart.
+TEST(RecordHistory, OnlyTheOwnSoundMatchesCount) {
+  TempFolder mine, theirs;
+  const PlayedMatch first = PlayInFolder(mine, 7);
+  PlayInFolder(mine, 8);
+  // The other player ran the own party's file against theirs, and won or lost; that match is
+  // theirs, and so is one of two other parties.
+  torvo_test::WriteParty(theirs.dir(), "AAA.PFD", "ドラゴン隊"_sj, {torvo_test::kDefaultAbilities});
+  const PlayedMatch their = PlayInFolder(theirs, 9);
+  ASSERT_EQ(torvo::FieldText(their.state.opponent_party_name), "ドラゴン隊"_sj);
+  ASSERT_EQ(torvo::ReceiveRecord(mine.dir(), their.record_bytes).result,
+            torvo::RecordReceipt::kKept);
+  // The same match received again, and the own one sent back: kept once.
+  EXPECT_EQ(torvo::ReceiveRecord(mine.dir(), their.record_bytes).result,
+            torvo::RecordReceipt::kAlreadyKept);
+  EXPECT_EQ(torvo::ReceiveRecord(mine.dir(), first.record_bytes).result,
+            torvo::RecordReceipt::kAlreadyKept);
+  // Copies of an own record count once; a record whose kept sheet was changed, or whose header
+  // names another result, is listed and not counted.
+  mine.Write("records/COPY.TVR", first.record_bytes);
+  torvo::MatchRecord tampered = *torvo::DecodeRecord(first.record_bytes).record;
+  tampered.sheet[tampered.sheet.find("残りＨＰ："_sj) + 11] ^= 1;
+  mine.Write("records/SHEET.TVR", torvo::EncodeRecord(tampered));
+  torvo::MatchRecord other_result = *torvo::DecodeRecord(first.record_bytes).record;
+  other_result.summary.hp_total += 1;
+  mine.Write("records/RESULT.TVR", torvo::EncodeRecord(other_result));
+
+  torvo::RecordHistory history(mine.dir());
+  history.Refresh();
+  std::map<std::string, torvo::RecordEntry> by_name;
+  for (const torvo::RecordEntry& e : history.entries()) by_name[e.file_name] = e;
+  ASSERT_EQ(by_name.size(), 6u);
+  const torvo::RecordEntry& received = by_name.at("received/20240310-150509.TVR");
+  EXPECT_EQ(received.origin, torvo::RecordOrigin::kReceived);
+  EXPECT_TRUE(received.standing.Counts());
+  EXPECT_TRUE(by_name.at("COPY.TVR").standing.Counts());
+  EXPECT_FALSE(by_name.at("SHEET.TVR").standing.sheet_genuine);
+  EXPECT_FALSE(by_name.at("SHEET.TVR").standing.Counts());
+  EXPECT_TRUE(by_name.at("RESULT.TVR").standing.sheet_genuine);
+  EXPECT_FALSE(by_name.at("RESULT.TVR").standing.replays);
+
+  const std::vector<torvo::OpponentTally> tally = torvo::TallyByOpponent(history.entries());
+  ASSERT_EQ(tally.size(), 1u);  // never the own party as an opponent
+  EXPECT_EQ(tally[0].opponent_party_name, "ライバル隊"_sj);
+  EXPECT_EQ(tally[0].matches, 2);
+  const int wins = (first.outcome.winner == 0) +
+                   (by_name.at("20240310-150508.TVR").summary.winner == 0);
+  EXPECT_EQ(tally[0].wins, wins);
+  EXPECT_EQ(tally[0].losses, 2 - wins);
+
+  // A record whose file changes is checked again; an unchanged one keeps its standing.
+  mine.Write("records/SHEET.TVR", first.record_bytes);
+  history.Refresh();
+  for (const torvo::RecordEntry& e : history.entries())
+    if (e.file_name == "SHEET.TVR") EXPECT_TRUE(e.standing.Counts());
+}
+
+TEST(RecordHistory, WarriorsNoRegistrationMakesAreNamed) {
+  TempFolder folder;
+  torvo_test::WriteParty(folder.dir(), "AAA.PFD", "つわもの"_sj,
+                         {{40, 30, 40, 30, 30, 30}, {40, 30, 40, 30, 30, 31}, {161, 9, 10, 10, 10, 0}});
+  const PlayedMatch m = PlayInFolder(folder, 3);
+  torvo::RecordHistory history(folder.dir());
+  history.Refresh();
+  ASSERT_EQ(history.entries().size(), 1u);
+  const torvo::RecordEntry& e = history.entries()[0];
+  EXPECT_TRUE(e.standing.own_irregular.empty());
+  ASSERT_EQ(e.standing.opponent_irregular.size(), 4u);  // the members after the third repeat it
+  EXPECT_EQ(e.standing.opponent_irregular[0].position, 1);
+  EXPECT_EQ(e.standing.opponent_irregular[0].what, torvo::Irregularity::kWrongTotal);
+  EXPECT_EQ(e.standing.opponent_irregular[1].what, torvo::Irregularity::kOutOfRange);
+  // Played as the rules say and counted, but never without the mark.
+  EXPECT_TRUE(e.standing.Counts());
+  const std::string line = torvo::IrregularLine(e.standing, e.summary);
+  EXPECT_EQ(line.substr(0, std::string("規定外の戦士がいます：つわものの次鋒 "_sj).size()),
+            "規定外の戦士がいます：つわものの次鋒 "_sj);
+  EXPECT_NE(line.find("（能力の合計が２００ではありません）、つわものの中堅 "_sj), std::string::npos);
+  EXPECT_NE(line.find("（能力が０～１６０の外です）"_sj), std::string::npos);
+  EXPECT_EQ(torvo::IrregularLine(torvo::RecordStanding{}, e.summary), "");
+}
+
+TEST(RecordHistory, AFolderOfDamagedRecordsSaysSo) {
+  TempFolder folder;
+  std::string bytes = PlayInFolder(folder, 2).record_bytes;
+  bytes[30] ^= 1;  // the header's checksum no longer matches
+  folder.Write("records/20240310-150502.TVR", bytes);
+  std::filesystem::create_directories(folder.path() / "records" / "received");
+  folder.Write("records/received/X.TVR", "TORVOREC");
+  torvo::RecordHistory history(folder.dir());
+  history.Refresh();
+  EXPECT_TRUE(history.entries().empty());
+  EXPECT_EQ(history.unreadable(),
+            (std::vector<std::string>{"20240310-150502.TVR", "received/X.TVR"}));
 }
 
 TEST(MatchRecord, TwoMatchesInOneSecondKeepTwoRecords) {

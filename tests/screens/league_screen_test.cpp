@@ -524,6 +524,20 @@ class LeagueScreenTest : public QObject {
     QVERIFY(league == nullptr);
     QCOMPARE(folder.Read("HILL.DAT"), hill_before);
 
+    // Opened with the game (or handed over by a second start), a party file is offered the hill
+    // as a dropped one is.
+    const QString opened = outside.filePath("Opened.pfd");
+    screen_test::WritePartyFileTo(opened, u"開いた団"_qs);
+    box.shown.clear();
+    box.answers = {false};
+    hub.ReceiveOpenedFiles({QFile::encodeName(opened).toStdString()});
+    QCOMPARE(box.shown.size(), size_t{2});
+    QCOMPARE(box.shown[0].text, u"ファイルを受け取りました\nOpened.pfd"_qs);
+    QCOMPARE(box.shown[1].text, u"受け取ったパーティでヒルに挑戦しますか？"_qs);
+    QVERIFY(league == nullptr);
+    QCOMPARE(folder.Read("HILL.DAT"), hill_before);
+    QVERIFY(QFile::remove(folder.path("Opened.pfd")));
+
     // A file that is not a party file asks nothing.
     QFile record(outside.filePath("NOTES.Q7S"));
     QVERIFY(record.open(QIODevice::WriteOnly));

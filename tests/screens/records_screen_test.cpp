@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <map>
 
 #include "arena/match_series.h"
+#include "app/hub_screen.h"
 #include "arena/opponent_list.h"
 #include "certificate/news_sheet.h"
 #include "files/party_file.h"
@@ -277,6 +280,8 @@ struct RecordsRoom {
 
 class RecordsScreenTest : public QObject {
   Q_OBJECT
+
+  screen_test::FixedClock clock_;
 
  private Q_SLOTS:
   void ListsNewestFirstWithFilterAndTally() {
@@ -620,6 +625,174 @@ class RecordsScreenTest : public QObject {
     QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　１戦")));
   }
 
+  // Another player's record made at the very second of an own one, so that both carry one name:
+  // every way a record comes in keeps both, asks nothing, and lists it apart, counted for nobody.
+  void ARecordUnderAnOwnRecordsNameKeepsBothThroughEveryWayIn() {
+    const PlannedMatch same_time{"DRAGON.PFD", kRecordsPlan[4].when};
+    RecordsRoom other(false);
+    const std::vector<PlayedMatch> theirs = PlayMatches(other.folder, {same_time});
+    const QString sent = other.folder.path(QStringLiteral("records/") +
+                                           QString::fromStdString(theirs[0].record_name));
+    const QByteArray their_bytes = other.folder.Read(
+        QStringLiteral("records/") + QString::fromStdString(theirs[0].record_name));
+
+    using WayIn = std::function<void(RecordsRoom&, TFormMain&)>;
+    const std::pair<const char*, WayIn> ways[] = {
+        {"dropped on the hub",
+         [&](RecordsRoom&, TFormMain& hub) { QVERIFY(screen_test::DropFiles(&hub, {sent})); }},
+        {"opened with the game, or handed over by a second start",
+         [&](RecordsRoom&, TFormMain& hub) {
+           hub.ReceiveOpenedFiles({QFile::encodeName(sent).toStdString()});
+         }},
+        {"記録を開く",
+         [&](RecordsRoom& room, TFormMain&) {
+           AnswerFileDialog(room.form->OpenDialog(), sent);
+           room.find<QPushButton>("Button_open")->click();
+         }},
+        {"torvo-cli receive",
+         [&](RecordsRoom& room, TFormMain&) {
+           QProcess cli;
+           cli.start(QStringLiteral(TORVO_CLI),
+                     {QStringLiteral("--dir"), room.folder.path(QString()),
+                      QStringLiteral("receive"), sent});
+           QVERIFY(cli.waitForFinished(20000));
+           QCOMPARE(cli.exitCode(), 0);
+         }},
+    };
+    for (const auto& [way, receive] : ways) {
+      RecordsRoom room;
+      const std::string own_name = room.played[4].record_name;
+      QCOMPARE(QString::fromStdString(own_name), QString::fromStdString(theirs[0].record_name));
+      const QByteArray own_bytes =
+          room.folder.Read(QStringLiteral("records/") + QString::fromStdString(own_name));
+      QVERIFY(own_bytes != their_bytes);
+      TFormMain hub(room.state, room.box, clock_);
+      hub.AttachScreens({});
+      room.form->show();
+      const QString tally = room.Text("Label_tally");
+      const QStringList opponents = room.Opponents();
+      receive(room, hub);
+      QCOMPARE(room.folder.Read(QStringLiteral("records/") + QString::fromStdString(own_name)),
+               own_bytes);
+      QCOMPARE(room.folder.Read(QStringLiteral("records/received/") +
+                                QString::fromStdString(own_name)),
+               their_bytes);
+      for (const screen_test::ShownBox& b : room.box.shown)
+        QVERIFY2(b.icon != torvo::BoxIcon::kQuestion, way);
+      // Listed apart at once (the list follows the folder), with both parties and the winner.
+      QTRY_COMPARE_WITH_TIMEOUT(room.received()->topLevelItemCount(), 1, 5000);
+      QCOMPARE(room.list()->topLevelItemCount(), 6);
+      const PlayedMatch& m = theirs[0];
+      const QString winner = m.winner == 0 ? QStringLiteral(u"わが団") : m.opponent;
+      const QString loser = m.winner == 0 ? m.opponent : QStringLiteral(u"わが団");
+      QTreeWidgetItem* row = room.received()->topLevelItem(0);
+      QCOMPARE(row->text(0), RecordsTestWhen(same_time.when));
+      QCOMPARE(row->text(1), winner);
+      QCOMPARE(row->text(2), loser);
+      QCOMPARE(row->text(3), QString::number(m.bouts));
+      QCOMPARE(row->text(4), QString());  // sound, and no mark
+      QCOMPARE(room.Text("Label_tally"), tally);
+      QCOMPARE(room.Opponents(), opponents);
+      QCOMPARE(room.find<QTabWidget>("Tab_lists")->tabText(1),
+               QStringLiteral(u"受け取った記録（１）"));
+    }
+  }
+
+  // The same match received twice is kept once and said so; the own one sent back is not kept
+  // again either.
+  void TheSameMatchReceivedTwiceIsKeptOnce() {
+    RecordsRoom other(false);
+    const std::vector<PlayedMatch> theirs =
+        PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
+    const QString sent = other.folder.path(QStringLiteral("records/") +
+                                           QString::fromStdString(theirs[0].record_name));
+    RecordsRoom room;
+    TFormMain hub(room.state, room.box, clock_);
+    hub.AttachScreens({});
+    QVERIFY(screen_test::DropFiles(&hub, {sent}));
+    const std::map<QString, QByteArray> once = FolderFiles(room.folder);
+    room.box.shown.clear();
+    const QString own = room.folder.path(QStringLiteral("records/") +
+                                         QString::fromStdString(room.played[0].record_name));
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::copy(own, elsewhere.filePath("back.tvr")));
+    QVERIFY(screen_test::DropFiles(&hub, {sent, elsewhere.filePath("back.tvr")}));
+    QVERIFY(FolderFiles(room.folder) == once);
+    QCOMPARE(room.box.shown.size(), std::size_t{1});
+    QCOMPARE(room.box.shown[0].text,
+             QStringLiteral(u"同じ試合の記録はもうあるので、受け取りませんでした\n") +
+                 QFileInfo(sent).fileName() + QStringLiteral("\nback.tvr"));
+    room.form->show();
+    QCOMPARE(room.received()->topLevelItemCount(), 1);
+    QCOMPARE(room.list()->topLevelItemCount(), 6);
+  }
+
+  // Records that arrive while the screen is open show at once, even in a folder that had no
+  // records/ when the screen was made; the chosen record stays chosen.
+  void RecordsArrivingWhileTheScreenIsOpenShowAtOnce() {
+    RecordsRoom room(false);
+    QVERIFY(!QFileInfo::exists(room.folder.path("records")));
+    room.form->show();
+    QCOMPARE(room.list()->topLevelItemCount(), 0);
+    const std::vector<PlayedMatch> first =
+        PlayMatches(room.folder, {{"RIVAL.PFD", {2026, 12, 1, 2, 10, 0, 0}}});
+    QTRY_COMPARE_WITH_TIMEOUT(room.list()->topLevelItemCount(), 1, 5000);
+    room.Choose(RecordsTestWhen(first[0].when));
+    PlayMatches(room.folder, {{"DRAGON.PFD", {2026, 12, 2, 3, 10, 0, 0}}});
+    QTRY_COMPARE_WITH_TIMEOUT(room.list()->topLevelItemCount(), 2, 5000);
+    QCOMPARE(room.CurrentWhen(), RecordsTestWhen(first[0].when));
+    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　２戦")));
+
+    RecordsRoom other(false);
+    const std::vector<PlayedMatch> theirs =
+        PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
+    const QByteArray bytes = other.folder.Read(QStringLiteral("records/") +
+                                               QString::fromStdString(theirs[0].record_name));
+    QCOMPARE(torvo::ReceiveRecord(room.folder.dir(), bytes.toStdString()).result,
+             torvo::RecordReceipt::kKept);
+    QTRY_COMPARE_WITH_TIMEOUT(room.received()->topLevelItemCount(), 1, 5000);
+    QCOMPARE(room.find<QTabWidget>("Tab_lists")->currentIndex(), 0);
+    QCOMPARE(room.CurrentWhen(), RecordsTestWhen(first[0].when));
+  }
+
+  // A record whose sheet or replay fails is marked and not counted; a party no registration
+  // could make is marked and named, and still counted.
+  void RecordsThatFailOrHoldIrregularWarriorsAreMarked() {
+    RecordsRoom room;
+    const torvo::MatchRecord base = room.ReadRecord(room.played[0].record_name);
+    torvo::MatchRecord other_result = base;
+    other_result.summary.hp_total += 1;
+    room.Keep("RESULT.TVR", torvo::EncodeRecord(other_result));
+    // A sender's own warrior at 161 and 39: played as it stands.
+    torvo::MatchRecord odd = base;
+    odd.own[0].ability[0] = 161;
+    odd.own[0].ability[1] = 0;
+    odd.own[0].ability.class_code = torvo::ClassCodeOf(odd.own[0].ability);
+    room.Keep("ODD.TVR", torvo::EncodeRecord(odd));
+    room.form->show();
+    QCOMPARE(room.list()->topLevelItemCount(), 8);
+    QVERIFY(room.Text("Label_tally").startsWith(QStringLiteral(u"全体　６戦")));
+    const auto mark_of = [&](const std::string& file) {
+      for (int r = 0; r < room.list()->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = room.list()->topLevelItem(r);
+        if (room.form->entries().at(item->data(0, Qt::UserRole).toULongLong()).file_name == file)
+          return item->text(5) + "|" + item->toolTip(0);
+      }
+      return QStringLiteral("no row");
+    };
+    QCOMPARE(mark_of("RESULT.TVR"),
+             QStringLiteral(u"×|再生しても記録の試合になりません\nこの記録は勝敗に数えません"));
+    QCOMPARE(mark_of(room.played[0].record_name), QStringLiteral("|"));
+    const QString odd_mark = mark_of("ODD.TVR");
+    // Its replay draws other numbers, so it is also not the match its sheet names.
+    QVERIFY2(odd_mark.startsWith(QStringLiteral(u"×規定外|")), qPrintable(odd_mark));
+    QVERIFY2(odd_mark.contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")),
+             qPrintable(odd_mark));
+    QVERIFY2(odd_mark.contains(QStringLiteral(u"（能力が０～１６０の外です）")), qPrintable(odd_mark));
+    room.ChooseFile("ODD.TVR");
+    QVERIFY(room.Text("Label_replay").contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")));
+  }
+
   void HubOpensTheHistoryFromTheBattleMenu() {
     GameFolder folder;
     PrepareRecordsFolder(folder);
@@ -695,6 +868,19 @@ class RecordsScreenTest : public QObject {
     room.form->show();
     room.ChooseFile("EDITED.TVR");
     QVERIFY(screen_test::SavePicture(room.form.get(), "records_edited"));
+    // A record received from another player, on its own page.
+    RecordsRoom other(false);
+    const std::vector<PlayedMatch> theirs =
+        PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
+    torvo::ReceiveRecord(room.folder.dir(),
+                         other.folder
+                             .Read(QStringLiteral("records/") +
+                                   QString::fromStdString(theirs[0].record_name))
+                             .toStdString());
+    room.form->hide();
+    room.form->show();
+    room.ChooseFile("received/20250505-050505.TVR");
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records_received"));
   }
 };
 
