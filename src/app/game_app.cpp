@@ -53,6 +53,9 @@ HelpPage HelpPageFor(const torvo::GameState& state, const QWidget* window) {
   };
   const torvo::GameFolders folders = torvo::FoldersOf(state);
   const QLatin1String name(window->metaObject()->className());
+  // The arena's replay view is the records screen's: its page tells of its own controls.
+  if (const auto* arena = qobject_cast<const TFormFigt*>(window); arena && arena->replay_view())
+    return {torvo::ShippedFilePath(folders, "help/screens.html"), QStringLiteral("replay")};
   for (const Entry& e : kEntries)
     if (name == QLatin1String(e.screen))
       return {torvo::ShippedFilePath(folders, e.page), QString::fromLatin1(e.anchor)};

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QThread>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -829,7 +830,7 @@ class RecordsScreenTest : public QObject {
     list->setCurrentItem(list->topLevelItem(0));
     QPushButton* replay = game->records->findChild<QPushButton*>("Button_replay");
     QVERIFY(replay->isEnabled());
-    QString caption, first_line;
+    QString caption, first_line, help_shown;
     screen_test::WhenReady(
         [] {
           QWidget* modal = QApplication::activeModalWidget();
@@ -842,11 +843,19 @@ class RecordsScreenTest : public QObject {
           auto* jump = view->findChild<QComboBox*>("ComboBox_jump");
           Q_EMIT jump->activated(jump->count() - 1);  // the last bout, the rest without waits
           first_line = view->findChild<QPlainTextEdit*>("Memo1")->toPlainText().section('\n', 0, 0);
+          // F1 opens the help on the replay's own controls.
+          QTest::keyClick(view, Qt::Key_F1);
+          if (auto* help = view->findChild<QDialog*>("HelpBrowser")) {
+            const QUrl url = help->findChild<QTextBrowser*>("HelpText")->source();
+            help_shown = url.fileName() + "#" + url.fragment();
+            help->close();
+          }
           view->close();
         });
     replay->click();
     QCOMPARE(caption, QStringLiteral(u"対戦の再生"));
     QCOMPARE(first_line, QStringLiteral(u"《Ｔｏｒｖｏ！》　本戦試合開始です"));
+    QCOMPARE(help_shown, QStringLiteral("screens.html#replay"));
   }
 
   void Picture() {
