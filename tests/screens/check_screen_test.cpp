@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
 
 #include "app/game_app.h"
@@ -203,6 +206,16 @@ class CheckScreenTest : public QObject {
         QVERIFY2(CountHue(cause->grab().toImage(), row.verdict == kGenuine) > 20, row.file);
       if (QLatin1String(row.file) == QLatin1String("ISO.TXT"))
         QVERIFY(screen_test::SavePicture(chk.form.get(), "check_iso2022jp"));
+      // The terminal says the same of the same file.
+      QProcess cli;
+      cli.start(QStringLiteral(TORVO_CLI), {QStringLiteral("--dir"), chk.folder.path(QString()),
+                                            QStringLiteral("check"), QStringLiteral("--json"),
+                                            QString::fromLatin1(row.file)});
+      QVERIFY(cli.waitForFinished(20000));
+      const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+      QCOMPARE(said.value("verdict").toString(), row.verdict);
+      QCOMPARE(said.value("reason").toString(), row.cause);
+      QCOMPARE(cli.exitCode(), row.verdict == kGenuine ? 0 : 1);
     }
     chk.form->hide();
     chk.form->show();

@@ -16,6 +16,9 @@
 #include <QThread>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -792,6 +795,33 @@ class RecordsScreenTest : public QObject {
     QVERIFY2(odd_mark.contains(QStringLiteral(u"（能力が０～１６０の外です）")), qPrintable(odd_mark));
     room.ChooseFile("ODD.TVR");
     QVERIFY(room.Text("Label_replay").contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")));
+
+    // The terminal counts and marks the same records alike.
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI),
+              {QStringLiteral("--dir"), room.folder.path(QString()), QStringLiteral("records"),
+               QStringLiteral("--json")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    int matches = 0, wins = 0, losses = 0;
+    for (const QJsonValue t : said.value("opponents").toArray()) {
+      matches += t["matches"].toInt();
+      wins += t["wins"].toInt();
+      losses += t["losses"].toInt();
+    }
+    QCOMPARE(room.Text("Label_tally"), QStringLiteral(u"全体　") + RecordsTestWide(matches) +
+                                           QStringLiteral(u"戦") + RecordsTestWide(wins) +
+                                           QStringLiteral(u"勝") + RecordsTestWide(losses) +
+                                           QStringLiteral(u"敗"));
+    QStringList screen_marks, terminal_marks;
+    for (int r = 0; r < room.list()->topLevelItemCount(); ++r)
+      screen_marks << room.list()->topLevelItem(r)->text(5);
+    for (const QJsonValue e : said.value("records").toArray())
+      terminal_marks << QString(e["counted"].toBool() ? QString() : QStringLiteral(u"×")) +
+                            (e["irregular"].toArray().isEmpty() ? QString()
+                                                                : QStringLiteral(u"規定外"));
+    QCOMPARE(terminal_marks, screen_marks);
   }
 
   void HubOpensTheHistoryFromTheBattleMenu() {
