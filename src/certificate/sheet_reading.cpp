@@ -83,9 +83,10 @@ std::optional<std::string> Iso2022JpToSjis(std::string_view s) {
       continue;
     }
     if (set == Set::kAscii || c < 0x21 || c == 0x7F) {
-      // Control bytes (line ends among them) belong to the ASCII set; an encoder switches back
-      // before a line end.
-      if (set != Set::kAscii && (c == '\r' || c == '\n')) return std::nullopt;
+      // Control bytes (line ends among them) are no part of a two-byte code, so they mean what
+      // they mean in ASCII whatever the set: an encoder switches back before a line end, but a
+      // line end a saver added after the last line comes while JIS X 0208 is still chosen.
+      if (c < 0x21 && set != Set::kAscii) set = Set::kAscii;
       out += static_cast<char>(c);
       ++i;
       continue;
@@ -150,6 +151,20 @@ std::string RestoredLineEnds(std::string_view bytes, std::vector<SheetChange>& u
     return out;
   }
   return text;
+}
+
+// The length of one line end (CR LF, LF or CR) after a certificate line that ends the bytes, or 0.
+std::size_t FinalLineEnd(std::string_view bytes) {
+  std::size_t end = 0;
+  if (bytes.ends_with("\r\n"))
+    end = 2;
+  else if (bytes.ends_with('\n') || bytes.ends_with('\r'))
+    end = 1;
+  if (end == 0) return 0;
+  const std::string_view body = bytes.substr(0, bytes.size() - end);
+  const std::size_t last = body.find_last_of("\r\n");
+  const std::string_view line = last == std::string_view::npos ? body : body.substr(last + 1);
+  return IsCertificateStart(line) && line.size() == kCertificateLineBytes ? end : 0;
 }
 
 // The text ending with the 32 bytes of its first certificate line; nullopt when that line is
@@ -228,17 +243,12 @@ SheetReading ReadSheet(GameRandom& random, std::string_view bytes) {
     decoded = std::move(*converted);
   }
 
+  // One line end after the certificate line is what a saver adds to a text that lacks one; it
+  // is taken off before the line ends are looked at, so that it is no evidence of their form.
+  const std::size_t added = FinalLineEnd(decoded);
+  decoded.resize(decoded.size() - added);
   std::string text = RestoredLineEnds(decoded, reading.undone);
-  // One line end after the certificate line is what a client adds to a text that lacks one.
-  if (!text.empty() && text.back() == '\n') {
-    const std::size_t last = text.find_last_of('\n', text.size() - 2);
-    const std::string_view line =
-        std::string_view(text).substr(last == std::string::npos ? 0 : last + 1);
-    if (IsCertificateStart(line) && line.size() == kCertificateLineBytes + 1) {
-      text.pop_back();
-      reading.undone.push_back(SheetChange::kFinalLineEnd);
-    }
-  }
+  if (added > 0) reading.undone.push_back(SheetChange::kFinalLineEnd);
 
   reading.genuine = CheckCertificateText(random, text);
   if (!reading.genuine) {

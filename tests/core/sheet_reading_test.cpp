@@ -90,6 +90,16 @@ TEST(SheetReading, UndoesWhatRealMailDidAndNothingElse) {
        [] { return MailFile("iso2022jp-lf.munpack.TXT"); }, true,
        {SheetChange::kIso2022Jp, SheetChange::kLfLineEnds}, {},
        "メールで変えられた所（文字コード ISO-2022-JP、改行 LF）を元に戻すと正式認定書です"},
+      // ripmime adds a line end after mutt's last line, whose text ends in JIS X 0208 without
+      // the escape back to ASCII; and after a sheet that kept its CR LF, a bare LF.
+      {"mutt with Japanese settings, saved by ripmime",
+       [] { return MailFile("iso2022jp-lf.munpack.TXT") + "\n"; }, true,
+       {SheetChange::kIso2022Jp, SheetChange::kLfLineEnds, SheetChange::kFinalLineEnd}, {},
+       "メールで変えられた所（文字コード ISO-2022-JP、改行 LF、最後に足された改行）を元に戻すと"
+       "正式認定書です"},
+      {"CR LF kept, a bare LF added", [&] { return sheet + "\n"; }, true,
+       {SheetChange::kFinalLineEnd}, {},
+       "メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です"},
       // The same changes made here, alone and together.
       {"LF", [&] { return Lf(sheet); }, true, {SheetChange::kLfLineEnds}, {}, lf_undone},
       {"some line ends LF", [&] { return Replaced(sheet, "）\r\n"_sj, "）\n"_sj); }, true,
