@@ -86,11 +86,11 @@ OUTCOMES = {
 }
 KNOWN_FAULT = "refused: line end added in JIS X 0208"
 
-# The fresh match through each client, each delivery and each saver.
+# The fresh match through each client, each delivery and each saver. ripmime adds one LF after
+# the last line and keeps the rest; the reading names that line end among LF line ends too,
+# where the sheet's own CR LF stayed.
 MAILED = {
     ("mutt", "sent", "munpack"): "as sealed",
-    # ripmime adds one LF after the last line; the sheet's own CR LF stay. The reading names
-    # that line end among LF line ends too.
     ("mutt", "sent", "ripmime"): "lf, final line end",
     ("mutt", "delivered", "munpack"): "lf",
     ("mutt", "delivered", "ripmime"): "lf, final line end",
@@ -102,7 +102,8 @@ MAILED = {
     ("neomutt", "sent", "ripmime"): "lf, final line end",
     ("neomutt", "delivered", "munpack"): "lf",
     ("neomutt", "delivered", "ripmime"): "lf, final line end",
-    # Quoted-printable keeps the CR (=0D); munpack writes a text part with LF line ends.
+    # Quoted-printable keeps the CR (=0D) whatever the delivery; munpack writes a decoded text
+    # part with LF line ends.
     ("s-nail cp932", "sent", "munpack"): "lf",
     ("s-nail cp932", "sent", "ripmime"): "lf, final line end",
     ("s-nail cp932", "delivered", "munpack"): "lf",
