@@ -26,6 +26,8 @@ PACKAGES=(
   xdg-utils libglib2.0-bin shared-mime-info lintian
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
+  # real mail clients that send a sheet and a record, and real savers (tests/mail/)
+  mutt neomutt s-nail mpack ripmime
   # character conversion (CP932) lives in glibc's gconv modules
   libc6
   # the checksums of match records
