@@ -204,13 +204,18 @@ class GameInstanceTest : public QObject {
         game->hub->ReceiveOpenedFiles({second.toStdString()});
         second_in_folder_during = QFile::exists(folder.path("Second.PFD"));
       }
-      box->accept();
+      // Each received party is offered the hill: no.
+      if (QAbstractButton* no = box->button(QMessageBox::No))
+        no->click();
+      else
+        box->accept();
     });
     answer.start(20);
     game->hub->ReceiveOpenedFiles({first.toStdString()});
     QVERIFY(!second_in_folder_during);
-    QCOMPARE(boxes, (QStringList{u"ファイルを受け取りました\nFirst.PFD"_qs,
-                                 u"ファイルを受け取りました\nSecond.PFD"_qs}));
+    const QString hill = u"受け取ったパーティでヒルに挑戦しますか？"_qs;
+    QCOMPARE(boxes, (QStringList{u"ファイルを受け取りました\nFirst.PFD"_qs, hill,
+                                 u"ファイルを受け取りました\nSecond.PFD"_qs, hill}));
     QVERIFY(QFile::exists(folder.path("Second.PFD")));
   }
 };
