@@ -73,41 +73,47 @@ OUTCOMES = {
         "メールで変えられた所（文字コード ISO-2022-JP、改行 LF）を元に戻すと正式認定書です",
         "メールで変えられた所（文字コード ISO-2022-JP、改行 LF）を元に戻しても、"
         "本文か認定番号が書き換えられています"),
+    "final line end": undone_then(
+        ("final-line-end",),
+        "メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です",
+        "メールで変えられた所（最後に足された改行）を元に戻しても、本文か認定番号が書き換えられています"),
     # mutt's ISO-2022-JP ends in JIS X 0208 (no ESC ( B after the last character, as the sheet
-    # has no final line end) and ripmime adds a line end there. The sheet without that line end
-    # is what munpack saves, and reads genuine; the reading refuses a line end in JIS X 0208
-    # before it takes the final line end off. A fault of the reading, kept visible here: when it
-    # is mended this row fails, and takes the outcome "iso-2022-jp, final line end".
-    "refused: line end added in JIS X 0208": (
-        Reading(False, ("iso-2022-jp",), ("undecodable",),
-                "文字コードが ISO-2022-JP に変えられていて、元に戻せません"),
-        Reading(False, ("iso-2022-jp",), ("undecodable",),
-                "文字コードが ISO-2022-JP に変えられていて、元に戻せません")),
+    # has no final line end), and ripmime adds its line end there.
+    "iso-2022-jp, final line end": undone_then(
+        ("iso-2022-jp", "final-line-end"),
+        "メールで変えられた所（文字コード ISO-2022-JP、最後に足された改行）を元に戻すと正式認定書です",
+        "メールで変えられた所（文字コード ISO-2022-JP、最後に足された改行）を元に戻しても、"
+        "本文か認定番号が書き換えられています"),
+    "iso-2022-jp, lf, final line end": undone_then(
+        ("iso-2022-jp", "lf", "final-line-end"),
+        "メールで変えられた所（文字コード ISO-2022-JP、改行 LF、最後に足された改行）を元に戻すと"
+        "正式認定書です",
+        "メールで変えられた所（文字コード ISO-2022-JP、改行 LF、最後に足された改行）を元に戻しても、"
+        "本文か認定番号が書き換えられています"),
 }
-KNOWN_FAULT = "refused: line end added in JIS X 0208"
+
 
 # The fresh match through each client, each delivery and each saver. ripmime adds one LF after
-# the last line and keeps the rest; the reading names that line end among LF line ends too,
-# where the sheet's own CR LF stayed.
+# the last line and keeps the rest.
 MAILED = {
     ("mutt", "sent", "munpack"): "as sealed",
-    ("mutt", "sent", "ripmime"): "lf, final line end",
+    ("mutt", "sent", "ripmime"): "final line end",
     ("mutt", "delivered", "munpack"): "lf",
     ("mutt", "delivered", "ripmime"): "lf, final line end",
     ("mutt-ja", "sent", "munpack"): "iso-2022-jp",
-    ("mutt-ja", "sent", "ripmime"): KNOWN_FAULT,
+    ("mutt-ja", "sent", "ripmime"): "iso-2022-jp, final line end",
     ("mutt-ja", "delivered", "munpack"): "iso-2022-jp, lf",
-    ("mutt-ja", "delivered", "ripmime"): KNOWN_FAULT,
+    ("mutt-ja", "delivered", "ripmime"): "iso-2022-jp, lf, final line end",
     ("neomutt", "sent", "munpack"): "as sealed",
-    ("neomutt", "sent", "ripmime"): "lf, final line end",
+    ("neomutt", "sent", "ripmime"): "final line end",
     ("neomutt", "delivered", "munpack"): "lf",
     ("neomutt", "delivered", "ripmime"): "lf, final line end",
     # Quoted-printable keeps the CR (=0D) whatever the delivery; munpack writes a decoded text
     # part with LF line ends.
     ("s-nail cp932", "sent", "munpack"): "lf",
-    ("s-nail cp932", "sent", "ripmime"): "lf, final line end",
+    ("s-nail cp932", "sent", "ripmime"): "final line end",
     ("s-nail cp932", "delivered", "munpack"): "lf",
-    ("s-nail cp932", "delivered", "ripmime"): "lf, final line end",
+    ("s-nail cp932", "delivered", "ripmime"): "final line end",
     # s-nail told to send what it cannot convert as application/octet-stream (the way round
     # its refusal that its manual gives), and mpack: base64, the bytes as sealed.
     ("s-nail force-sendout", "sent", "munpack"): "as sealed",
@@ -126,9 +132,9 @@ FIXTURES = {
     ("mutt-default.mbox", "mutt", "ripmime"): ("lf, final line end",
                                                "lf-newline-added.ripmime.TXT"),
     ("mutt-ja.mbox", "mutt-ja", "munpack"): ("iso-2022-jp, lf", "iso2022jp-lf.munpack.TXT"),
-    ("mutt-ja.mbox", "mutt-ja", "ripmime"): (KNOWN_FAULT, None),
+    ("mutt-ja.mbox", "mutt-ja", "ripmime"): ("iso-2022-jp, lf, final line end", None),
     ("snail-cp932.mbox", "s-nail cp932", "munpack"): ("lf", None),
-    ("snail-cp932.mbox", "s-nail cp932", "ripmime"): ("lf, final line end", None),
+    ("snail-cp932.mbox", "s-nail cp932", "ripmime"): ("final line end", None),
     ("mpack.mbox", "mpack", "munpack"): ("as sealed", None),
     ("mpack.mbox", "mpack", "ripmime"): ("as sealed", None),
 }
@@ -317,16 +323,14 @@ class Test:
         if not self.expect(sheet is not None, f"{label}: no sheet was saved"):
             return
         reading = self.game.check(sheet)
-        known_fault = expected in OUTCOMES[KNOWN_FAULT]
         verdict = "genuine" if reading.genuine else f"refused {list(reading.faults)}"
-        note = "   <- wrongly: this is munpack's sheet and one LF" if known_fault else ""
-        print(f"  {label:<46} {verdict}: {reading.reason or '(nothing to undo)'}{note}")
+        print(f"  {label:<46} {verdict}: {reading.reason or '(nothing to undo)'}")
         self.expect(reading == expected, f"{label}: expected {expected}")
-        if known_fault:
-            # The fault is the reading's: ripmime's file is munpack's of the same mail, which
-            # reads as it should, and one LF.
-            self.expect(munpack_sheet is not None and
-                        sheet.read_bytes() == munpack_sheet.read_bytes() + b"\n",
+        if label.endswith("ripmime") and "final-line-end" in expected.undone and munpack_sheet:
+            # ripmime's file is munpack's of the same mail (CR LF aside: munpack writes a decoded
+            # quoted-printable part with LF) and one LF.
+            self.expect(sheet.read_bytes().replace(b"\r\n", b"\n") ==
+                        munpack_sheet.read_bytes().replace(b"\r\n", b"\n") + b"\n",
                         f"{label}: not munpack's sheet of the same mail and one LF")
         if record is None:
             return
