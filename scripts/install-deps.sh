@@ -22,7 +22,8 @@ PACKAGES=(
   qt6-translations-l10n
   # validators of the installed launcher and AppStream metadata (tests/install/)
   desktop-file-utils appstream
-  # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian
+  # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;
+  # xdg-email for sending by mail (a screen test runs the real one)
   xdg-utils libglib2.0-bin shared-mime-info lintian
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev

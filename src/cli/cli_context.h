@@ -96,6 +96,13 @@ void AddOddsCommands(CLI::App& app, CliContext& ctx);
 void AddRecordCommands(CLI::App& app, CliContext& ctx);
 void AddLeagueCommands(CLI::App& app, CliContext& ctx);
 void AddReceiveCommands(CLI::App& app, CliContext& ctx);
+void AddMailCommands(CLI::App& app, CliContext& ctx);
+
+// The file a RECORD argument names (record_commands.cpp): a name inside the records folder
+// ("20261216-153005.TVR", "received/…") is that record when one is there; a bare name not found
+// there is looked for among the received records, then in the game folder. Anything else is a
+// path.
+std::string RecordPath(const CliContext& ctx, const std::string& arg);
 
 // The roster file's line-up against a listed party file of the game folder, loaded as the arena
 // loads it (match_commands.cpp); a CliError when the file is not listed.

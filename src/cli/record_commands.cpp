@@ -24,9 +24,8 @@ std::string DateText(const torvo::CalendarTime& t) {
   return b;
 }
 
-// A name inside the records folder ("20261216-153005.TVR", "received/…") is that record when one
-// is there; a bare name not found there is looked for among the received records, then in the
-// game folder. Anything else is a path.
+}  // namespace
+
 std::string RecordPath(const CliContext& ctx, const std::string& arg) {
   const std::string folder = torvo::RecordsFolder(ctx.FolderWithSlash());
   std::error_code ec;
@@ -39,6 +38,8 @@ std::string RecordPath(const CliContext& ctx, const std::string& arg) {
   }
   return ctx.ResolveFile(arg);
 }
+
+namespace {
 
 torvo::MatchRecord LoadRecord(const CliContext& ctx, const std::string& arg) {
   const torvo::DecodedRecord decoded = torvo::ReadRecordFile(RecordPath(ctx, arg));

@@ -6,7 +6,9 @@
 
 #include "files/party_file_standing.h"
 #include "party/party_chart.h"
+#include "party/party_mail.h"
 #include "registry/registration.h"
+#include "ui/mail_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
 #include "ui_party_screen.h"
@@ -58,6 +60,8 @@ TFormParty::TFormParty(torvo::GameState& state, torvo::Box& box, QWidget* parent
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormParty::BitBtn1Click);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormParty::BitBtn2Click);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, &TFormParty::BitBtn3Click);
+  mail_ = new MailSender(box_, QString::fromStdString(state_.program_dir), this);
+  connect(ui_->Button_mail, &QPushButton::clicked, this, &TFormParty::Button_mailClick);
 
   Load();
 }
@@ -171,3 +175,11 @@ void TFormParty::BitBtn1Click() {
 void TFormParty::BitBtn2Click() { Load(); }
 
 void TFormParty::BitBtn3Click() { close(); }
+
+void TFormParty::Button_mailClick() {
+  const torvo::Mailing mailing = torvo::PreparePartyMail(state_);
+  if (mailing.mail)
+    mail_->Send(*mailing.mail);
+  else
+    box_.Show(mailing.refusal, torvo::kMailCaption, torvo::BoxIcon::kInformation);
+}

@@ -9,6 +9,7 @@
 #include "state/box.h"
 #include "state/game_state.h"
 
+class MailSender;
 class QLineEdit;
 namespace Ui {
 class TFormParty;
@@ -30,6 +31,8 @@ class TFormParty : public QDialog {
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn3Click();
+  // Sends the party file by mail with the player's own mail program.
+  void Button_mailClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -48,4 +51,5 @@ class TFormParty : public QDialog {
   torvo::Box& box_;
   torvo::PartyDraft draft_;
   QImage chart_;
+  MailSender* mail_ = nullptr;
 };

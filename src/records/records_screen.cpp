@@ -16,8 +16,10 @@
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
 #include "files/whole_write.h"
+#include "records/record_mail.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 #include "ui_records_screen.h"
 
@@ -110,6 +112,8 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
   connect(ui_->Button_export, &QPushButton::clicked, this, &TFormRecords::Button_exportClick);
   connect(ui_->Button_open, &QPushButton::clicked, this, &TFormRecords::Button_openClick);
   connect(ui_->Button_close, &QPushButton::clicked, this, &TFormRecords::Button_closeClick);
+  mail_ = new MailSender(box_, QString::fromStdString(state.program_dir), this);
+  connect(ui_->Button_mail, &QPushButton::clicked, this, &TFormRecords::Button_mailClick);
 
   const QString records =
       QFile::decodeName(QByteArray::fromStdString(torvo::RecordsFolder(state.program_dir)));
@@ -285,6 +289,7 @@ void TFormRecords::ShowChosen() {
   if (has_sheet) chosen_check_ = torvo::VerifySheet(chosen_->sheet, *chosen_);
   ui_->Button_replay->setEnabled(chosen_.has_value() && bool(replay_));
   ui_->Button_export->setEnabled(has_sheet);
+  ui_->Button_mail->setEnabled(has_sheet);
   ui_->Memo_sheet->setPlainText(has_sheet ? FromSjis(chosen_check_->reading.text) : QString());
   ui_->Memo_sheet->setExtraSelections({});
   ShowReplay(QString(), nullptr);
@@ -401,6 +406,18 @@ void TFormRecords::Button_openClick() {
   // The record is shown whatever the filter was.
   ui_->ComboBox_opponent->setCurrentIndex(0);
   Refresh(name);
+}
+
+void TFormRecords::Button_mailClick() {
+  if (!chosen_ || !chosen_check_) return;
+  // The sheet as the game writes one, as the export writes it.
+  const torvo::Mailing mailing = torvo::PrepareRecordMail(
+      state_.program_dir, torvo::RecordsFolder(state_.program_dir) + ChosenFileName(),
+      chosen_->summary, chosen_check_->reading.sheet);
+  if (mailing.mail)
+    mail_->Send(*mailing.mail);
+  else
+    box_.Show(mailing.refusal, torvo::kMailCaption, torvo::BoxIcon::kStop);
 }
 
 void TFormRecords::Button_closeClick() { accept(); }

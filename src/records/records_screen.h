@@ -22,6 +22,7 @@ namespace Ui {
 class TFormRecords;
 }
 class FolderWatch;
+class MailSender;
 class QFileDialog;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -52,6 +53,8 @@ class TFormRecords : public QDialog {
   void Button_replayClick();
   void Button_exportClick();
   void Button_openClick();
+  // Sends the chosen record and its sheet by mail with the player's own mail program.
+  void Button_mailClick();
   void Button_closeClick();
   // Records came into the folders, left them or changed there.
   void RecordFilesChanged();
@@ -87,4 +90,5 @@ class TFormRecords : public QDialog {
   QFileDialog* open_dialog_ = nullptr;
   FolderWatch* own_watch_ = nullptr;
   FolderWatch* received_watch_ = nullptr;
+  MailSender* mail_ = nullptr;
 };

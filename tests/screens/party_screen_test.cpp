@@ -3,24 +3,36 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/game_app.h"
 #include "attachment/attachment.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "party/party_chart.h"
+#include "party/party_mail.h"
 #include "screens/screen_test_support.h"
+#include "ui/mail_qt.h"
+#include "ui/qt_box.h"
 #include "ui/text_qt.h"
 
+using screen_test::FakeMailProgram;
 using screen_test::GameFolder;
+using screen_test::OpenedUrls;
 using screen_test::RecordingBox;
 
 namespace {
@@ -93,6 +105,34 @@ class PartyScreenTest : public QObject {
     form_ = std::make_unique<TFormParty>(*state_, *box_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  // What the mail program is handed for the party's texts and files.
+  QStringList PartyMailArguments(const char* container) {
+    const torvo::MailText text =
+        torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", container);
+    QStringList arguments{"--utf8",
+                          "--subject",
+                          FromSjis(text.subject),
+                          "--body",
+                          FromSjis(text.body),
+                          "--attach",
+                          folder_->path("TEAM.PFD")};
+    if (*container) arguments << "--attach" << folder_->path(container);
+    return arguments;
+  }
+  // Presses "メールで送る" and waits until the mail program has answered: whether it took the
+  // mail, or nothing when no answer came.
+  std::optional<bool> SendByMail() {
+    QSignalSpy done(form_->findChild<MailSender*>(), &MailSender::Finished);
+    Click("Button_mail");
+    if (!QTest::qWaitFor([&] { return done.count() > 0; }, 20000)) return std::nullopt;
+    return done.count() == 1 && done[0][0].toBool();
+  }
+  void Attach() {
+    folder_->Write("NOTE.TXT", "memo");
+    RecordingBox quiet;
+    QCOMPARE(torvo::CreateAttachment(*state_, quiet, "NOTE.TXT", 1), 0);
   }
 
  private Q_SLOTS:
@@ -348,6 +388,139 @@ class PartyScreenTest : public QObject {
 
     QVERIFY(screen_test::SavePicture(form_.get(), "party"));
     QVERIFY(screen_test::SavePicture(image, "party_chart"));
+  }
+
+  void MailHandsThePartyFileAndItsContainerToTheMailProgram() {
+    FakeMailProgram fake(0);
+    OpenedUrls opened;
+    QCOMPARE(Button("Button_mail")->text(), QStringLiteral(u"メールで送る"));
+    // Not decided yet: there is no party file to send, and the player hears where it comes from.
+    QSignalSpy done(form_->findChild<MailSender*>(), &MailSender::Finished);
+    Click("Button_mail");
+    QCOMPARE(Messages(), QStringList{FromSjis(torvo::PreparePartyMail(*state_).refusal)});
+    QCOMPARE(box_->shown[0].caption, QStringLiteral(u"メールで送る"));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(fake.Arguments(), QStringList());
+
+    Click("BitBtn1");  // 決定 writes TEAM.PFD
+    box_->shown.clear();
+    QVERIFY(SendByMail() == true);
+    QCOMPARE(fake.Arguments(), PartyMailArguments(""));
+    Attach();
+    QVERIFY(SendByMail() == true);
+    QCOMPARE(fake.Arguments(), PartyMailArguments("TEAM.Q7S"));
+    // The mail program took it: nothing to tell, no folder opened.
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(opened.urls, QList<QUrl>());
+  }
+
+  void WithoutAMailProgramTheGameFolderOpensInstead() {
+    Click("BitBtn1");
+    Attach();
+    box_->shown.clear();
+    const QString folder = QString::fromStdString(folder_->dir());
+    const QString message =
+        QStringLiteral(
+            u"メールソフトが応答しませんでした\n代わりにゲームフォルダを開きます\n"
+            u"次のファイルをメールに添付して送ってください\n　TEAM.PFD\n　TEAM.Q7S\n"
+            u"ゲームフォルダ：") +
+        folder;
+    const struct {
+      const char* what;
+      std::optional<int> exit_code;
+      bool startable;
+    } cases[] = {
+        {"it finds no mail program (exit 3)", 3, true},
+        {"handing the mail over fails (exit 4)", 4, true},
+        {"it cannot be started", 0, false},
+        {"there is no xdg-email on PATH", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+      FakeMailProgram fake(c.exit_code);
+      if (!c.startable) fake.MakeUnstartable();
+      OpenedUrls opened;
+      box_->shown.clear();
+      QVERIFY2(SendByMail() == false, c.what);
+      QVERIFY2(Messages() == QStringList{message}, c.what);
+      QCOMPARE(box_->shown[0].caption, QStringLiteral(u"メールで送る"));
+      QCOMPARE(box_->shown[0].icon, torvo::BoxIcon::kInformation);
+      QVERIFY2(opened.urls == QList<QUrl>{QUrl::fromLocalFile(folder)}, c.what);
+      QVERIFY2(fake.Arguments().isEmpty() == (!c.exit_code || !c.startable), c.what);
+    }
+  }
+
+  // The terminal's `mail party` hands the mail program the very same mail.
+  void TheTerminalSendsTheSameMail() {
+    Click("BitBtn1");
+    Attach();
+    FakeMailProgram fake(0);
+    QVERIFY(SendByMail() == true);
+    const QStringList from_screen = fake.Arguments();
+    fake.Forget();
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI),
+              {"--dir", QString::fromStdString(folder_->dir()), "mail", "party"});
+    QVERIFY(cli.waitForFinished(60000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QCOMPARE(fake.Arguments(), from_screen);
+  }
+
+  // The real xdg-email, with a mail program of the player's own choosing (MAILER) that notes the
+  // mailto: link it is handed.
+  void TheRealXdgEmailHandsTheMailOn() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+      QSKIP("xdg-utils is not installed");
+    // MAILER is a command line: the mailer's path holds no space.
+    QTemporaryDir dir(QDir::tempPath() + "/torvo-mailer-XXXXXX");
+    const QString noted = dir.filePath("link");
+    QFile mailer(dir.filePath("mailer"));
+    QVERIFY(mailer.open(QIODevice::WriteOnly));
+    mailer.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(noted) + "'\n");
+    mailer.close();
+    mailer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct MailerSet {
+      explicit MailerSet(const QString& path) { qputenv("MAILER", QFile::encodeName(path)); }
+      ~MailerSet() { qunsetenv("MAILER"); }
+    } chosen(mailer.fileName());
+
+    Click("BitBtn1");
+    Attach();
+    QVERIFY(SendByMail() == true);
+    QFile link(noted);
+    QVERIFY(link.open(QIODevice::ReadOnly));
+    const QUrl url(QString::fromUtf8(link.readAll()), QUrl::StrictMode);
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    const QUrlQuery query(url);
+    const torvo::MailText text =
+        torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", "TEAM.Q7S");
+    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), FromSjis(text.subject));
+    // The link's lines end with CR LF; the shell's reading drops the last line end.
+    QString body = FromSjis(text.body);
+    body.chop(1);
+    QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded), body.replace("\n", "\r\n"));
+    QCOMPARE(query.allQueryItemValues("attach", QUrl::FullyDecoded),
+             (QStringList{QFileInfo(folder_->path("TEAM.PFD")).canonicalFilePath(),
+                          QFileInfo(folder_->path("TEAM.Q7S")).canonicalFilePath()}));
+  }
+
+  void PictureWithoutAMailProgram() {
+    TORVO_PICTURES_ONLY();
+    Click("BitBtn1");
+    Attach();
+    FakeMailProgram none(std::nullopt);
+    OpenedUrls opened;
+    QtBox shown;
+    MailSender sender(shown, QString::fromStdString(folder_->dir()), nullptr);
+    bool saved = false;
+    screen_test::WhenReady(
+        [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+        [&saved] {
+          QWidget* box = QApplication::activeModalWidget();
+          saved = screen_test::SavePicture(box, "party_mail_none");
+          box->close();
+        });
+    sender.Send(*torvo::PreparePartyMail(*state_).mail);
+    QVERIFY(saved);
   }
 
   void OpenedFromTheHubButtonsAndMenu() {

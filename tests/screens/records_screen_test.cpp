@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QThread>
@@ -30,7 +31,9 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "records/match_record.h"
+#include "records/record_mail.h"
 #include "screens/screen_test_support.h"
+#include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 
 using screen_test::FixedClock;
@@ -272,6 +275,14 @@ struct RecordsRoom {
     torvo::DecodedRecord read = torvo::ReadRecordFile(RecordPath(name));
     if (!read.record) qFatal("record %s does not read", name.c_str());
     return *read.record;
+  }
+  // Presses "メールで送る" and waits until the mail program has answered: whether it took the
+  // mail, or nothing when no answer came.
+  std::optional<bool> SendByMail() {
+    QSignalSpy done(form->findChild<MailSender*>(), &MailSender::Finished);
+    find<QPushButton>("Button_mail")->click();
+    if (!QTest::qWaitFor([&] { return done.count() > 0; }, 20000)) return std::nullopt;
+    return done.count() == 1 && done[0][0].toBool();
   }
   // Writes a record under its own name into records/, as another game would have kept it.
   void Keep(const std::string& name, const std::string& bytes) {
@@ -888,6 +899,118 @@ class RecordsScreenTest : public QObject {
     QCOMPARE(help_shown, QStringLiteral("screens.html#replay"));
   }
 
+  // The chosen record goes out with its sheet, written into records/mail/ as the game writes a
+  // sheet, whatever became of the bytes the record keeps; the terminal sends the very same mail.
+  void MailHandsTheRecordAndItsSheetToTheMailProgram() {
+    RecordsRoom other(false);
+    const std::vector<PlayedMatch> theirs =
+        PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
+    RecordsRoom room;
+    const torvo::RecordReceipt receipt = torvo::ReceiveRecord(
+        room.folder.dir(),
+        other.folder
+            .Read(QStringLiteral("records/") + QString::fromStdString(theirs[0].record_name))
+            .toStdString());
+    QCOMPARE(receipt.result, torvo::RecordReceipt::kKept);
+    // A sheet whose CR LF became LF on its way: the sheet restored goes out.
+    const torvo::MatchRecord base = room.ReadRecord(room.played[1].record_name);
+    torvo::MatchRecord lf = base;
+    lf.sheet = QByteArray::fromStdString(base.sheet).replace("\r\n", "\n").toStdString();
+    room.Keep("LF.TVR", torvo::EncodeRecord(lf));
+    torvo::MatchRecord no_sheet = base;
+    no_sheet.sheet.clear();
+    no_sheet.summary.has_sheet = false;
+    room.Keep("NOSHEET.TVR", torvo::EncodeRecord(no_sheet));
+
+    room.form->show();
+    screen_test::FakeMailProgram fake(0);
+    screen_test::OpenedUrls opened;
+    auto* mail = room.find<QPushButton>("Button_mail");
+    QCOMPARE(mail->text(), QStringLiteral(u"メールで送る"));
+    QVERIFY(!mail->isEnabled());  // nothing chosen
+    room.ChooseFile("NOSHEET.TVR");
+    QVERIFY(!mail->isEnabled());
+
+    const struct {
+      std::string file;
+      std::string sheet;  // what goes out
+    } rows[] = {
+        {room.played[0].record_name, room.ReadRecord(room.played[0].record_name).sheet},
+        {"LF.TVR", base.sheet},
+        {receipt.file_name, room.ReadRecord(receipt.file_name).sheet},
+    };
+    for (const auto& row : rows) {
+      const char* what = row.file.c_str();
+      room.ChooseFile(row.file);
+      QVERIFY2(mail->isEnabled(), what);
+      QVERIFY2(room.SendByMail() == true, what);
+      const torvo::MatchSummary summary = room.ReadRecord(row.file).summary;
+      const QString sheet = QStringLiteral("records/mail/") +
+                            QString::fromStdString(torvo::SentSheetName(summary.when));
+      const torvo::MailText text = torvo::RecordMailText(
+          summary, QFileInfo(QString::fromStdString(row.file)).fileName().toStdString(),
+          torvo::SentSheetName(summary.when));
+      const QStringList expected{"--utf8",
+                                 "--subject",
+                                 FromSjis(text.subject),
+                                 "--body",
+                                 FromSjis(text.body),
+                                 "--attach",
+                                 room.folder.path("records/" + QString::fromStdString(row.file)),
+                                 "--attach",
+                                 room.folder.path(sheet)};
+      QVERIFY2(fake.Arguments() == expected, what);
+      QVERIFY2(room.folder.Read(sheet).toStdString() == row.sheet, what);
+
+      fake.Forget();
+      QProcess cli;
+      cli.start(QStringLiteral(TORVO_CLI), {"--dir", QString::fromStdString(room.folder.dir()),
+                                            "mail", "record", QString::fromStdString(row.file)});
+      QVERIFY(cli.waitForFinished(60000));
+      QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+      QVERIFY2(fake.Arguments() == expected, what);
+      QVERIFY2(room.folder.Read(sheet).toStdString() == row.sheet, what);
+    }
+    QCOMPARE(room.box.shown.size(), std::size_t{0});
+    QCOMPARE(opened.urls, QList<QUrl>());
+  }
+
+  void WhenTheMailCannotGoTheFilesAreNamed() {
+    RecordsRoom room;
+    room.form->show();
+    const PlayedMatch& m = room.played[0];
+    room.Choose(RecordsTestWhen(m.when));
+    const QString sheet = QStringLiteral("records/mail/PT_NEWS_20261214-0905.TXT");
+    {
+      screen_test::FakeMailProgram none(std::nullopt);
+      screen_test::OpenedUrls opened;
+      QVERIFY(room.SendByMail() == false);
+      const QString folder = QString::fromStdString(room.folder.dir());
+      QCOMPARE(room.box.shown.size(), std::size_t{1});
+      QCOMPARE(
+          room.box.shown[0].text,
+          QStringLiteral(u"メールソフトが応答しませんでした\n代わりにゲームフォルダを開きます\n"
+                         u"次のファイルをメールに添付して送ってください\n　records/") +
+              QString::fromStdString(m.record_name) + QStringLiteral(u"\n　") + sheet +
+              QStringLiteral(u"\nゲームフォルダ：") + folder);
+      QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+      // The files it names are there.
+      QCOMPARE(room.folder.Read(sheet).toStdString(), room.ReadRecord(m.record_name).sheet);
+    }
+    // A copy of the sheet the player made read-only stays: nothing goes to the mail program.
+    QVERIFY(QFile::setPermissions(room.folder.path(sheet), QFile::ReadOwner));
+    screen_test::FakeMailProgram fake(0);
+    room.box.shown.clear();
+    room.find<QPushButton>("Button_mail")->click();
+    QCOMPARE(room.box.shown.size(), std::size_t{1});
+    QCOMPARE(room.box.shown[0].text,
+             QStringLiteral(u"認定書 [") + sheet +
+                 QStringLiteral(u"] が書けません\n書き込み禁止していませんか？"));
+    QCOMPARE(room.box.shown[0].caption, QStringLiteral(u"メールで送る"));
+    QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
+    QCOMPARE(fake.Arguments(), QStringList());
+  }
+
   void Picture() {
     TORVO_PICTURES_ONLY();
     RecordsRoom room;
@@ -895,6 +1018,9 @@ class RecordsScreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
     room.Choose(RecordsTestWhen(room.played[1].when));
     QVERIFY(screen_test::SavePicture(room.form.get(), "records"));
+    room.form->resize(room.form->size() + QSize(200, 160));
+    QVERIFY(screen_test::SavePicture(room.form.get(), "records_grown"));
+    room.form->resize(room.form->minimumSize());
     room.Filter(QStringLiteral(u"ライバル隊"));
     QVERIFY(screen_test::SavePicture(room.form.get(), "records_filtered"));
     // A sheet edited and sealed again: genuine, but not what the match played.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -164,6 +165,44 @@ bool DropFiles(QWidget* target, const QStringList& paths) {
   QCoreApplication::processEvents();
   return drop.isAccepted();
 }
+
+FakeMailProgram::FakeMailProgram(std::optional<int> exit_code) : path_before_(qgetenv("PATH")) {
+  QByteArray path = QFile::encodeName(dir_.path());
+  if (exit_code) {
+    // Shell built-ins only: the fake runs whatever PATH holds.
+    QFile script(dir_.filePath(QStringLiteral("xdg-email")));
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > '" +
+                 QFile::encodeName(dir_.filePath(QStringLiteral("arguments"))) + "'\nexit " +
+                 QByteArray::number(*exit_code) + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    path += ":" + path_before_;
+  }
+  qputenv("PATH", path);
+}
+
+FakeMailProgram::~FakeMailProgram() { qputenv("PATH", path_before_); }
+
+QStringList FakeMailProgram::Arguments() const {
+  QFile f(dir_.filePath(QStringLiteral("arguments")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList arguments = QString::fromUtf8(f.readAll()).split(QChar(0));
+  arguments.removeLast();  // after the last NUL
+  return arguments;
+}
+
+void FakeMailProgram::Forget() const { QFile::remove(dir_.filePath(QStringLiteral("arguments"))); }
+
+void FakeMailProgram::MakeUnstartable() const {
+  QFile script(dir_.filePath(QStringLiteral("xdg-email")));
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/nonexistent/sh\n");
+}
+
+OpenedUrls::OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+
+OpenedUrls::~OpenedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
 QString ScreenshotDir() { return qEnvironmentVariable("TORVO_SCREENSHOTS"); }
 

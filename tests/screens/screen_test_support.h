@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,40 @@ void WritePartyFileTo(const QString& path, const QString& party_name);
 std::string Sjis(const QString& text);
 // Takes the keyboard focus from an edit, as tabbing away does: the edit's leave handler runs.
 void Leave(QLineEdit* edit);
+
+// The mail program as the game finds it on PATH, for as long as this lives (then PATH is as it
+// was): with an exit code, a fake xdg-email first on PATH that writes each of its arguments
+// followed by a NUL to a file and exits with that code; without one, a PATH that holds no
+// xdg-email at all.
+class FakeMailProgram {
+ public:
+  explicit FakeMailProgram(std::optional<int> exit_code);
+  ~FakeMailProgram();
+  FakeMailProgram(const FakeMailProgram&) = delete;
+  FakeMailProgram& operator=(const FakeMailProgram&) = delete;
+  // The arguments of its last run; empty when it has not run (since Forget).
+  QStringList Arguments() const;
+  void Forget() const;
+  // Makes the fake a program that cannot be started (its interpreter is missing).
+  void MakeUnstartable() const;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray path_before_;
+};
+
+// Takes the file URLs the game asks the desktop to open, for as long as it lives.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  OpenedUrls();
+  ~OpenedUrls() override;
+  QList<QUrl> urls;
+
+ public Q_SLOTS:
+  void Open(const QUrl& url) { urls << url; }
+};
 
 // Pictures of the screens for a person to look at are taken only when the environment variable
 // TORVO_SCREENSHOTS names a folder; then every screen test saves its pictures there as PNG files.
