@@ -379,13 +379,8 @@ void TFormRecords::Button_exportClick() {
   if (!chosen_ || !chosen_check_) return;
   // The sheet as the game writes one, whatever became of the bytes the record keeps.
   const std::string sheet = chosen_check_->reading.sheet;
-  const torvo::CalendarTime t = chosen_->summary.when;
-  SaveDialog()->selectFile(QStringLiteral("PT_NEWS_%1%2%3-%4%5.TXT")
-                               .arg(t.year, 4, 10, QLatin1Char('0'))
-                               .arg(t.month, 2, 10, QLatin1Char('0'))
-                               .arg(t.day, 2, 10, QLatin1Char('0'))
-                               .arg(t.hour, 2, 10, QLatin1Char('0'))
-                               .arg(t.minute, 2, 10, QLatin1Char('0')));
+  SaveDialog()->selectFile(
+      QString::fromStdString(torvo::SentSheetName(chosen_->summary.when)));
   if (SaveDialog()->exec() != QDialog::Accepted || SaveDialog()->selectedFiles().isEmpty()) return;
   QString path = SaveDialog()->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");

@@ -156,7 +156,9 @@ TEST(SheetReading, UndoesWhatRealMailDidAndNothingElse) {
         << c.name;
     // A genuine sheet is restored to the very bytes the match wrote; the text shown is the same
     // read as text mode reads it.
-    if (c.genuine) EXPECT_EQ(r.sheet, sheet) << c.name;
+    if (c.genuine) {
+      EXPECT_EQ(r.sheet, sheet) << c.name;
+    }
     EXPECT_EQ(torvo::CrLfBytes(r.text), r.sheet) << c.name;
   }
 }
