@@ -52,12 +52,7 @@ TFormFigt::TFormFigt(const torvo::MatchRecord& record, torvo::Box& box, torvo::C
   CheckRadioItem(detail_group_, r.detail);
 
   // The recorded opponent, as the arena's choice lists it; it cannot change.
-  torvo::OpponentEntry entry;
-  entry.file_name = record.opponent_file_name;
-  entry.label = torvo::CutToBytes(std::string(torvo::FieldText(state_.opponent_party_name)) +
-                                      std::string(torvo::AttachmentTag(state_.attach_condition)),
-                                  63);
-  ui_->ComboBox1->addItem(FromSjis(torvo::OpponentChoiceText(entry)));
+  AddOpponentItem(torvo::DescribeOpponent(state_, record.opponent_file_name));
   ui_->ComboBox1->setCurrentIndex(0);
   for (int n = 1; n <= record.summary.bouts; ++n)
     ui_->ComboBox_jump->addItem(QStringLiteral(u"第%1試合へ").arg(n));

@@ -69,6 +69,7 @@ void TFormFigt::SetUpForm() {
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
 
   connect(ui_->ComboBox1, &QComboBox::activated, this, &TFormFigt::ComboBox1Change);
+  connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TFormFigt::ShowOpponentReason);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormFigt::BitBtn2Click);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFigt::BitBtn1Click);
   connect(ui_->Button1, &QPushButton::clicked, this, &TFormFigt::Button1Click);
@@ -101,9 +102,22 @@ void TFormFigt::FillOpponentChoice() {
 
 void TFormFigt::RebuildChoice() {
   ui_->ComboBox1->clear();
-  for (int i = 0; i < state_.opponents.count; ++i)
-    ui_->ComboBox1->addItem(FromSjis(torvo::OpponentChoiceText(state_.opponents.entries[i])));
+  for (int i = 0; i < state_.opponents.count; ++i) AddOpponentItem(state_.opponents.entries[i]);
   ui_->ComboBox1->setCurrentIndex(state_.opponents.count > 0 ? 0 : -1);
+}
+
+void TFormFigt::AddOpponentItem(const torvo::OpponentEntry& entry) {
+  QComboBox* combo = ui_->ComboBox1;
+  combo->addItem(FromSjis(torvo::OpponentChoiceText(entry)));
+  if (!entry.irregular.empty())
+    combo->setItemData(combo->count() - 1, FromSjis(entry.irregular), Qt::ToolTipRole);
+  ShowOpponentReason();  // the first item added is chosen before its data is set
+}
+
+// The choice itself says why the opponent chosen is irregular: its label has room for the tag only.
+void TFormFigt::ShowOpponentReason() {
+  QComboBox* combo = ui_->ComboBox1;
+  combo->setToolTip(combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString());
 }
 
 void TFormFigt::ShowFirstPairing() {

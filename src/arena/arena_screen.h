@@ -103,6 +103,9 @@ class TFormFigt : public QDialog,
  private:
   void FormShow();
   void RebuildChoice();
+  // An opponent entry into the choice, its reason (if any) as the item's tooltip.
+  void AddOpponentItem(const torvo::OpponentEntry& entry);
+  void ShowOpponentReason();
   void ReportNoPartyFile();
   void ShowTextFile(const char* file_name, const QString& heading);
   void ShowMemoText(std::string_view text);

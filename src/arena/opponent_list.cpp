@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "music/background_music.h"
+#include "registry/abilities.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -23,17 +25,32 @@ std::string_view AttachmentTag(int attach_condition) {
   }
 }
 
+std::string_view IrregularTag() { return "《規定外》"_sj; }
+
+std::string OpponentLabel(std::string_view party_name, int attach_condition, bool irregular) {
+  constexpr std::size_t kLabelBytes = 63;
+  std::string tags(AttachmentTag(attach_condition));
+  if (irregular) tags += IrregularTag();
+  return CutToBytes(party_name, kLabelBytes - tags.size()) + tags;
+}
+
+OpponentEntry DescribeOpponent(const GameState& state, std::string file_name) {
+  OpponentEntry entry;
+  entry.file_name = std::move(file_name);
+  entry.irregular = IrregularPartyLine(
+      IrregularWarriors(std::span(state.slots).subspan(kOpponentFirst, kPartySize)));
+  entry.label = OpponentLabel(FieldText(state.opponent_party_name), state.attach_condition,
+                              !entry.irregular.empty());
+  return entry;
+}
+
 void SearchOpponents(GameState& state) {
   OpponentList& list = state.opponents;
   list.count = 0;
   for (const std::string& name : ListGameFiles(state.program_dir, ".PFD")) {
     if (list.count == OpponentList::kMaxEntries) break;
     if (name.size() > 255 || ReadPartyFile(state, name) != 0) continue;
-    OpponentEntry& entry = list.entries[list.count++];
-    entry.file_name = name;
-    entry.label = CutToBytes(std::string(FieldText(state.opponent_party_name)) +
-                                 std::string(AttachmentTag(state.attach_condition)),
-                             63);
+    list.entries[list.count++] = DescribeOpponent(state, name);
   }
 }
 

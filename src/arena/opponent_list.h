@@ -11,6 +11,15 @@ namespace torvo {
 // The label tag of an attachment condition: "" for 0, "《添付－易》", "《添付－難》",
 // "《添付－超》".
 std::string_view AttachmentTag(int attach_condition);
+// The label tag of a party holding warriors no registration could make: "《規定外》".
+std::string_view IrregularTag();
+
+// An entry's label (CP932): the party name, the attachment tag, and the irregular tag when
+// irregular; at most 63 bytes, the name cut (never inside a character) so that the tags stay.
+std::string OpponentLabel(std::string_view party_name, int attach_condition, bool irregular);
+// The entry of file_name for the party read last into state (its name, attachment and slots
+// 10..14), as the arena's choice and its replay view list it.
+OpponentEntry DescribeOpponent(const GameState& state, std::string file_name);
 
 // Fills state.opponents: regular, non-hidden *.PFD files (extension in any letter case) in name
 // order, each read with ReadPartyFile, those with a bad checksum skipped, at most 30. Leaves the

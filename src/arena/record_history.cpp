@@ -59,8 +59,7 @@ std::string IrregularLine(const RecordStanding& standing, const MatchSummary& su
     for (const IrregularWarrior& w : found) {
       if (!first) line += "、"_sj;
       first = false;
-      line += std::string(party) + "の"_sj + std::string(PositionName(w.position)) + " " + w.name +
-              "（"_sj + std::string(IrregularityText(w.what)) + "）"_sj;
+      line += std::string(party) + "の"_sj + IrregularWarriorText(w);
     }
   };
   add(standing.own_irregular, FieldText(summary.own_party_name));

@@ -5,12 +5,14 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "arena/match_ports.h"
 #include "certificate/sheet_reading.h"
 #include "files/game_folder_lock.h"
 #include "files/game_folders.h"
+#include "registry/abilities.h"
 #include "state/box.h"
 #include "state/game_state.h"
 
@@ -80,6 +82,11 @@ nlohmann::json SheetReadingJson(const torvo::SheetReading& reading);
 
 // A warrior as the commands print it in JSON.
 nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
+
+// Warriors no registration could make as the commands print them in JSON: an array of
+// {"position", "name", "reason"}, each with "side" when side is given (record_commands.cpp).
+nlohmann::json IrregularJson(std::span<const torvo::IrregularWarrior> found,
+                             const char* side = nullptr);
 
 // Each group of commands registers itself on the application.
 void AddRosterCommands(CLI::App& app, CliContext& ctx);

@@ -62,7 +62,8 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
                                                    static_cast<double>(st.matches_as_file)
                                              : 0.0},
                     {"strength", st.strength},
-                    {"strength_95", {st.strength_interval[0], st.strength_interval[1]}}});
+                    {"strength_95", {st.strength_interval[0], st.strength_interval[1]}},
+                    {"irregular", IrregularJson(team.irregular)}});
   }
   nlohmann::json pairs = nlohmann::json::array();
   for (std::size_t a = 0; a < table.teams.size(); ++a)
@@ -80,6 +81,16 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
           {"pairs", pairs}};
 }
 
+// Under a table whose teams carry the mark: what it means, and each such team's warriors.
+void PrintIrregularLegend(const torvo::LeagueTable& table) {
+  if (!torvo::AnyIrregular(table)) return;
+  std::cout << Utf8(torvo::IrregularLegend()) << "\n";
+  for (const torvo::TeamStanding& st : table.standings) {
+    const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+    if (!team.irregular.empty()) std::cout << "  " << Utf8(torvo::IrregularTeamLine(team)) << "\n";
+  }
+}
+
 void PrintStandings(const torvo::LeagueTable& table) {
   std::cout << std::fixed;
   for (const torvo::TeamStanding& st : table.standings) {
@@ -95,6 +106,7 @@ void PrintStandings(const torvo::LeagueTable& table) {
   }
   std::cout << "advantage of the side that plays: " << std::setprecision(2)
             << table.role_advantage << " log-odds\n";
+  PrintIrregularLegend(table);
 }
 
 void WriteExport(const std::string& path, const std::string& bytes) {
@@ -163,6 +175,7 @@ void PrintHill(const torvo::Hill& hill, bool json) {
               << std::setprecision(1) << 100 * st.win_rate() << "%\n";
   }
   if (hill.teams.empty()) std::cout << "the hill is empty\n";
+  PrintIrregularLegend(table);
 }
 
 void ShowHill(CliContext& ctx, const HillOptions& o) {

@@ -48,17 +48,10 @@ torvo::MatchRecord LoadRecord(const CliContext& ctx, const std::string& arg) {
   return *decoded.record;
 }
 
-nlohmann::json IrregularJson(const torvo::RecordStanding& standing) {
-  nlohmann::json list = nlohmann::json::array();
-  auto add = [&](const std::vector<torvo::IrregularWarrior>& found, const char* side) {
-    for (const torvo::IrregularWarrior& w : found)
-      list.push_back({{"side", side},
-                      {"position", w.position},
-                      {"name", Utf8(w.name)},
-                      {"reason", Utf8(torvo::IrregularityText(w.what))}});
-  };
-  add(standing.own_irregular, "own");
-  add(standing.opponent_irregular, "opponent");
+nlohmann::json RecordIrregularJson(const torvo::RecordStanding& standing) {
+  nlohmann::json list = IrregularJson(standing.own_irregular, "own");
+  for (nlohmann::json& w : IrregularJson(standing.opponent_irregular, "opponent"))
+    list.push_back(std::move(w));
   return list;
 }
 
@@ -91,7 +84,7 @@ void ListRecordsCommand(CliContext& ctx, bool json) {
                       {"sheet_genuine", st.sheet_genuine},
                       {"replays", st.replays},
                       {"counted", e.origin == torvo::RecordOrigin::kOwn && st.Counts()},
-                      {"irregular", IrregularJson(st)}});
+                      {"irregular", RecordIrregularJson(st)}});
     }
     for (const torvo::OpponentTally& t : tallies)
       per.push_back({{"opponent_party", Utf8(t.opponent_party_name)},
@@ -184,7 +177,7 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
     nlohmann::json out{{"verdict", verdict},
                        {"sheet", SheetReadingJson(v.reading)},
                        {"replays", v.replays},
-                       {"irregular", IrregularJson(standing)}};
+                       {"irregular", RecordIrregularJson(standing)}};
     if (v.replays && !d.same)
       out["difference"] = {{"line", d.line},
                            {"column", d.column},
@@ -219,6 +212,18 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
 }
 
 }  // namespace
+
+nlohmann::json IrregularJson(std::span<const torvo::IrregularWarrior> found, const char* side) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const torvo::IrregularWarrior& w : found) {
+    nlohmann::json entry{{"position", w.position},
+                         {"name", Utf8(w.name)},
+                         {"reason", Utf8(torvo::IrregularityText(w.what))}};
+    if (side) entry["side"] = side;
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
 
 void AddRecordCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* records =

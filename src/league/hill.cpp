@@ -8,6 +8,7 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
+#include "league/league_export.h"
 #include "state/sjis.h"
 
 namespace torvo {
@@ -182,7 +183,7 @@ ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
                          (score[t] == score[lowest] && lowest != c && next.ages[t] <= next.ages[lowest]);
       if (lower) lowest = t;
     }
-    outcome.pushed_off = std::string(FieldText(next.teams[lowest].party_name));
+    outcome.pushed_off = LeagueTeamName(next.teams[lowest]);
     outcome.entered = lowest != c;
     RemoveTeam(next, lowest);
   } else {

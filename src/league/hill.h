@@ -57,7 +57,7 @@ bool WriteHill(const std::string& game_dir, const Hill& hill);
 struct ChallengeOutcome {
   bool entered = false;
   bool cancelled = false;       // nothing changed
-  std::string pushed_off;       // CP932 party name of the team pushed off, "" when none
+  std::string pushed_off;       // the team pushed off as the tables name it, "" when none
   LeagueTable table;            // the hill's standings after the challenge, the newcomer included
 };
 

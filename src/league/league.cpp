@@ -19,6 +19,7 @@ bool TeamFromPartyFile(std::string_view file_name, std::string_view bytes, Leagu
   team.party_name = scratch->opponent_party_name;
   for (int p = 0; p < kPartySize; ++p) team.warriors[p] = scratch->slots[kOpponentFirst + p];
   team.own = false;
+  team.irregular = IrregularWarriors(team.warriors);
   return true;
 }
 
@@ -31,6 +32,7 @@ LeagueTeam OwnTeam(const GameState& state) {
     team.party_bytes = bytes;
     team.party_name = state.own_party_name;
     for (int p = 0; p < kPartySize; ++p) team.warriors[p] = state.slots[state.lineup[p]];
+    team.irregular = IrregularWarriors(team.warriors);
   }
   team.file_name.clear();
   team.own = true;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "registry/abilities.h"
 #include "state/game_state.h"
 #include "state/run_control.h"
 
@@ -39,6 +40,8 @@ struct LeagueTeam {
   TextField<kPartyNameSize> party_name{};
   std::array<WarriorSlot, kPartySize> warriors{};  // bout order, as read from the party file
   bool own = false;
+  // Its warriors that no registration could make, found when the party is read.
+  std::vector<IrregularWarrior> irregular;
 };
 
 // A team from a party file's bytes; false when they do not read with a good checksum.

@@ -1,5 +1,6 @@
 #include "league/league_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,7 +63,24 @@ std::string RankText(const LeagueTable& table, const TeamStanding& st) {
 
 std::string LeagueTeamName(const LeagueTeam& team) {
   std::string name(FieldText(team.party_name));
-  return team.own ? name + "（自分）"_sj : name;
+  if (team.own) name += "（自分）"_sj;
+  if (!team.irregular.empty()) name += IrregularTeamMark();
+  return name;
+}
+
+std::string_view IrregularTeamMark() { return "＊"_sj; }
+
+std::string IrregularLegend() {
+  return std::string(IrregularTeamMark()) + " " + std::string(IrregularPartyText());
+}
+
+bool AnyIrregular(const LeagueTable& table) {
+  return std::any_of(table.teams.begin(), table.teams.end(),
+                     [](const LeagueTeam& team) { return !team.irregular.empty(); });
+}
+
+std::string IrregularTeamLine(const LeagueTeam& team) {
+  return LeagueTeamName(team) + "："_sj + IrregularWarriorsText(team.irregular);
 }
 
 std::string LeagueCsv(const LeagueTable& table) {
@@ -94,6 +112,15 @@ std::string LeagueCsv(const LeagueTable& table) {
       out += "," + (row.team == col.team || r.matches == 0 ? std::string() : Percent(r.win_rate()));
     }
     out += "\r\n";
+  }
+  if (AnyIrregular(table)) {
+    out += "\r\n" + CsvField(IrregularLegend()) + "\r\n" + "チーム,順番,戦士,理由\r\n"_sj;
+    for (const TeamStanding& st : table.standings) {
+      const LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+      for (const IrregularWarrior& w : team.irregular)
+        out += CsvField(LeagueTeamName(team)) + "," + CsvField(PositionName(w.position)) + "," +
+               CsvField(w.name) + "," + CsvField(IrregularityText(w.what)) + "\r\n";
+    }
   }
   return out;
 }
@@ -144,7 +171,17 @@ std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8) {
     }
     out += "</tr>\n";
   }
-  out += "</table>\n</body>\n</html>\n";
+  out += "</table>\n";
+  if (AnyIrregular(table)) {
+    out += "<p>" + HtmlText(SjisToUtf8(IrregularLegend())) + "</p>\n<ul>\n";
+    for (const TeamStanding& st : table.standings) {
+      const LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+      if (!team.irregular.empty())
+        out += "<li>" + HtmlText(SjisToUtf8(IrregularTeamLine(team))) + "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+  out += "</body>\n</html>\n";
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
@@ -56,6 +57,27 @@ QTableWidgetItem* LeagueCell(const QString& text, Qt::Alignment align = Qt::Alig
 
 QString LeagueName(const torvo::LeagueTeam& team) { return FromSjis(torvo::LeagueTeamName(team)); }
 
+// Why a team's name is marked, for its cells' tooltips; "" for a team not marked.
+QString LeagueIrregular(const torvo::LeagueTeam& team) {
+  return FromSjis(torvo::IrregularPartyLine(team.irregular));
+}
+
+// The legend under a table: shown only when a team of it is marked; each such team in its tooltip.
+void ShowLeagueLegend(QLabel* label, const torvo::LeagueTable& table) {
+  if (!torvo::AnyIrregular(table)) {
+    label->clear();
+    label->setToolTip(QString());
+    return;
+  }
+  label->setText(FromSjis(torvo::IrregularLegend()));
+  QStringList lines;
+  for (const torvo::TeamStanding& st : table.standings) {
+    const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
+    if (!team.irregular.empty()) lines << FromSjis(torvo::IrregularTeamLine(team));
+  }
+  label->setToolTip(lines.join('\n'));
+}
+
 // The rank as the tables show it: "=2" when another team shares it.
 QString LeagueRank(const torvo::LeagueTable& table, const torvo::TeamStanding& st) {
   int sharing = 0;
@@ -78,9 +100,10 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
   GrowWithWindow(this, ui_->TabWidget_parts);
   GrowInsideWithWindow(this, ui_->Tab_league, ui_->Table_matrix,
                        {ui_->Table_standings, ui_->Label_status, ui_->Label_advantage,
-                        ui_->Label_matrix});
+                        ui_->Label_matrix, ui_->Label_irregular});
   GrowInsideWithWindow(this, ui_->Tab_hill, ui_->Table_hill,
-                       {ui_->Label_hill_info, ui_->ProgressBar_hill, ui_->Label_hill_status});
+                       {ui_->Label_hill_info, ui_->ProgressBar_hill, ui_->Label_hill_status,
+                        ui_->Label_hill_irregular});
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
@@ -264,6 +287,7 @@ void TFormLeague::ShowStandings(QTableWidget* view, const torvo::LeagueTable& ta
     std::vector<QTableWidgetItem*> cells;
     cells.push_back(LeagueCell(LeagueRank(table, st)));
     cells.push_back(LeagueCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
+    cells.back()->setToolTip(LeagueIrregular(team));
     if (with_ages)
       cells.push_back(LeagueCell(QString::number(hill_.ages[static_cast<std::size_t>(st.team)])));
     cells.push_back(LeagueCell(LeagueCount(st.wins)));
@@ -305,9 +329,18 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
   for (int i = 0; i < n; ++i) {
     const torvo::LeagueTeam& team =
         table.teams[static_cast<std::size_t>(table.standings[static_cast<std::size_t>(i)].team)];
-    m->setVerticalHeaderItem(i, new QTableWidgetItem(LeagueName(team)));
-    m->setHorizontalHeaderItem(i, new QTableWidgetItem(LeagueName(team)));
+    auto* row = new QTableWidgetItem(LeagueName(team));
+    auto* column = new QTableWidgetItem(LeagueName(team));
+    row->setToolTip(LeagueIrregular(team));
+    column->setToolTip(LeagueIrregular(team));
+    m->setVerticalHeaderItem(i, row);
+    m->setHorizontalHeaderItem(i, column);
   }
+  // A column is as wide as its name needs (a marked name is longer), never below the default.
+  for (int i = 0; i < n; ++i)
+    m->setColumnWidth(i, std::max(m->horizontalHeader()->defaultSectionSize(),
+                                  m->horizontalHeader()->sectionSizeHint(i)));
+  ShowLeagueLegend(ui_->Label_irregular, table);
   QFont bold = m->font();
   bold.setBold(true);
   for (int r = 0; r < n; ++r) {
@@ -401,6 +434,7 @@ void TFormLeague::ShowHill() {
   QTableWidget* view = ui_->Table_hill;
   if (hill_read_ == torvo::HillRead::kDamaged) {
     view->setRowCount(0);
+    ShowLeagueLegend(ui_->Label_hill_irregular, torvo::LeagueTable{});
     ui_->Label_hill_info->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     ui_->Label_hill_info->setText(QStringLiteral(
         u"HILL.DAT が壊れています。「挑戦」を押すと、新しいヒルを始めるかどうかをたずねます"));
@@ -413,7 +447,9 @@ void TFormLeague::ShowHill() {
                      .arg(hill_.challenges);
   if (hill_.teams.empty()) info += QStringLiteral(u"　（まだだれもいません）");
   ui_->Label_hill_info->setText(info);
-  ShowStandings(view, torvo::HillTable(hill_), true, false);
+  const torvo::LeagueTable table = torvo::HillTable(hill_);
+  ShowStandings(view, table, true, false);
+  ShowLeagueLegend(ui_->Label_hill_irregular, table);
 }
 
 void TFormLeague::ChallengeWith(const std::string& party_file_name) {

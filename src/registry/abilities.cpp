@@ -53,6 +53,23 @@ std::vector<IrregularWarrior> IrregularWarriors(std::span<const WarriorSlot> par
   return found;
 }
 
+std::string IrregularWarriorText(const IrregularWarrior& warrior) {
+  return std::string(PositionName(warrior.position)) + " " + warrior.name + "（"_sj +
+         std::string(IrregularityText(warrior.what)) + "）"_sj;
+}
+
+std::string IrregularWarriorsText(std::span<const IrregularWarrior> found) {
+  std::string text;
+  for (std::size_t i = 0; i < found.size(); ++i)
+    text += (i ? "、"_sj : std::string()) + IrregularWarriorText(found[i]);
+  return text;
+}
+
+std::string IrregularPartyLine(std::span<const IrregularWarrior> found) {
+  if (found.empty()) return {};
+  return std::string(IrregularPartyText()) + "："_sj + IrregularWarriorsText(found);
+}
+
 void RaiseAbility(GameState& state, int k) {
   AbilitySet& a = state.combatant_ability[0];
   for (int i = 0; i < AbilitySet::kAbilities; ++i) {

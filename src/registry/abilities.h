@@ -40,6 +40,13 @@ struct IrregularWarrior {
 };
 // The warriors of a party of five (bout order) that no registration could make.
 std::vector<IrregularWarrior> IrregularWarriors(std::span<const WarriorSlot> party);
+// One of them as the lists name it (CP932): "先鋒 アルス（能力の合計が２００ではありません）".
+std::string IrregularWarriorText(const IrregularWarrior& warrior);
+// Each of them so named, joined by "、" (CP932).
+std::string IrregularWarriorsText(std::span<const IrregularWarrior> found);
+// What a list says of one party's such warriors (CP932): IrregularPartyText(), "：" and
+// IrregularWarriorsText; "" when there are none.
+std::string IrregularPartyLine(std::span<const IrregularWarrior> found);
 
 // Ability labels by index 0..5 ("攻撃力" .. "魔法力"), CP932.
 std::string_view AbilityLabel(int index);

@@ -59,7 +59,9 @@ inline constexpr int kMusicPieces = 11;  // 0..7 titles, 8 arena, 9 training, 10
 // Party files found in the game folder with their display labels.
 struct OpponentEntry {
   std::string file_name;  // as found in the folder, at most 255 bytes
-  std::string label;      // party name and attachment tag, at most 63 bytes
+  std::string label;      // party name, attachment tag and irregular tag, at most 63 bytes
+  // CP932: why the party holds warriors no registration could make, "" when it holds none.
+  std::string irregular;
 };
 struct OpponentList {
   static constexpr int kMaxEntries = 30;

@@ -1,6 +1,7 @@
 // torvo-cli league and hill in a temporary game folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_runner.h"
@@ -36,6 +37,83 @@ void ThreeOpponents(const GameDir& dir) {
     torvo::SetField(s.own_party_name, o.party);
     dir.Write(o.file, torvo::PartyFileBytes(s));
   }
+}
+
+// 変な隊 (ODD.PFD): its 次鋒 has an ability at 170, its 副将 abilities summing to 201.
+void OddParty(const GameDir& dir) {
+  torvo::GameState s;
+  s.seeds = torvo::SeedSource(12);
+  torvo::InitGameState(s);
+  for (int p = 0; p < 5; ++p) {
+    s.slots[p].ability = {40, 30, 40, 30, 30, 30, 0};
+    torvo::SetField(s.slots[p].name, "変な戦士"_sj + std::to_string(p));
+  }
+  s.slots[1].ability = {170, 30, 40, 30, 30, 30, 0};
+  s.slots[3].ability = {40, 30, 40, 30, 30, 31, 0};
+  torvo::SetField(s.own_party_name, "変な隊"_sj);
+  dir.Write("ODD.PFD", torvo::PartyFileBytes(s));
+}
+
+// The warriors no registration could make, in the shape records --json gives them (no side).
+const nlohmann::json kOddWarriors = nlohmann::json::parse(
+    U8(u8R"([{"position": 1, "name": "変な戦士1", "reason": "能力が０～１６０の外です"},
+             {"position": 3, "name": "変な戦士3", "reason": "能力の合計が２００ではありません"}])"));
+const std::string kOddLegend =
+    U8(u8"＊ 規定外の戦士がいます\n"
+       u8"  変な隊＊：次鋒 変な戦士1（能力が０～１６０の外です）、"
+       u8"副将 変な戦士3（能力の合計が２００ではありません）\n");
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(LeagueCli, MarkedTeamsInTextAndJson) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  OddParty(dir);
+  auto json = RunCli({"--dir", dir.str(), "--seed", "3", "league", "-n", "4", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["standings"].size(), 3u);
+  for (const auto& team : j["standings"])
+    EXPECT_EQ(team["irregular"], team["file"] == "ODD.PFD" ? kOddWarriors : nlohmann::json::array())
+        << team["file"];
+
+  auto text = RunCli({"--dir", dir.str(), "--seed", "3", "league", "-n", "4"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find(U8(u8" 変な隊＊  ")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(U8(u8" 魔物の群れ  ")), std::string::npos) << text.out;
+  EXPECT_TRUE(EndsWith(text.out, " log-odds\n" + kOddLegend)) << text.out;
+
+  // Without the odd party: no mark and no legend.
+  std::filesystem::remove(dir.path() / "ODD.PFD");
+  auto plain = RunCli({"--dir", dir.str(), "--seed", "3", "league", "-n", "4"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.out.find(U8(u8"＊")), std::string::npos) << plain.out;
+  EXPECT_TRUE(EndsWith(plain.out, " log-odds\n")) << plain.out;
+}
+
+TEST(HillCli, MarkedTeamsInTextAndJson) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  OddParty(dir);
+  for (const char* file : {"fight_rival.PFD", "ODD.PFD"}) {
+    auto r = RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge", file, "-n", "4"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  auto json = RunCli({"--dir", dir.str(), "hill", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["standings"].size(), 2u);
+  for (const auto& team : j["standings"])
+    EXPECT_EQ(team["irregular"], team["file"] == "ODD.PFD" ? kOddWarriors : nlohmann::json::array())
+        << team["file"];
+
+  auto text = RunCli({"--dir", dir.str(), "hill"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find(U8(u8" 変な隊＊  age ")), std::string::npos) << text.out;
+  EXPECT_TRUE(EndsWith(text.out, "%\n" + kOddLegend)) << text.out;
 }
 
 TEST(LeagueCli, PairsAgreeWithForecastAndThreadsChangeNothing) {

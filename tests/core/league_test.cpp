@@ -146,7 +146,8 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   // The strongest enters and pushes off the weakest (T2, 70).
   torvo::ChallengeOutcome strong = torvo::ChallengeHill(hill, TeamOf(folder, "T3.PFD"), 2, 1);
   EXPECT_TRUE(strong.entered);
-  EXPECT_EQ(strong.pushed_off, "隊70"_sj);
+  // Named as the tables name it: 70% of kStrong sums to 196, not 200, and is marked.
+  EXPECT_EQ(strong.pushed_off, "隊70＊"_sj);
   ASSERT_EQ(hill.teams.size(), 3u);
   EXPECT_EQ(hill.teams[2].file_name, "T3.PFD");
   EXPECT_EQ(hill.ages, (std::vector<std::uint32_t>{3, 2, 0}));
@@ -155,7 +156,7 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   // A weak one does not enter; the others age.
   torvo::ChallengeOutcome weak = torvo::ChallengeHill(hill, TeamOf(folder, "T4.PFD"), 2, 1);
   EXPECT_FALSE(weak.entered);
-  EXPECT_EQ(weak.pushed_off, "隊40"_sj);
+  EXPECT_EQ(weak.pushed_off, "隊40＊"_sj);
   EXPECT_EQ(hill.ages, (std::vector<std::uint32_t>{4, 3, 1}));
   EXPECT_EQ(hill.challenges, 5u);
 

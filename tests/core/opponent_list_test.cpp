@@ -58,6 +58,36 @@ TEST(OpponentList, GoodFilesInNameOrderWithTags) {
   EXPECT_EQ(torvo::FindOpponent(s, "Z.PFD"), -1);
 }
 
+// The label holds at most 63 bytes; what gives way is the name, never inside a character, so that
+// both tags stay whole.
+TEST(OpponentList, LabelsKeepTheirTagsWithinSixtyThreeBytes) {
+  const std::string a40(40, 'A'), a41(41, 'A'), a51(51, 'A');
+  const struct {
+    std::string name;
+    int attach;
+    bool irregular;
+    std::string label;
+  } rows[] = {
+      {"ライバル団"_sj, 0, false, "ライバル団"_sj},
+      {"ライバル団"_sj, 0, true, "ライバル団《規定外》"_sj},
+      {"ライバル団"_sj, 3, true, "ライバル団《添付－超》《規定外》"_sj},
+      // 41 + 12 + 10 = 63: whole; one byte more and the name gives it up.
+      {a41, 1, true, a41 + "《添付－易》《規定外》"_sj},
+      {a41 + "B", 1, true, a41 + "《添付－易》《規定外》"_sj},
+      // A double-byte character across the cut goes whole: 62 bytes.
+      {a40 + "漢"_sj, 1, true, a40 + "《添付－易》《規定外》"_sj},
+      {a51, 2, false, a51 + "《添付－難》"_sj},
+      {a51 + "B", 2, false, a51 + "《添付－難》"_sj},
+      {std::string(63, 'A'), 0, false, std::string(63, 'A')},
+      {std::string(64, 'A'), 0, false, std::string(63, 'A')},
+  };
+  for (const auto& r : rows) {
+    const std::string label = torvo::OpponentLabel(r.name, r.attach, r.irregular);
+    EXPECT_EQ(label, r.label) << r.name.size() << " " << r.attach << " " << r.irregular;
+    EXPECT_LE(label.size(), 63u);
+  }
+}
+
 TEST(OpponentList, AtMostThirtyEntries) {
   TempFolder folder;
   for (int i = 0; i < 31; ++i) {

@@ -55,14 +55,15 @@ QStringList CrLfLines(const QByteArray& bytes) {
   return lines;
 }
 
-// A folder where a real match was played under a fixed seed: its log, its sheet, its record.
+// A folder where a real match was played under a fixed seed: its log, its sheet, its record. With
+// odd_rival, the abilities of the rival's 中堅 カイン sum to 201: no registration makes him.
 struct PlayedMatch {
   GameFolder folder;
   FixedClock clock;
   torvo::MatchRecord record;
   QStringList log;
 
-  PlayedMatch() {
+  explicit PlayedMatch(bool odd_rival = false) {
     torvo::GameState s;
     s.program_dir = folder.dir();
     s.seeds = torvo::SeedSource(1);
@@ -72,6 +73,7 @@ struct PlayedMatch {
       torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(names[i])));
       s.slots[i].ability = torvo::AbilitySet{45 + i, 29, 39, 29 + i, 29, 29 - 2 * i, 0};
     }
+    if (odd_rival) ++s.slots[2].ability.mp;
     torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"ライバル団")));
     torvo::SetField(s.party_file_name, "RIVAL.PFD");
     torvo::WritePartyFile(s);
@@ -319,6 +321,29 @@ class ArenaReplayTest : public QObject {
       QVERIFY2(!replay.MemoLines().contains(QStringLiteral(u"＊試合終了です＊")), c.how);
       QVERIFY2(replay.music.pieces.empty(), c.how);
     }
+  }
+
+  // The replay lists the recorded rival as the arena lists the same party file: the tag in the
+  // label, the reason in the choice's tooltip.
+  void AnIrregularRivalIsListedAsTheArenaListsIt() {
+    PlayedMatch match(true);
+    ReplayScreen replay(match.record);
+    auto* choice = replay.find<QComboBox>("ComboBox1");
+    QCOMPARE(choice->count(), 1);
+    QCOMPARE(choice->itemText(0), u"ライバル団《規定外》"_qs + QString(10, ' ') + " (RIVAL.PFD)");
+    const QString why = u"規定外の戦士がいます：中堅 カイン（能力の合計が２００ではありません）"_qs;
+    QCOMPARE(choice->toolTip(), why);
+
+    torvo::GameState state;
+    state.program_dir = match.folder.dir();
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    RecordingBox box;
+    ReplayMusicLog music;
+    TFormFigt arena(state, box, match.clock, music);
+    auto* listed = arena.findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(listed->itemText(0), choice->itemText(0));
+    QCOMPARE(listed->toolTip(), why);
   }
 
   void TheArenaKeepsItsLook() {

@@ -24,6 +24,25 @@ namespace {
 constexpr std::uint32_t kArenaSeed = 4242;
 
 
+// A party file 変な団 (ODD.PFD) that no registration could make: the abilities of 中堅 カイン sum
+// to 205, 主将 エリス has one at -5.
+void WriteOddParty(const GameFolder& folder) {
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  s.seeds = torvo::SeedSource(3);
+  torvo::InitGameState(s);
+  const char16_t* names[] = {u"アルス", u"ベルク", u"カイン", u"ディオ", u"エリス"};
+  for (int i = 0; i < 5; ++i) {
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(names[i])));
+    s.slots[i].ability = torvo::AbilitySet{40, 30, 40, 30, 30, 30, 0};
+  }
+  s.slots[2].ability = torvo::AbilitySet{45, 29, 39, 29, 29, 34, 0};
+  s.slots[4].ability = torvo::AbilitySet{45, 40, 40, 40, 40, -5, 0};
+  torvo::SetField(s.own_party_name, screen_test::Sjis(QStringLiteral(u"変な団")));
+  torvo::SetField(s.party_file_name, "ODD.PFD");
+  torvo::WritePartyFile(s);
+}
+
 // A roster with a line-up, saved, and an opponent party file written from another roster.
 void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.PFD") {
   torvo::GameState s;
@@ -103,6 +122,34 @@ class ArenaTest : public QObject {
     QCOMPARE(arena.find<QLabel>("Label_en_order")->text(), QStringLiteral(u"先鋒"));
     QVERIFY(arena.box.shown.empty());
     QCOMPARE(arena.form->size(), QSize(629, 415));
+  }
+
+  // The label carries the tag, the choice's tooltip the reason; the form keeps its size.
+  void IrregularOpponentsAreTaggedAndTheChoiceSaysWhy() {
+    Arena arena;
+    WriteOddParty(arena.folder);
+    arena.form->show();  // every showing lists afresh
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    auto* combo = arena.find<QComboBox>("ComboBox1");
+    QCOMPARE(combo->count(), 2);
+    // "変な団《規定外》" is 16 bytes: 14 spaces follow before " (".
+    QCOMPARE(combo->itemText(0), u"変な団《規定外》"_qs + QString(14, ' ') + " (ODD.PFD)");
+    QCOMPARE(combo->itemText(1), u"ライバル団"_qs + QString(20, ' ') + " (RIVAL.PFD)");
+    const QString why =
+        u"規定外の戦士がいます：中堅 カイン（能力の合計が２００ではありません）、"
+        u"主将 エリス（能力が０～１６０の外です）"_qs;
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->toolTip(), why);
+    QCOMPARE(combo->itemData(0, Qt::ToolTipRole).toString(), why);
+    QVERIFY(combo->itemData(1, Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena-irregular-opponent"));
+    combo->setCurrentIndex(1);
+    QVERIFY(combo->toolTip().isEmpty());
+    combo->setCurrentIndex(0);
+    QCOMPARE(combo->toolTip(), why);
+    QCOMPARE(arena.form->size(), QSize(629, 415));
+    QCOMPARE(combo->geometry(), QRect(8, 24, 370, 26));
+    arena.form->hide();
   }
 
   void NoPartyFileSaysSoAndKeepsTheStartButton() {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -63,7 +64,8 @@ std::vector<std::uint32_t> LeagueRunSeeds(int runs) {
 }
 
 // The own party わが団 with its roster and party file OWN.PFD, and three parties from other
-// players: 赤の隊 (T0.PFD), 青の隊 (T1.PFD) and 緑の隊 (T2.PFD).
+// players: 赤の隊 (T0.PFD), 青の隊 (T1.PFD) and 緑の隊 (T2.PFD). All four sum their abilities past
+// 200: no registration makes them, and the tables mark each of them "＊".
 void PrepareLeagueFolder(const GameFolder& folder) {
   using torvo::operator""_sj;
   torvo::GameState s;
@@ -82,6 +84,31 @@ void PrepareLeagueFolder(const GameFolder& folder) {
   torvo_test::WriteParty(folder.dir(), "T0.PFD", "赤の隊"_sj, LeagueMembers(kLeagueRed, 2), 40);
   torvo_test::WriteParty(folder.dir(), "T1.PFD", "青の隊"_sj, LeagueMembers(kLeagueBlue, 3), 41);
   torvo_test::WriteParty(folder.dir(), "T2.PFD", "緑の隊"_sj, LeagueMembers(kLeagueGreen, 4), 42);
+}
+
+// The folder with one marked team: the own party わが団 and 青の隊 (T1.PFD) regular, 赤の隊
+// (T0.PFD) with an ability at 161 as 中堅 and abilities summing to 201 as 主将.
+void MarkOneTeam(const GameFolder& folder) {
+  using torvo::operator""_sj;
+  constexpr std::array<int, 6> kRegular = {40, 30, 40, 30, 30, 30};
+  for (const char* file : {"T0.PFD", "T1.PFD", "T2.PFD"}) QFile::remove(folder.path(file));
+  torvo::GameState s;
+  s.program_dir = folder.dir();
+  s.seeds = torvo::SeedSource(1);
+  torvo::InitGameState(s);
+  for (int p = 0; p < 5; ++p) {
+    torvo_test::SetAbilities(s, p, kRegular);
+    torvo::SetField(s.slots[p].name, "わが戦士"_sj + std::to_string(p));
+  }
+  torvo::SetField(s.own_party_name, "わが団"_sj);
+  torvo::SetField(s.party_file_name, "OWN.PFD");
+  torvo::WritePartyFile(s);
+  folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
+  std::vector<std::array<int, 6>> red(5, kRegular);
+  red[2] = {161, 29, 10, 0, 0, 0};
+  red[4] = {40, 30, 40, 30, 30, 31};
+  torvo_test::WriteParty(folder.dir(), "T0.PFD", "赤の隊"_sj, red, 40);
+  torvo_test::WriteParty(folder.dir(), "T1.PFD", "青の隊"_sj, {{45, 29, 39, 29, 29, 29}}, 41);
 }
 
 QMap<QString, QByteArray> LeagueFiles(const GameFolder& folder) {
@@ -213,7 +240,8 @@ class LeagueScreenTest : public QObject {
       names << standings->item(r, 1)->text();
       ranks << standings->item(r, 0)->text();
     }
-    QCOMPARE(names, (QStringList{u"緑の隊"_qs, u"わが団（自分）"_qs, u"赤の隊"_qs, u"青の隊"_qs}));
+    QCOMPARE(names,
+             (QStringList{u"緑の隊＊"_qs, u"わが団（自分）＊"_qs, u"赤の隊＊"_qs, u"青の隊＊"_qs}));
     QCOMPARE(ranks, (QStringList{u"=1"_qs, u"=1"_qs, u"3"_qs, u"4"_qs}));
     for (int r = 0; r < 4; ++r) {
       const torvo::TeamStanding& st = expected.standings[static_cast<std::size_t>(r)];
@@ -244,8 +272,8 @@ class LeagueScreenTest : public QObject {
     auto* matrix = room.find<QTableWidget>("Table_matrix");
     QCOMPARE(matrix->rowCount(), 4);
     QCOMPARE(matrix->columnCount(), 4);
-    QCOMPARE(matrix->verticalHeaderItem(1)->text(), u"わが団（自分）"_qs);
-    QCOMPARE(matrix->horizontalHeaderItem(3)->text(), u"青の隊"_qs);
+    QCOMPARE(matrix->verticalHeaderItem(1)->text(), u"わが団（自分）＊"_qs);
+    QCOMPARE(matrix->horizontalHeaderItem(3)->text(), u"青の隊＊"_qs);
     for (int r = 0; r < 4; ++r) {
       for (int c = 0; c < 4; ++c) {
         QTableWidgetItem* item = matrix->item(r, c);
@@ -274,6 +302,67 @@ class LeagueScreenTest : public QObject {
                 .win_rate() > 0.5);
     QVERIFY(room.find<QPushButton>("Button_csv")->isEnabled());
     QVERIFY(room.find<QPushButton>("Button_html")->isEnabled());
+    room.form->hide();
+  }
+
+  // A marked team: "＊" by its name in the standings, the head-to-head table, the challenger
+  // choice and the hill; the reason in its cells' tooltips; the legend under each table only
+  // while a marked team is in it.
+  void MarkedTeamsCarryTheMarkAndTheLegendSaysWhy() {
+    LeagueRoom room(MarkOneTeam);
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    QVERIFY(room.Text("Label_irregular").isEmpty());
+    room.Run(4);
+    const QString why =
+        u"規定外の戦士がいます：中堅 赤の隊・2（能力が０～１６０の外です）、"
+        u"主将 赤の隊・4（能力の合計が２００ではありません）"_qs;
+    const QString legend = u"＊ 規定外の戦士がいます"_qs;
+    auto* standings = room.find<QTableWidget>("Table_standings");
+    auto* matrix = room.find<QTableWidget>("Table_matrix");
+    QCOMPARE(standings->rowCount(), 3);
+    QStringList names;
+    for (int r = 0; r < 3; ++r) {
+      const QTableWidgetItem* name = standings->item(r, 1);
+      names << name->text();
+      const bool marked = name->text() == u"赤の隊＊"_qs;
+      QCOMPARE(name->toolTip(), marked ? why : QString());
+      // The head-to-head table is in the order of the standings.
+      QCOMPARE(matrix->verticalHeaderItem(r)->text(), name->text());
+      QCOMPARE(matrix->horizontalHeaderItem(r)->text(), name->text());
+      QCOMPARE(matrix->verticalHeaderItem(r)->toolTip(), marked ? why : QString());
+      QCOMPARE(matrix->horizontalHeaderItem(r)->toolTip(), marked ? why : QString());
+      // A marked name has its room.
+      QVERIFY(matrix->columnWidth(r) >= matrix->horizontalHeader()->sectionSizeHint(r));
+    }
+    names.sort();
+    QCOMPARE(names,
+             (QStringList{u"わが団（自分）"_qs, u"赤の隊＊"_qs, u"青の隊"_qs}));  // in code order
+    QCOMPARE(room.Text("Label_irregular"), legend);
+    QCOMPARE(room.find<QLabel>("Label_irregular")->toolTip(),
+             u"赤の隊＊：中堅 赤の隊・2（能力が０～１６０の外です）、"
+             u"主将 赤の隊・4（能力の合計が２００ではありません）"_qs);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "league-irregular-table"));
+
+    room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(1);
+    auto* combo = room.find<QComboBox>("ComboBox_challenger");
+    QCOMPARE(combo->itemText(1), u"赤の隊＊ (T0.PFD)"_qs);
+    QCOMPARE(combo->itemText(2), u"青の隊 (T1.PFD)"_qs);
+    auto* hill = room.find<QTableWidget>("Table_hill");
+    room.Challenge("T1.PFD");
+    QCOMPARE(hill->item(0, 1)->text(), u"青の隊"_qs);
+    QVERIFY(room.Text("Label_hill_irregular").isEmpty());
+    room.Challenge("T0.PFD");
+    QCOMPARE(hill->rowCount(), 2);
+    QStringList on_hill;
+    for (int r = 0; r < 2; ++r) {
+      on_hill << hill->item(r, 1)->text();
+      QCOMPARE(hill->item(r, 1)->toolTip(), on_hill.last() == u"赤の隊＊"_qs ? why : QString());
+    }
+    QVERIFY(on_hill.contains(u"赤の隊＊"_qs));
+    QVERIFY(room.Text("Label_hill_status").startsWith(u"「赤の隊＊」"_qs));
+    QCOMPARE(room.Text("Label_hill_irregular"), legend);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "league-irregular-hill"));
     room.form->hide();
   }
 
@@ -376,14 +465,14 @@ class LeagueScreenTest : public QObject {
         u"ヒル：最大10チーム　1組200試合ずつ両方の側で　これまでの挑戦 0回　（まだだれもいません）"_qs);
     auto* combo = room.find<QComboBox>("ComboBox_challenger");
     QCOMPARE(combo->count(), 4);
-    QCOMPARE(combo->itemText(0), u"わが団（自分）"_qs);
-    QCOMPARE(combo->itemText(1), u"赤の隊 (T0.PFD)"_qs);
+    QCOMPARE(combo->itemText(0), u"わが団（自分）＊"_qs);
+    QCOMPARE(combo->itemText(1), u"赤の隊＊ (T0.PFD)"_qs);
 
     room.Challenge("T2.PFD");
-    QCOMPARE(room.Text("Label_hill_status"), u"「緑の隊」がヒルに入りました"_qs);
+    QCOMPARE(room.Text("Label_hill_status"), u"「緑の隊＊」がヒルに入りました"_qs);
     auto* table = room.find<QTableWidget>("Table_hill");
     QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 1)->text(), u"緑の隊"_qs);
+    QCOMPARE(table->item(0, 1)->text(), u"緑の隊＊"_qs);
     QCOMPARE(table->item(0, 2)->text(), u"0"_qs);
 
     room.Challenge("T0.PFD");
@@ -399,12 +488,12 @@ class LeagueScreenTest : public QObject {
     for (const torvo::TeamStanding& st : second.table.standings)
       if (st.team == 1) rate = st.win_rate();
     QCOMPARE(room.Text("Label_hill_status"),
-             u"「赤の隊」がヒルに入りました（勝率 "_qs + ChartPercent(rate) + u"）"_qs);
+             u"「赤の隊＊」がヒルに入りました（勝率 "_qs + ChartPercent(rate) + u"）"_qs);
     QCOMPARE(table->rowCount(), 2);
     QStringList rows;
     for (int r = 0; r < 2; ++r) rows << table->item(r, 1)->text() + "/" + table->item(r, 2)->text();
-    QVERIFY(rows.contains(u"赤の隊/0"_qs));
-    QVERIFY(rows.contains(u"緑の隊/1"_qs));
+    QVERIFY(rows.contains(u"赤の隊＊/0"_qs));
+    QVERIFY(rows.contains(u"緑の隊＊/1"_qs));
     QCOMPARE(room.Text("Label_hill_info"),
              u"ヒル：最大10チーム　1組200試合ずつ両方の側で　これまでの挑戦 2回"_qs);
     room.form->hide();
@@ -425,8 +514,8 @@ class LeagueScreenTest : public QObject {
     const torvo::ChallengeOutcome outcome = torvo::ChallengeHill(
         expected, LeagueTeamFile(room.folder, "T0.PFD"), 1, LeagueRunSeeds(1)[0]);
     QVERIFY(outcome.entered);
-    QCOMPARE(FromSjis(outcome.pushed_off), u"青の隊"_qs);
-    QVERIFY(room.Text("Label_hill_status").endsWith(u"）\n「青の隊」が押し出されました"_qs));
+    QCOMPARE(FromSjis(outcome.pushed_off), u"青の隊＊"_qs);
+    QVERIFY(room.Text("Label_hill_status").endsWith(u"）\n「青の隊＊」が押し出されました"_qs));
     QCOMPARE(room.folder.Read("HILL.DAT"), QByteArray::fromStdString(torvo::EncodeHill(expected)));
     QCOMPARE(table->rowCount(), 2);
 
@@ -478,7 +567,7 @@ class LeagueScreenTest : public QObject {
     room.find<QComboBox>("ComboBox_challenger")->setCurrentIndex(0);
     room.find<QPushButton>("Button_challenge")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
-    QCOMPARE(room.Text("Label_hill_status"), u"「わが団（自分）」がヒルに入りました"_qs);
+    QCOMPARE(room.Text("Label_hill_status"), u"「わが団（自分）＊」がヒルに入りました"_qs);
     const QByteArray written = room.folder.Read("HILL.DAT");
     std::optional<torvo::Hill> hill =
         torvo::DecodeHill(std::string_view(written.constData(), written.size()));
