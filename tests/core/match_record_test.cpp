@@ -192,7 +192,9 @@ TEST(MatchRecord, DatesThatDoNotExistAreRefused) {
     const std::string what = std::to_string(r.year) + "-" + std::to_string(r.month) + "-" +
                              std::to_string(r.day) + " weekday " + std::to_string(r.weekday);
     EXPECT_EQ(d.record.has_value(), r.kept) << what;
-    if (!r.kept) EXPECT_EQ(d.fault, torvo::RecordFault::kDamaged) << what;
+    if (!r.kept) {
+      EXPECT_EQ(d.fault, torvo::RecordFault::kDamaged) << what;
+    }
     EXPECT_EQ(torvo::DecodeRecordHeader(b).has_value(), r.kept) << what;
   }
 }
@@ -276,7 +278,9 @@ TEST(RecordHistory, OnlyTheOwnSoundMatchesCount) {
   mine.Write("records/SHEET.TVR", first.record_bytes);
   history.Refresh();
   for (const torvo::RecordEntry& e : history.entries())
-    if (e.file_name == "SHEET.TVR") EXPECT_TRUE(e.standing.Counts());
+    if (e.file_name == "SHEET.TVR") {
+      EXPECT_TRUE(e.standing.Counts());
+    }
 }
 
 TEST(RecordHistory, WarriorsNoRegistrationMakesAreNamed) {
