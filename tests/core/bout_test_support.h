@@ -1,6 +1,8 @@
 // Fakes for the fight's tests: a recording match view and a fixed clock.
 #pragma once
 
+#include <cstdlib>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +81,8 @@ inline void SetAbilities(torvo::GameState& state, int slot, std::array<int, 6> a
 inline void WriteParty(const std::string& folder_dir, const std::string& file,
                        const std::string& party_name, std::vector<std::array<int, 6>> members,
                        std::uint32_t seed = 99) {
+  // One build for all five, or one each.
+  if (members.size() != 1 && members.size() != torvo::kPartySize) std::abort();
   torvo::GameState sender;
   sender.program_dir = folder_dir;
   sender.seeds = torvo::SeedSource(seed);

@@ -286,14 +286,18 @@ TEST(RecordHistory, OnlyTheOwnSoundMatchesCount) {
 TEST(RecordHistory, WarriorsNoRegistrationMakesAreNamed) {
   TempFolder folder;
   torvo_test::WriteParty(folder.dir(), "AAA.PFD", "つわもの"_sj,
-                         {{40, 30, 40, 30, 30, 30}, {40, 30, 40, 30, 30, 31}, {161, 9, 10, 10, 10, 0}});
+                         {{40, 30, 40, 30, 30, 30},
+                          {40, 30, 40, 30, 30, 31},
+                          {161, 9, 10, 10, 10, 0},
+                          {160, 0, 40, 0, 0, 0},
+                          {40, 30, 40, 30, 30, 30}});
   const PlayedMatch m = PlayInFolder(folder, 3);
   torvo::RecordHistory history(folder.dir());
   history.Refresh();
   ASSERT_EQ(history.entries().size(), 1u);
   const torvo::RecordEntry& e = history.entries()[0];
   EXPECT_TRUE(e.standing.own_irregular.empty());
-  ASSERT_EQ(e.standing.opponent_irregular.size(), 4u);  // the members after the third repeat it
+  ASSERT_EQ(e.standing.opponent_irregular.size(), 2u);  // 160 and 0 at the limits are fine
   EXPECT_EQ(e.standing.opponent_irregular[0].position, 1);
   EXPECT_EQ(e.standing.opponent_irregular[0].what, torvo::Irregularity::kWrongTotal);
   EXPECT_EQ(e.standing.opponent_irregular[1].what, torvo::Irregularity::kOutOfRange);
