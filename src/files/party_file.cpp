@@ -3,6 +3,8 @@
 #include "files/game_path.h"
 #include "files/whole_write.h"
 
+#include <algorithm>
+
 namespace torvo {
 
 std::int32_t WriteScrambled(GameRandom& random, std::string& out, const void* bytes,
@@ -71,41 +73,193 @@ void ReadSeedHead(GameRandom& random, ByteReader& in) {
   if (in.Short(word)) random.mix_word = static_cast<std::uint32_t>(word) & 0xFFFF;
 }
 
-std::string PartyFileBytes(GameState& state) {
-  GameRandom& random = state.random;
-  std::string out = SeedHead(state);
+namespace {
 
+// The two directions of the one description of a party file (PartyLayout below). Both step the
+// generator once per scrambled byte and sum the clear bytes of the summed fields as signed 8-bit
+// values; the writer writes, the reader reads what the file holds, leaving whatever it cannot
+// reach as it was.
+class PartyWriter {
+ public:
+  static constexpr bool kReading = false;
+  void Head(std::uint16_t& add, std::uint16_t& mix) {
+    random.add_word = add;
+    random.mix_word = mix;
+    ByteWriter head;
+    head.Short(add);
+    head.Short(mix);
+    out += head.Take();
+  }
+  void Text(char* data, std::size_t n) { sum += WriteScrambled(random, out, data, n); }
+  template <std::size_t N>
+  void Text(TextField<N>& field) {
+    Text(field.data(), N);
+  }
+  void Abilities(AbilitySet& a) {
+    std::int32_t values[AbilitySet::kAbilities];
+    for (int i = 0; i < AbilitySet::kAbilities; ++i) values[i] = a[i];
+    sum += WriteScrambledShorts(random, out, values, AbilitySet::kAbilities);
+  }
+  void Clear(std::int32_t& value) {
+    ByteWriter w;
+    w.Short(value);
+    out += w.Take();
+  }
+  void EndMember() {}
+  void Checksum() {
+    ByteWriter w;
+    w.Short(sum & 0xFFFF);
+    out += w.Take();
+  }
+  void Trailer(bool& present, std::uint8_t& condition, char* name, std::size_t n) {
+    if (!present) return;
+    out += '\x01';
+    WriteScrambled(random, out, &condition, 1);
+    WriteScrambled(random, out, name, n);
+  }
+
+  GameRandom random;
+  std::string out;
   std::int32_t sum = 0;
+};
+
+class PartyReader {
+ public:
+  static constexpr bool kReading = true;
+  explicit PartyReader(std::string_view bytes) : in(bytes) {}
+  void Head(std::uint16_t& add, std::uint16_t& mix) {
+    ReadSeedHead(random, in);
+    add = static_cast<std::uint16_t>(random.add_word);
+    mix = static_cast<std::uint16_t>(random.mix_word);
+  }
+  void Text(char* data, std::size_t n) { sum += ReadScrambled(random, in, data, n); }
+  template <std::size_t N>
+  void Text(TextField<N>& field) {
+    Text(field.data(), N);
+    TerminateField(field);
+  }
+  void Abilities(AbilitySet& a) {
+    std::int32_t values[AbilitySet::kAbilities];
+    for (int i = 0; i < AbilitySet::kAbilities; ++i) values[i] = a[i];
+    sum += ReadScrambledShorts(random, in, values, AbilitySet::kAbilities);
+    for (int i = 0; i < AbilitySet::kAbilities; ++i) a[i] = values[i];
+    // The class is not stored: it follows from the abilities.
+    a.class_code = ClassCodeOf(a);
+  }
+  void Clear(std::int32_t& value) {
+    std::int32_t read = 0;
+    if (in.Short(read)) value = read & 0xFFFF;
+  }
+  void EndMember() { sum &= 0xFFFF; }
+  void Checksum() {
+    sum &= 0xFFFF;
+    std::int32_t stored = -1;
+    ok = in.Short(stored) && (stored & 0xFFFF) == sum;
+  }
+  void Trailer(bool& present, std::uint8_t& condition, char* name, std::size_t n) {
+    char marker = 0;
+    present = ok && in.Bytes(&marker, 1) && marker == 1;
+    if (!present) return;
+    ReadScrambled(random, in, &condition, 1);
+    std::fill(name, name + n, '\0');
+    ReadScrambled(random, in, name, n);
+  }
+
+  ByteReader in;
+  GameRandom random;
+  std::int32_t sum = 0;
+  bool ok = false;
+};
+
+// The party file, one field after another, for both directions:
+//   head: add_word, mix_word (2 + 2, clear)
+//   five members: name (18), at df hp in dx mp (6 x 2), use_detail (2, clear), and only with
+//     details: profile, start, win, lose lines (4 x 34), five magic names (10) each followed by
+//     its attack-name block (14 + the 4-byte tail)
+//   party name (18), checksum (2, clear), and the optional trailer: 0x01 (clear), condition (1)
+//     and the 14-byte attachment name field, scrambled but not summed.
+template <class IO>
+void PartyLayout(IO& io, Party& p) {
+  io.Head(p.seed_add, p.seed_mix);
+  for (int m = 0; m < kPartySize; ++m) {
+    WarriorSlot& w = p.warriors[m];
+    io.Text(w.name);
+    io.Abilities(w.ability);
+    io.Clear(w.use_detail);
+    if (w.use_detail == 1) {
+      for (auto* text : {&w.profile, &w.start_line, &w.win_line, &w.lose_line}) io.Text(*text);
+      for (int k = 0; k < 5; ++k) {
+        io.Text(w.magic_names[k]);
+        char block[kAttackBlockBytes];
+        std::copy(w.attack_names[k].begin(), w.attack_names[k].end(), block);
+        std::copy(p.attack_tails[m][k].begin(), p.attack_tails[m][k].end(),
+                  block + kAttackNameSize);
+        io.Text(block, kAttackBlockBytes);
+        if constexpr (IO::kReading) {
+          std::copy(block, block + kAttackNameSize, w.attack_names[k].begin());
+          TerminateField(w.attack_names[k]);
+          std::copy(block + kAttackNameSize, block + kAttackBlockBytes,
+                    p.attack_tails[m][k].begin());
+        }
+      }
+    }
+    io.EndMember();
+  }
+  io.Text(p.name);
+  io.Checksum();
+  io.Trailer(p.has_trailer, p.attach_condition, p.attach_file_name.data(), kAttachNameSize);
+}
+
+std::string EncodeParty(const Party& party, GameRandom* end) {
+  Party p = party;
+  PartyWriter writer;
+  PartyLayout(writer, p);
+  if (end) *end = writer.random;
+  return std::move(writer.out);
+}
+
+}  // namespace
+
+std::optional<Party> DecodeParty(std::string_view bytes) {
+  bytes = bytes.substr(0, kMaxPartyFileBytes);
+  Party party;
+  // What a reader does not reach stays as the defaults left it.
+  for (WarriorSlot& w : party.warriors) SetDefaultSlot(w);
+  PartyReader reader(bytes);
+  PartyLayout(reader, party);
+  if (!reader.ok) return std::nullopt;
+  party.after = reader.random;
+  party.bytes = std::string(bytes);
+  return party;
+}
+
+std::string EncodeParty(const Party& party) { return EncodeParty(party, nullptr); }
+
+Party OwnParty(const GameState& state) {
+  Party party;
+  party.name = state.own_party_name;
   for (int p = 0; p < kPartySize; ++p) {
-    int b = state.lineup[p];
-    const WarriorSlot& slot = state.slots[b];
-    sum += WriteScrambled(random, out, slot.name.data(), kNameSize);
-    std::int32_t abilities[AbilitySet::kAbilities];
-    for (int a = 0; a < AbilitySet::kAbilities; ++a) abilities[a] = slot.ability[a];
-    sum += WriteScrambledShorts(random, out, abilities, AbilitySet::kAbilities);
-    ByteWriter detail_flag;
-    detail_flag.Short(slot.use_detail);
-    out += detail_flag.Take();
-    if (slot.use_detail != 1) continue;
-    for (const auto* text : {&slot.profile, &slot.start_line, &slot.win_line, &slot.lose_line})
-      sum += WriteScrambled(random, out, text->data(), kLineSize);
+    const int b = state.lineup[p];
+    party.warriors[p] = state.slots[b];
+    // Each attack-name block ends with the start of the next name in the table: for the fifth,
+    // the first of the next slot.
     for (int k = 0; k < 5; ++k) {
-      sum += WriteScrambled(random, out, slot.magic_names[k].data(), kMagicNameSize);
-      char block[kAttackBlockBytes] = {};
-      std::copy(slot.attack_names[k].begin(), slot.attack_names[k].end(), block);
-      const char* next = k < 4 ? slot.attack_names[k + 1].data()
+      const char* next = k < 4 ? state.slots[b].attack_names[k + 1].data()
                          : b + 1 < static_cast<int>(state.slots.size())
                              ? state.slots[b + 1].attack_names[0].data()
                              : nullptr;
-      if (next) std::copy(next, next + 4, block + kAttackNameSize);
-      sum += WriteScrambled(random, out, block, kAttackBlockBytes);
+      if (next) std::copy(next, next + kAttackTailBytes, party.attack_tails[p][k].begin());
     }
   }
-  sum += WriteScrambled(random, out, state.own_party_name.data(), kPartyNameSize);
-  ByteWriter checksum;
-  checksum.Short(sum & 0xFFFF);
-  out += checksum.Take();
-  return out;
+  return party;
+}
+
+std::string PartyFileBytes(GameState& state) {
+  state.random.Seed(state.seeds);
+  Party party = OwnParty(state);
+  party.seed_add = static_cast<std::uint16_t>(state.random.add_word & 0xFFFF);
+  party.seed_mix = static_cast<std::uint16_t>(state.random.mix_word & 0xFFFF);
+  return EncodeParty(party, &state.random);
 }
 
 int WritePartyFile(GameState& state) {
@@ -116,58 +270,14 @@ int WritePartyFile(GameState& state) {
 }
 
 int ParsePartyFile(GameState& state, std::string_view name, std::string_view bytes) {
-  ByteReader in(bytes);
-  GameRandom& random = state.random;
-  ReadSeedHead(random, in);
-
-  std::int32_t sum = 0;
-  for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) {
-    WarriorSlot& slot = state.slots[i];
-    sum += ReadScrambled(random, in, slot.name.data(), kNameSize);
-    TerminateField(slot.name);
-    std::int32_t abilities[AbilitySet::kAbilities];
-    for (int a = 0; a < AbilitySet::kAbilities; ++a) abilities[a] = slot.ability[a];
-    sum += ReadScrambledShorts(random, in, abilities, AbilitySet::kAbilities);
-    for (int a = 0; a < AbilitySet::kAbilities; ++a) slot.ability[a] = abilities[a];
-    std::int32_t detail = 0;
-    if (in.Short(detail)) slot.use_detail = detail & 0xFFFF;
-    if (slot.use_detail == 1) {
-      for (auto* text : {&slot.profile, &slot.start_line, &slot.win_line, &slot.lose_line}) {
-        sum += ReadScrambled(random, in, text->data(), kLineSize);
-        TerminateField(*text);
-      }
-      for (int k = 0; k < 5; ++k) {
-        sum += ReadScrambled(random, in, slot.magic_names[k].data(), kMagicNameSize);
-        TerminateField(slot.magic_names[k]);
-        char block[kAttackBlockBytes];
-        std::copy(slot.attack_names[k].begin(), slot.attack_names[k].end(), block);
-        sum += ReadScrambled(random, in, block, kAttackBlockBytes);
-        std::copy(block, block + kAttackNameSize, slot.attack_names[k].begin());
-        TerminateField(slot.attack_names[k]);
-      }
-    }
-    sum &= 0xFFFF;
-    RederiveClass(state, i);
-  }
-  sum += ReadScrambled(random, in, state.opponent_party_name.data(), kPartyNameSize);
-  TerminateField(state.opponent_party_name);
-  sum &= 0xFFFF;
-  std::int32_t stored = -1;
-  bool have_checksum = in.Short(stored);
+  std::optional<Party> party = DecodeParty(bytes);
   state.attach_condition = 0;
-  if (!have_checksum || (stored & 0xFFFF) != sum) {
+  if (!party) {
     ResetOpponentSlots(state);
     return -1;
   }
+  SetOpponent(state, std::move(*party));
   SetField(state.last_party_file, name);
-  char marker = 0;
-  if (in.Bytes(&marker, 1) && marker == 1) {
-    ReadScrambled(random, in, &state.attach_condition, 1);
-    // All 14 bytes are name when no NUL ends it; the bytes stay as read, so that a restore can
-    // refuse a name that is not Shift-JIS instead of writing a changed one.
-    state.attach_file_name.fill('\0');
-    ReadScrambled(random, in, state.attach_file_name.data(), kAttachNameSize);
-  }
   return 0;
 }
 

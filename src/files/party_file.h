@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,17 @@ std::int32_t ReadScrambled(GameRandom& random, ByteReader& in, void* bytes, std:
 std::int32_t ReadScrambledShorts(GameRandom& random, ByteReader& in, std::int32_t* values,
                                  std::size_t count);
 
+// A party file's bytes as a party: only the first kMaxPartyFileBytes are read, and nothing when
+// the checksum fails.
+std::optional<Party> DecodeParty(std::string_view bytes);
+// The inverse: the bytes of a party file holding the party (with its trailer when it has one),
+// scrambled from its seed words; DecodeParty of them gives the party again, and EncodeParty of a
+// decoded party gives the bytes it was decoded from.
+std::string EncodeParty(const Party& party);
+// The own party as its file carries it: the line-up's warriors and own_party_name, no trailer
+// (the seed words left 0).
+Party OwnParty(const GameState& state);
+
 // The bytes of the own party's file (lineup, own_party_name), freshly seeded. The generator is
 // left where the scrambled stream ended, so a trailer written next continues the sequence.
 std::string PartyFileBytes(GameState& state);
@@ -69,7 +81,8 @@ std::string PartyFileBytes(GameState& state);
 // 0 on success, -1 when the name is not a usable file name or the file cannot be written.
 int WritePartyFile(GameState& state);
 
-// Reads a party file of the game folder into slots 10..14 and opponent_party_name.
+// Reads a party file of the game folder into slots 10..14 and opponent_party_name (DecodeParty,
+// then SetOpponent).
 // 0 when the checksum matches (last_party_file then names the file; attach_condition and
 // attach_file_name come from a trailer if there is one); -1 when the file cannot be opened or the
 // checksum fails, after ResetOpponentSlots. attach_condition is 0 after every read without trailer.

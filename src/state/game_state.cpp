@@ -51,6 +51,33 @@ void InitGameState(GameState& state) {
 void ResetOpponentSlots(GameState& state) {
   for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) SetDefaultSlot(state.slots[i]);
   SetField(state.opponent_party_name, kUnregisteredParty);
+  state.opponent.reset();
+}
+
+void SetOpponent(GameState& state, std::shared_ptr<const Party> party) {
+  for (int p = 0; p < kPartySize; ++p) {
+    const WarriorSlot& w = party->warriors[p];
+    WarriorSlot& slot = state.slots[kOpponentFirst + p];
+    slot.name = w.name;
+    slot.ability = w.ability;
+    slot.use_detail = w.use_detail;
+    if (w.use_detail != 1) continue;
+    slot.profile = w.profile;
+    slot.start_line = w.start_line;
+    slot.win_line = w.win_line;
+    slot.lose_line = w.lose_line;
+    slot.magic_names = w.magic_names;
+    slot.attack_names = w.attack_names;
+  }
+  state.opponent_party_name = party->name;
+  state.attach_condition = party->has_trailer ? party->attach_condition : 0;
+  if (party->has_trailer) state.attach_file_name = party->attach_file_name;
+  state.random = party->after;
+  state.opponent = std::move(party);
+}
+
+void SetOpponent(GameState& state, const Party& party) {
+  SetOpponent(state, std::make_shared<const Party>(party));
 }
 
 std::string_view PositionName(int position) { return kPositionNames[position]; }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "state/game_random.h"
@@ -56,12 +57,37 @@ inline constexpr int kTrainingSlot = 15;
 inline constexpr int kPartySize = 5;
 inline constexpr int kMusicPieces = 11;  // 0..7 titles, 8 arena, 9 training, 10 theme tune
 
+inline constexpr std::size_t kAttackTailBytes = 4;
+
+// A party as a party file carries it, decoded once from the file's bytes and passed on as a value
+// (the opponent list, the league and the hill, and match records hold Party values); SetOpponent
+// is the one way one enters the opponent slots.
+struct Party {
+  TextField<kPartyNameSize> name{};
+  // Bout order, each class derived from the abilities. Of a member without details only the
+  // name, the abilities and the detail switch are in the file; its texts are the defaults.
+  std::array<WarriorSlot, kPartySize> warriors{};
+  // What else the file keeps, so that the same bytes can be made again: the generator words of its
+  // head and the four bytes after each attack name (the start of the next name in the sender's
+  // table).
+  std::uint16_t seed_add = 0, seed_mix = 0;
+  std::array<std::array<std::array<char, kAttackTailBytes>, 5>, kPartySize> attack_tails{};
+  // The attachment trailer, present when the byte after the checksum is 1: the condition and the
+  // 14-byte name field as read (one NUL more).
+  bool has_trailer = false;
+  std::uint8_t attach_condition = 0;
+  TextField<kAttachNameSize + 1> attach_file_name{};
+  std::string bytes;  // the file as stored, as far as it was read
+  GameRandom after;   // the generator where the file's scrambled stream ended
+};
+
 // Party files found in the game folder with their display labels.
 struct OpponentEntry {
   std::string file_name;  // as found in the folder, at most 255 bytes
   std::string label;      // party name, attachment tag and irregular tag, at most 63 bytes
   // CP932: why the party holds warriors no registration could make, "" when it holds none.
   std::string irregular;
+  std::shared_ptr<const Party> party;  // as the file was read when the list was made
 };
 struct OpponentList {
   static constexpr int kMaxEntries = 30;
@@ -106,6 +132,8 @@ struct GameState {
   std::int32_t bout_detail = 0;
 
   OpponentList opponents;
+  // The party in slots 10..14 as its file was read; null while they hold the defaults.
+  std::shared_ptr<const Party> opponent;
   TextField<kFileNameSize> party_theme_name{};
   std::int32_t party_theme_found = 0;
   // Music files by piece number; piece 10 is set by DetectPartyTheme.
@@ -126,8 +154,15 @@ struct GameState {
 // Leaves slot 15, bgm_index, trainee_index, random, fast_forward, the file names, start_seconds,
 // the attachment fields and the combatant fields alone.
 void InitGameState(GameState& state);
-// Defaults of slots 10..14 and "未登録パーティー" as the opponent's name; nothing else.
+// Defaults of slots 10..14 and "未登録パーティー" as the opponent's name, no opponent party;
+// nothing else.
 void ResetOpponentSlots(GameState& state);
+// Puts a party into slots 10..14 as reading its file does: each member's name, abilities, class
+// and detail switch, and its texts only when its details are in use (a member without details
+// leaves the slot's texts as they were); the party's name, the attachment condition (0 without a
+// trailer) and, with a trailer, its name; the generator where the file's stream ended.
+void SetOpponent(GameState& state, std::shared_ptr<const Party> party);
+void SetOpponent(GameState& state, const Party& party);
 void SetDefaultSlot(WarriorSlot& slot);
 
 // The class rule on entry c (0 or 1) of combatant_ability; stores and returns the code.

@@ -268,3 +268,73 @@ TEST(PartyFile, HugeFileIsReadOnlyAsFarAsAPartyFileReaches) {
   ASSERT_TRUE(head);
   EXPECT_EQ(head->size(), 1580u);
 }
+
+namespace {
+
+// A party is a value: decoding a file gives it, encoding it gives the file again, byte for byte,
+// whether members carry details or not and whether a trailer follows.
+TEST(PartyValue, EncodingADecodedPartyGivesItsBytesAgain) {
+  TempFolder folder;
+  GameState s = PartyState(folder);
+  std::string plain = PartyFileBytes(s);
+  std::string trailed = PartyFileBytes(s);
+  trailed.push_back(1);
+  std::uint8_t condition = 3;
+  WriteScrambled(s.random, trailed, &condition, 1);
+  TextField<kAttachNameSize> name{};
+  SetField(name, "GIFT.TXT");
+  WriteScrambled(s.random, trailed, name.data(), name.size());
+  for (const std::string& bytes : {plain, trailed}) {
+    const std::optional<Party> party = DecodeParty(bytes);
+    ASSERT_TRUE(party);
+    EXPECT_EQ(party->bytes, bytes);
+    EXPECT_EQ(EncodeParty(*party), bytes);
+    const std::optional<Party> again = DecodeParty(EncodeParty(*party));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(FieldText(again->name), "テストパーティー"_sj);
+    for (int p = 0; p < kPartySize; ++p) {
+      EXPECT_EQ(FieldText(again->warriors[p].name), FieldText(s.slots[s.lineup[p]].name));
+      EXPECT_EQ(again->warriors[p].ability.at, 40 + p);
+      EXPECT_EQ(again->warriors[p].ability.class_code, ClassCodeOf(again->warriors[p].ability));
+      EXPECT_EQ(again->warriors[p].use_detail, (p == 1 || p == 3) ? 0 : 1);
+    }
+  }
+  const std::optional<Party> with = DecodeParty(trailed);
+  EXPECT_TRUE(with->has_trailer);
+  EXPECT_EQ(with->attach_condition, 3);
+  EXPECT_EQ(FieldText(with->attach_file_name), "GIFT.TXT");
+  EXPECT_FALSE(DecodeParty(plain)->has_trailer);
+}
+
+// The party enters the opponent slots as reading its file puts it there, generator included.
+TEST(PartyValue, SetOpponentIsReadingTheFile) {
+  TempFolder folder;
+  GameState s = PartyState(folder);
+  ASSERT_EQ(WritePartyFile(s), 0);
+  GameState read = StateIn(folder), set = StateIn(folder);
+  for (GameState* g : {&read, &set}) SetField(g->slots[11].profile, "前の相手のプロフィール"_sj);
+  ASSERT_EQ(ReadPartyFile(read, "TEST.PFD"), 0);
+  const std::optional<Party> party = DecodeParty(folder.Read("TEST.PFD"));
+  ASSERT_TRUE(party);
+  SetOpponent(set, *party);
+  for (int i = kOpponentFirst; i < kOpponentFirst + kPartySize; ++i) {
+    EXPECT_EQ(FieldText(set.slots[i].name), FieldText(read.slots[i].name));
+    EXPECT_EQ(set.slots[i].ability, read.slots[i].ability);
+    EXPECT_EQ(FieldText(set.slots[i].profile), FieldText(read.slots[i].profile));
+  }
+  // Member 1 has no details: its slot keeps the texts it had.
+  EXPECT_EQ(FieldText(set.slots[11].profile), "前の相手のプロフィール"_sj);
+  EXPECT_EQ(set.random.add_word, read.random.add_word);
+  EXPECT_EQ(set.random.mix_word, read.random.mix_word);
+  ASSERT_TRUE(set.opponent);
+  EXPECT_EQ(set.opponent->bytes, folder.Read("TEST.PFD"));
+  ResetOpponentSlots(set);
+  EXPECT_FALSE(set.opponent);
+  // Damaged bytes give no party.
+  std::string damaged = folder.Read("TEST.PFD");
+  damaged[30] ^= 1;
+  EXPECT_FALSE(DecodeParty(damaged));
+  EXPECT_FALSE(DecodeParty(""));
+}
+
+}  // namespace
