@@ -40,19 +40,14 @@ TFormFigt::TFormFigt(const torvo::MatchRecord& record, torvo::Box& box, torvo::C
   ui_->Image1->setPixmap(QApplication::windowIcon().pixmap(32, 32));
   ui_->BitBtn2->setText(QStringLiteral(u"再生"));
 
-  r.playable = torvo::PrepareReplay(record, state_);
-  if (!r.playable) {
-    torvo::ResetOpponentSlots(state_);
-    box_.Show(torvo::RecordFaultText(torvo::RecordFault::kBadPartyFile),
-              ToSjis(QStringLiteral(u"対戦の再生")).value_or(std::string()), torvo::BoxIcon::kStop);
-  }
+  torvo::PrepareReplay(record, state_);
   r.detail = state_.arena_detail;
   state_.arena_speed = 1;  // "普通"
   CheckRadioItem(speed_group_, state_.arena_speed);
   CheckRadioItem(detail_group_, r.detail);
 
   // The recorded opponent, as the arena's choice lists it; it cannot change.
-  AddOpponentItem(torvo::DescribeOpponent(state_, record.opponent_file_name));
+  AddOpponentItem(torvo::DescribeOpponent(state_.opponent, record.opponent_file_name));
   ui_->ComboBox1->setCurrentIndex(0);
   for (int n = 1; n <= record.summary.bouts; ++n)
     ui_->ComboBox_jump->addItem(QStringLiteral(u"第%1試合へ").arg(n));
@@ -71,7 +66,6 @@ bool TFormFigt::ReplayWaits() const { return !replay_->dropping && !replay_->pau
 
 void TFormFigt::PlayRecord(int to_bout) {
   ReplayRun& r = *replay_;
-  if (!r.playable) return;
   r.seek_bout = to_bout;
   do {
     r.dropping = r.restart = false;
@@ -150,7 +144,7 @@ void TFormFigt::ReplayLineShown(std::string_view line) {
 
 void TFormFigt::ShowReplayButtons() {
   const ReplayRun& r = *replay_;
-  ui_->BitBtn2->setEnabled(r.playable);
+  ui_->BitBtn2->setEnabled(true);
   ui_->BitBtn1->setEnabled(true);
   ui_->ComboBox1->setEnabled(false);
   ui_->Button1->setEnabled(!running_ && !r.log.empty());
@@ -160,7 +154,7 @@ void TFormFigt::ShowReplayButtons() {
   ui_->Button_pause->setEnabled(running_);
   ui_->Button_pause->setText(r.paused ? QStringLiteral(u"再開") : QStringLiteral(u"一時停止"));
   ui_->Button_step->setEnabled(running_ && r.paused);
-  ui_->ComboBox_jump->setEnabled(r.playable);
+  ui_->ComboBox_jump->setEnabled(true);
   update();
 }
 

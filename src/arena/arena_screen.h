@@ -116,7 +116,6 @@ class TFormFigt : public QDialog,
   // The replay view (arena_replay_qt.cpp).
   struct ReplayRun {
     torvo::MatchRecord record;
-    bool playable = false;  // the record's party file reads
     int detail = 0;         // the commentary detail of the next start
     int bout = 0;           // bouts begun in the running replay
     int seek_bout = 0;      // a jump under way: the bout whose heading ends it; 0 none

@@ -5,15 +5,14 @@
 #include "arena/commentary_memo.h"
 #include "certificate/news_sheet.h"
 #include "state/sjis.h"
-#include "files/party_file.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
 
-bool PrepareReplay(const MatchRecord& record, GameState& state, int detail) {
+void PrepareReplay(const MatchRecord& record, GameState& state, int detail) {
   state = GameState{};
-  if (ParsePartyFile(state, record.opponent_file_name, record.opponent_file_bytes) != 0)
-    return false;
+  SetOpponent(state, record.opponent);
+  SetField(state.last_party_file, record.opponent_file_name);
   for (int p = 0; p < kPartySize; ++p) {
     state.slots[p] = record.own[p];
     state.lineup[p] = p;
@@ -23,7 +22,6 @@ bool PrepareReplay(const MatchRecord& record, GameState& state, int detail) {
   state.random.add_word = record.random_add_word;
   state.random.mix_word = record.random_mix_word;
   state.seeds.Replay(record.seeds);
-  return true;
 }
 
 ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const MatchPorts& ports) {
@@ -62,7 +60,7 @@ ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const Match
 
 ReplayResult ReplayMatch(const MatchRecord& record, const MatchPorts& ports, int detail) {
   GameState state;
-  if (!PrepareReplay(record, state, detail)) return {};
+  PrepareReplay(record, state, detail);
   return PlayReplay(state, record, ports);
 }
 

@@ -23,15 +23,15 @@ struct ReplayResult {
 };
 
 // Sets up state for the replay: the own five in slots 0..4 as the line-up, the opponent from the
-// record's party file, the generator and the seeds of the record. detail -1 keeps the record's
-// commentary detail. False when the record's party file does not read with a good checksum.
-bool PrepareReplay(const MatchRecord& record, GameState& state, int detail = -1);
+// record's party, the generator and the seeds of the record. detail -1 keeps the record's
+// commentary detail.
+void PrepareReplay(const MatchRecord& record, GameState& state, int detail = -1);
 
 // Plays the prepared match to its end through the ports (as RunMatch shows a match: the board,
 // pacing, commentary; no music and no boxes but the "停止する" notices).
 ReplayResult PlayReplay(GameState& state, const MatchRecord& record, const MatchPorts& ports);
 
-// Both at once, at full speed. A record whose party file does not read gives an empty result.
+// Both at once, at full speed.
 ReplayResult ReplayMatch(const MatchRecord& record, const MatchPorts& ports = {}, int detail = -1);
 
 // Where a sheet differs from the one expected, read as text mode reads both: line numbers count

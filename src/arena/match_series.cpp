@@ -160,8 +160,8 @@ bool SameInPlay(const WarriorSlot& a, const WarriorSlot& b) {
 }
 
 // What a record needs from the moment the match starts: the parties as they stand and the
-// generator. The opponent's file is read again and must still give the loaded party; when it
-// does not (changed or removed since it was chosen), no record is kept.
+// generator. The opponent is the party the slots were set from, as its file was read; when the
+// slots no longer hold it (the defaults, or changed since), no record is kept.
 std::optional<MatchRecord> RecordMatchStart(const GameState& state) {
   MatchRecord record;
   for (int p = 0; p < kPartySize; ++p) record.own[p] = state.slots[state.lineup[p]];
@@ -171,19 +171,14 @@ std::optional<MatchRecord> RecordMatchStart(const GameState& state) {
   record.random_add_word = state.random.add_word;
   record.random_mix_word = state.random.mix_word;
   record.opponent_file_name = std::string(FieldText(state.last_party_file));
-  if (record.opponent_file_name.empty() || state.arena_detail < 0 || state.arena_detail > 2)
+  if (!state.opponent || record.opponent_file_name.empty() || state.arena_detail < 0 ||
+      state.arena_detail > 2)
     return std::nullopt;
-  std::optional<std::string> bytes =
-      ReadGameFile(FoldersOf(state), record.opponent_file_name, kMaxPartyFileBytes);
-  if (!bytes) return std::nullopt;
-  GameState check;
-  if (ParsePartyFile(check, record.opponent_file_name, *bytes) != 0 ||
-      FieldText(check.opponent_party_name) != FieldText(state.opponent_party_name))
-    return std::nullopt;
+  const Party& opponent = *state.opponent;
+  if (FieldText(opponent.name) != FieldText(state.opponent_party_name)) return std::nullopt;
   for (int e = 0; e < kPartySize; ++e)
-    if (!SameInPlay(check.slots[kOpponentFirst + e], state.slots[kOpponentFirst + e]))
-      return std::nullopt;
-  record.opponent_file_bytes = std::move(*bytes);
+    if (!SameInPlay(opponent.warriors[e], state.slots[kOpponentFirst + e])) return std::nullopt;
+  record.opponent = opponent;
   return record;
 }
 

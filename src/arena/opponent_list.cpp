@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <span>
 
 #include "files/game_path.h"
 #include "files/party_file.h"
@@ -34,13 +33,14 @@ std::string OpponentLabel(std::string_view party_name, int attach_condition, boo
   return CutToBytes(party_name, kLabelBytes - tags.size()) + tags;
 }
 
-OpponentEntry DescribeOpponent(const GameState& state, std::string file_name) {
+OpponentEntry DescribeOpponent(std::shared_ptr<const Party> party, std::string file_name) {
   OpponentEntry entry;
   entry.file_name = std::move(file_name);
-  entry.irregular = IrregularPartyLine(
-      IrregularWarriors(std::span(state.slots).subspan(kOpponentFirst, kPartySize)));
-  entry.label = OpponentLabel(FieldText(state.opponent_party_name), state.attach_condition,
+  entry.irregular = IrregularPartyLine(IrregularWarriors(party->warriors));
+  entry.label = OpponentLabel(FieldText(party->name),
+                              party->has_trailer ? party->attach_condition : 0,
                               !entry.irregular.empty());
+  entry.party = std::move(party);
   return entry;
 }
 
@@ -49,16 +49,20 @@ void SearchOpponents(GameState& state) {
   list.count = 0;
   for (const std::string& name : ListGameFiles(state.program_dir, ".PFD")) {
     if (list.count == OpponentList::kMaxEntries) break;
-    if (name.size() > 255 || ReadPartyFile(state, name) != 0) continue;
-    list.entries[list.count++] = DescribeOpponent(state, name);
+    if (name.size() > 255) continue;
+    // Each file as reading it leaves the opponent slots: the last one read stays there.
+    if (ReadPartyFile(state, name) != 0) continue;
+    list.entries[list.count++] = DescribeOpponent(state.opponent, name);
   }
 }
 
 void LoadOpponent(GameState& state, int index) {
   if (index < 0 || index >= state.opponents.count) return;
-  const std::string& name = state.opponents.entries[index].file_name;
-  ReadPartyFile(state, name);
-  DetectPartyTheme(state, name);
+  const OpponentEntry& entry = state.opponents.entries[index];
+  // The party as the list read it: the file is not read again.
+  SetOpponent(state, entry.party);
+  SetField(state.last_party_file, entry.file_name);
+  DetectPartyTheme(state, entry.file_name);
 }
 
 int ReloadOpponents(GameState& state) {

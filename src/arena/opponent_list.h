@@ -1,6 +1,7 @@
 // The opponents of the arena: party files of the game folder that read with a good checksum.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,16 +18,17 @@ std::string_view IrregularTag();
 // An entry's label (CP932): the party name, the attachment tag, and the irregular tag when
 // irregular; at most 63 bytes, the name cut (never inside a character) so that the tags stay.
 std::string OpponentLabel(std::string_view party_name, int attach_condition, bool irregular);
-// The entry of file_name for the party read last into state (its name, attachment and slots
-// 10..14), as the arena's choice and its replay view list it.
-OpponentEntry DescribeOpponent(const GameState& state, std::string file_name);
+// The entry of a party read from file_name, as the arena's choice and its replay view list it.
+OpponentEntry DescribeOpponent(std::shared_ptr<const Party> party, std::string file_name);
 
 // Fills state.opponents: regular, non-hidden *.PFD files (extension in any letter case) in name
-// order, each read with ReadPartyFile, those with a bad checksum skipped, at most 30. Leaves the
-// last file read in slots 10..14.
+// order, each read with ReadPartyFile (from the state's shelf while unchanged), those with a bad
+// checksum skipped, at most 30; each entry holds its party. Leaves the last file read in slots
+// 10..14.
 void SearchOpponents(GameState& state);
 
-// Reads entry index into slots 10..14 and looks for its theme tune; a negative index does nothing.
+// Puts entry index's party into slots 10..14 (as the list read it, without reading the file
+// again) and looks for its theme tune; a negative index does nothing.
 void LoadOpponent(GameState& state, int index);
 
 // What the arena does when it rebuilds its opponent choice: SearchOpponents, clear

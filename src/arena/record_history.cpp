@@ -1,7 +1,5 @@
 #include "arena/record_history.h"
 
-#include <span>
-
 #include "arena/match_replay.h"
 #include "state/sjis_literal.h"
 
@@ -31,13 +29,9 @@ RecordStanding AssessRecord(const DecodedRecord& decoded, ReplayResult* replay_o
   const MatchRecord& record = *decoded.record;
   standing.match_key = Digest(MatchKey(record));
   standing.own_irregular = IrregularWarriors(record.own);
+  standing.opponent_irregular = IrregularWarriors(record.opponent.warriors);
   GameState state;
-  if (!PrepareReplay(record, state)) {
-    standing.replays = false;
-    return standing;
-  }
-  standing.opponent_irregular =
-      IrregularWarriors(std::span(state.slots).subspan(kOpponentFirst, kPartySize));
+  PrepareReplay(record, state);
   ReplayResult replay = PlayReplay(state, record, {});
   if (record.sheet.empty()) {
     standing.replays = replay.faithful;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -148,19 +149,56 @@ FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, cons
   return FilePtr(std::fopen(path->c_str(), mode));
 }
 
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOfRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StampOf(st);
+}
+
+std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+  if (!StampOfRegularFile(path)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<FileBytes> read;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    FileBytes got{std::string(std::min<std::size_t>(max_bytes, 64 * 1024), '\0'), StampOf(st)};
+    std::size_t done = 0;
+    bool failed = false;
+    while (done < max_bytes) {
+      if (done == got.bytes.size()) got.bytes.resize(std::min(max_bytes, 2 * got.bytes.size()));
+      const ssize_t n = ::read(fd, got.bytes.data() + done, got.bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (!failed) {
+      got.bytes.resize(done);
+      read = std::move(got);
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
 std::optional<std::string> ReadGameFile(const GameFolders& folders, std::string_view name,
                                         std::size_t max_bytes) {
-  FilePtr f = OpenInProgramDir(folders, name, "rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  std::size_t n;
-  while (bytes.size() < max_bytes &&
-         (n = std::fread(buffer, 1, std::min(sizeof buffer, max_bytes - bytes.size()), f.get())) >
-             0)
-    bytes.append(buffer, n);
-  if (std::ferror(f.get())) return std::nullopt;
-  return bytes;
+  std::optional<std::string> path = GameReadPath(folders, name);
+  if (!path) return std::nullopt;
+  std::optional<FileBytes> read = ReadRegularFile(*path, max_bytes);
+  if (!read) return std::nullopt;
+  return std::move(read->bytes);
 }
 
 std::string TextModeBytes(std::string_view bytes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/game_folders.h"
+#include "state/file_stamp.h"
 
 namespace torvo {
 
@@ -53,6 +54,19 @@ std::string ShownFileName(std::string_view disk_name);
 // Opens a game file with a standard mode ("rb", "wb", "rt", "at", "a+b"); null on failure. Files
 // opened for reading only are found by GameReadPath.
 FilePtr OpenInProgramDir(const GameFolders& folders, std::string_view name, const char* mode);
+
+// What a bounded read gave: the bytes and the stamp of the file they came from.
+struct FileBytes {
+  std::string bytes;
+  FileStamp stamp;
+};
+// The one bounded reader of outside data: at most max_bytes of the regular file at path. A FIFO,
+// a device or a folder is refused before it is opened, and the file is opened without waiting and
+// checked again once open, so that nothing named like a game file can block a reader. nullopt
+// when it cannot be read.
+std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t max_bytes);
+// The stamp of the regular file at path, nullopt for anything else.
+std::optional<FileStamp> StampOfRegularFile(const std::string& path);
 
 // Reads a whole game file, or its first max_bytes bytes; nullopt when it cannot be opened.
 std::optional<std::string> ReadGameFile(const GameFolders& folders, std::string_view name,

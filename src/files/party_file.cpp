@@ -2,6 +2,7 @@
 
 #include "files/game_path.h"
 #include "files/whole_write.h"
+#include "state/party_shelf.h"
 
 #include <algorithm>
 
@@ -281,14 +282,37 @@ int ParsePartyFile(GameState& state, std::string_view name, std::string_view byt
   return 0;
 }
 
+std::shared_ptr<const Party> ReadParty(const GameState& state, std::string_view name) {
+  const std::optional<std::string> path = GameReadPath(FoldersOf(state), name);
+  if (!path) return nullptr;
+  PartyShelf* shelf = state.party_shelf.get();
+  std::shared_ptr<const Party> party;
+  if (shelf) {
+    const std::optional<FileStamp> stamp = StampOfRegularFile(*path);
+    if (!stamp) return nullptr;
+    if (shelf->Find(*path, *stamp, party)) return party;
+  }
+  const std::optional<FileBytes> read = ReadRegularFile(*path, kMaxPartyFileBytes);
+  if (!read) return nullptr;
+  if (std::optional<Party> decoded = DecodeParty(read->bytes))
+    party = std::make_shared<const Party>(std::move(*decoded));
+  if (shelf) {
+    shelf->CountRead();
+    shelf->Keep(*path, read->stamp, party);
+  }
+  return party;
+}
+
 int ReadPartyFile(GameState& state, std::string_view name) {
-  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), name, kMaxPartyFileBytes);
-  if (!bytes) {
+  state.attach_condition = 0;
+  std::shared_ptr<const Party> party = ReadParty(state, name);
+  if (!party) {
     ResetOpponentSlots(state);
-    state.attach_condition = 0;
     return -1;
   }
-  return ParsePartyFile(state, name, *bytes);
+  SetOpponent(state, std::move(party));
+  SetField(state.last_party_file, name);
+  return 0;
 }
 
 }  // namespace torvo

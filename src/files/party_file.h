@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +82,12 @@ std::string PartyFileBytes(GameState& state);
 // 0 on success, -1 when the name is not a usable file name or the file cannot be written.
 int WritePartyFile(GameState& state);
 
-// Reads a party file of the game folder into slots 10..14 and opponent_party_name (DecodeParty,
+// A party file of the game folder, decoded: found on the state's shelf while the file is
+// unchanged, else read (its first kMaxPartyFileBytes bytes, through the one bounded reader) and
+// kept there. Null when it cannot be read or does not decode.
+std::shared_ptr<const Party> ReadParty(const GameState& state, std::string_view name);
+
+// Reads a party file of the game folder into slots 10..14 and opponent_party_name (ReadParty,
 // then SetOpponent).
 // 0 when the checksum matches (last_party_file then names the file; attach_condition and
 // attach_file_name come from a trailer if there is one); -1 when the file cannot be opened or the

@@ -98,8 +98,8 @@ std::string EncodeRecord(const MatchRecord& record) {
   for (const WarriorSlot& w : record.own) PutWarrior(body, w);
   body.U8(static_cast<unsigned>(record.opponent_file_name.size()));
   body.Raw(record.opponent_file_name);
-  body.U16(static_cast<unsigned>(record.opponent_file_bytes.size()));
-  body.Raw(record.opponent_file_bytes);
+  body.U16(static_cast<unsigned>(record.opponent.bytes.size()));
+  body.Raw(record.opponent.bytes);
   body.U32(record.random_add_word);
   body.U32(record.random_mix_word);
   body.U16(static_cast<unsigned>(record.seeds.size()));
@@ -180,7 +180,7 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
   const unsigned name_size = body.U8();
   r.opponent_file_name = std::string(body.Raw(name_size));
   const unsigned party_size = body.U16();
-  r.opponent_file_bytes = std::string(body.Raw(party_size));
+  const std::string_view party_bytes = body.Raw(party_size);
   r.random_add_word = body.U32();
   r.random_mix_word = body.U32();
   const unsigned seed_count = body.U16();
@@ -204,10 +204,11 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
       return fail(RecordFault::kDamaged);
   }
   // The opponent must read as the arena read it, or the replay would be of another match.
-  auto check = std::make_unique<GameState>();
-  if (ParsePartyFile(*check, r.opponent_file_name, r.opponent_file_bytes) != 0 ||
-      FieldText(check->opponent_party_name) != FieldText(r.summary.opponent_party_name))
+  std::optional<Party> opponent =
+      party_size <= kMaxPartyFileBytes ? DecodeParty(party_bytes) : std::nullopt;
+  if (!opponent || FieldText(opponent->name) != FieldText(r.summary.opponent_party_name))
     return fail(RecordFault::kBadPartyFile);
+  r.opponent = std::move(*opponent);
   result.record = std::move(r);
   return result;
 }

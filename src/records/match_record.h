@@ -43,6 +43,7 @@
 #include "files/game_path.h"
 #include "registry/abilities.h"
 #include "state/clock.h"
+#include "state/file_stamp.h"
 #include "state/game_state.h"
 
 namespace torvo {
@@ -76,7 +77,7 @@ struct MatchRecord {
   MatchSummary summary;
   std::array<WarriorSlot, kPartySize> own{};  // line-up order, as they stood at the start
   std::string opponent_file_name;             // CP932, a plain name
-  std::string opponent_file_bytes;            // the party file as stored
+  Party opponent;                             // its party file as stored, decoded
   std::uint32_t random_add_word = 0, random_mix_word = 0;
   std::vector<std::int32_t> seeds;  // the fresh seeds the match drew
   std::string sheet;                // the sealed sheet as written (CR LF), or empty
@@ -100,7 +101,8 @@ struct DecodedRecord {
   std::optional<MatchRecord> record;
   RecordFault fault = RecordFault::kNone;
 };
-// Reads a record with every length, value and both checksums checked; nothing half-read is given.
+// Reads a record with every length, value and both checksums checked, its opponent's party file
+// decoded (so a replay cannot fail on it); nothing half-read is given.
 DecodedRecord DecodeRecord(std::string_view bytes);
 // Reads a header alone (the first kRecordHeaderBytes bytes) with its checksum checked.
 std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes);
@@ -108,14 +110,6 @@ std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes);
 // Where a record came from, told by its folder: records/ holds the matches played here, by the
 // own party; records/received/ the records other players sent, of their matches.
 enum class RecordOrigin { kOwn, kReceived };
-
-// When a file was last seen: a record whose stamp is unchanged need not be checked again.
-struct FileStamp {
-  std::uint64_t size = 0;
-  std::int64_t modified_ns = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileStamp&) const = default;
-};
 
 // What a whole check of a record found (the arena's record history makes it: it plays the
 // match again).
@@ -136,7 +130,7 @@ struct RecordEntry {
   std::string file_name;  // inside records/: "20261216-153005.TVR" or "received/…"
   RecordOrigin origin = RecordOrigin::kOwn;
   MatchSummary summary;
-  FileStamp stamp;
+  FileStamp stamp;  // a record whose stamp is unchanged need not be checked again
   RecordStanding standing;  // unchecked until the history checks it
 };
 // The records/ folder of the game folder ("" when there is no usable path), and inside it the

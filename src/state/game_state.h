@@ -100,6 +100,8 @@ struct CombatantBoost {
   std::int32_t counter = 0;
 };
 
+class PartyShelf;
+
 struct GameState {
   std::string program_dir;  // the game folder, ending with '/'
   // Where the files the game ships are found when the game folder lacks them (an installed game
@@ -134,6 +136,9 @@ struct GameState {
   OpponentList opponents;
   // The party in slots 10..14 as its file was read; null while they hold the defaults.
   std::shared_ptr<const Party> opponent;
+  // The game folder's decoded party files (state/party_shelf.h), shared by the copies of this
+  // state; null: every party file is read afresh.
+  std::shared_ptr<PartyShelf> party_shelf;
   TextField<kFileNameSize> party_theme_name{};
   std::int32_t party_theme_found = 0;
   // Music files by piece number; piece 10 is set by DetectPartyTheme.
