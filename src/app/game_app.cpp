@@ -13,6 +13,7 @@
 
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
+#include "state/party_shelf.h"
 #include "files/game_folders.h"
 #include "files/start_up.h"
 #include "ui/folder_watch_qt.h"
@@ -68,6 +69,8 @@ std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string
   auto game = std::make_unique<GameApp>();
   game->state.program_dir = game_dir;
   game->state.shipped_dir = shipped_dir;
+  // Every screen's list of the folder's parties reads a party file once.
+  game->state.party_shelf = std::make_shared<torvo::PartyShelf>();
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
   PressFocusedButtonsWithEnter();
   OpenHelpWithF1(
@@ -139,11 +142,9 @@ std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
                                    const std::function<void()>& painted,
                                    const std::string& shipped_dir) {
   std::unique_ptr<GameApp> game = BuildHub(game_dir, shipped_dir);
-  // The arena says so at its making when no party file reads; looked for on a copy of the state,
-  // so that the screens made before the arena see the state they always saw.
-  torvo::GameState probe = game->state;
-  torvo::SearchOpponents(probe);
-  const bool screens_first = probe.opponents.count == 0;
+  // The arena says so at its making when no party file reads; looked for without touching the
+  // state, so that the screens made before the arena see the state they always saw.
+  const bool screens_first = !torvo::AnyOpponent(game->state);
   if (screens_first)
     BuildScreens(*game);
   else

@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "arena/arena_screen.h"
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 #include "files/game_folders.h"
 #include "files/roster_csv.h"
 #include "files/start_up.h"

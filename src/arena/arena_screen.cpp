@@ -12,7 +12,7 @@
 #include "arena/member_trade.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 #include "certificate/news_sheet.h"
 #include "files/game_path.h"
 #include "files/roster_file.h"

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_names.h"
+
 #include "arena/commentary_memo.h"
 #include "arena/match_ports.h"
 #include "certificate/news_sheet.h"
@@ -19,7 +21,6 @@
 
 namespace torvo {
 
-inline constexpr const char* kMatchLogFileName = "ALL_LOG.TXT";
 // Whole seconds of running time after which a convincing win may bring the member trade.
 inline constexpr std::int32_t kTradeAfterSeconds = 9296;
 

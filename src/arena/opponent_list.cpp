@@ -56,6 +56,12 @@ void SearchOpponents(GameState& state) {
   }
 }
 
+bool AnyOpponent(const GameState& state) {
+  for (const std::string& name : ListGameFiles(state.program_dir, ".PFD"))
+    if (name.size() <= 255 && ReadParty(state, name)) return true;
+  return false;
+}
+
 void LoadOpponent(GameState& state, int index) {
   if (index < 0 || index >= state.opponents.count) return;
   const OpponentEntry& entry = state.opponents.entries[index];

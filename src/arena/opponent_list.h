@@ -27,6 +27,10 @@ OpponentEntry DescribeOpponent(std::shared_ptr<const Party> party, std::string f
 // 10..14.
 void SearchOpponents(GameState& state);
 
+// Whether SearchOpponents would find any opponent: a party file of the folder that reads (from
+// the state's shelf), without touching the state.
+bool AnyOpponent(const GameState& state);
+
 // Puts entry index's party into slots 10..14 (as the list read it, without reading the file
 // again) and looks for its theme tune; a negative index does nothing.
 void LoadOpponent(GameState& state, int index);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "certificate/news_sheet.h"
+#include "files/file_names.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
@@ -32,26 +33,6 @@ constexpr const char* kCannotWriteMessage =
     "添付ファイルが書けません\n書き込み禁止していませんか？"_sj;
 constexpr const char* kNoPartyFileMessage =
     "パーティファイルを作成できません\n先に仲間集めでパーティーを決定してください"_sj;
-
-// The files the game itself writes and reads back (the match and practice logs included).
-constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName, "ALL_LOG.TXT",
-                                          "MOGI_LOG.TXT",  kRecordsFolder,  "HILL.DAT"};
-
-// The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
-// byte may be 0x5C, the code of "\").
-bool HasForbiddenCharacter(std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F ||
-        std::string_view("\\/:*?").find(static_cast<char>(c)) != std::string_view::npos)
-      return true;
-  }
-  return false;
-}
 
 // The own party file as a trailer makes it: freshly seeded, then 0x01 and the scrambled condition
 // and 14-byte name field, continuing the same generator stream.
@@ -162,24 +143,6 @@ int CreateAttachment(GameState& state, Box& box, std::string_view attachment_nam
                "] に添付ファイル指定を付けました"_sj,
            kAttachCaption, BoxIcon::kInformation);
   return 0;
-}
-
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.front() == '.' || !IsValidSjis(name) || HasForbiddenCharacter(name))
-    return false;
-  if (!IsBareFileName(name)) return false;
-  // Some characters have two codes; the name on disk reads back as one of them only, so a name in
-  // the other could stand for a file the game protects under its usual code.
-  const std::optional<std::string> read_back = Utf8ToSjis(SjisToUtf8(name));
-  return read_back && *read_back == name;
-}
-
-bool IsGameOwnedName(std::string_view name) {
-  for (const char* shipped : kShippedNames)
-    if (SameFileName(name, shipped)) return true;
-  for (const char* data : kDataFileNames)
-    if (SameFileName(name, data)) return true;
-  return false;
 }
 
 bool IsRestorableName(std::string_view name, std::string_view own_party_file) {

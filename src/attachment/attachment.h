@@ -56,13 +56,6 @@ std::optional<std::string> RestoreAttachment(GameState& state, Box& box);
 // would grow too long. It passes IsRestorableName. nullopt when no such name is found.
 std::optional<std::string> AlternativeRestoreName(const GameState& state, std::string_view name);
 
-// A plain name (CP932): valid Shift-JIS with no folder part, control character or wildcard and no
-// leading dot.
-bool IsPlainFileName(std::string_view name);
-// Whether the name is, in any letter case, a file or folder the game ships or one of the game's
-// own data files: names no file from outside may take.
-bool IsGameOwnedName(std::string_view name);
-
 // Whether a restore may write the file name (CP932): a plain name of valid Shift-JIS with no
 // folder part, control character or wildcard and no leading dot, and in no letter case a file or
 // folder the game ships, one of the game's own data files, own_party_file or a ".Q7S" container.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/game_path.h"
 #include "music/midi_file.h"
 
 namespace torvo {
@@ -43,15 +44,11 @@ void QuietFluidSynth() {
   });
 }
 
+// A tune is read whole, through the game's one bounded reader; a larger file is no tune.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > kMaxMidiFileBytes) {
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::optional<FileBytes> read = ReadRegularFile(path, kMaxMidiFileBytes + 1);
+  if (!read || read->bytes.size() > kMaxMidiFileBytes) return std::nullopt;
+  return std::move(read->bytes);
 }
 
 struct TimedEvent {

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_names.h"
 #include "state/clock.h"
 #include "state/game_state.h"
 
 namespace torvo {
 
-inline constexpr const char* kNewsFileName = "PT_NEWS.TXT";
 // Added to both hash words before they seed the generator; sealing and checking share it.
 inline constexpr std::uint32_t kSealOffset = 0x2B;
 inline constexpr std::size_t kCertificateLineBytes = 32;

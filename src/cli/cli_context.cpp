@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "registry/abilities.h"
+#include "state/party_shelf.h"
 
 std::string Utf8(std::string_view sjis) { return torvo::SjisToUtf8(sjis); }
 
@@ -54,6 +55,7 @@ torvo::GameState CliContext::MakeState() const {
   state.program_dir = std::move(folders.game_dir);
   state.shipped_dir = std::move(folders.shipped_dir);
   if (seed) state.seeds = torvo::SeedSource(*seed);
+  state.party_shelf = std::make_shared<torvo::PartyShelf>();
   return state;
 }
 

@@ -62,9 +62,9 @@ void ImportCsv(CliContext& ctx, const std::string& file) {
 void CheckCsv(CliContext& ctx, const std::string& file) {
   torvo::GameState copy = RosterState(ctx);
   std::string path = ctx.ResolveFile(file);
-  torvo::FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw CliError{"cannot read " + path};
-  auto fault = torvo::ReadCsvRoster(copy, f.get());
+  const auto read = torvo::ReadCsvRosterFile(copy, path);
+  if (!read) throw CliError{"cannot read " + path};
+  const std::optional<torvo::CsvFault>& fault = *read;
   if (fault)
     throw CliError{path + ": record " + std::to_string(fault->record) + ", field " +
                    std::to_string(fault->field) + " (" + kFieldNames[fault->field - 1] +

@@ -46,7 +46,7 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
     rows.push_back({{"rank", st.rank},
-                    {"team", Utf8(team.party_name)},
+                    {"team", Utf8(team.party->name)},
                     {"own", team.own},
                     {"file", Utf8(team.file_name)},
                     {"wins", st.wins},
@@ -69,8 +69,8 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
   for (std::size_t a = 0; a < table.teams.size(); ++a)
     for (std::size_t b = 0; b < table.teams.size(); ++b)
       if (a != b && table.pairs[a][b].matches > 0)
-        pairs.push_back({{"playing", Utf8(table.teams[a].party_name)},
-                         {"file", Utf8(table.teams[b].party_name)},
+        pairs.push_back({{"playing", Utf8(table.teams[a].party->name)},
+                         {"file", Utf8(table.teams[b].party->name)},
                          {"matches", table.pairs[a][b].matches},
                          {"wins", table.pairs[a][b].wins}});
   return {{"matches_per_pair", table.matches_per_pair},
@@ -196,10 +196,11 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
     newcomer = torvo::OwnTeam(state);
   } else {
     std::optional<std::string> name = torvo::Utf8ToSjis(o.challenger);
-    std::optional<std::string> bytes;
-    if (name) bytes = torvo::ReadGameFile(torvo::FoldersOf(state), *name, torvo::kMaxPartyFileBytes);
-    if (!bytes || !torvo::TeamFromPartyFile(*name, *bytes, newcomer))
+    std::shared_ptr<const torvo::Party> party;
+    if (name) party = torvo::ReadParty(state, *name);
+    if (!party)
       throw CliError{o.challenger + " is not a party file of the game folder that reads", 1};
+    newcomer = torvo::TeamFromParty(*name, std::move(party));
   }
   const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
   const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 #include "cli/cli_context.h"
 #include "files/roster_file.h"
 

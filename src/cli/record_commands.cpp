@@ -10,6 +10,7 @@
 #include "arena/match_replay.h"
 #include "arena/record_history.h"
 #include "cli/cli_context.h"
+#include "files/game_path.h"
 #include "records/match_record.h"
 
 namespace {
@@ -146,13 +147,10 @@ void ReplayCommand(CliContext& ctx, const std::string& arg, std::optional<int> d
 }
 
 std::string ReadSheet(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw CliError{path + ": cannot be read", kCannotCheck};
   // A sheet is far smaller; what lies beyond this cannot be part of one.
-  std::string bytes(torvo::kMaxSheetFileBytes + 1, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
-  return bytes;
+  std::optional<torvo::FileBytes> read = torvo::ReadRegularFile(path, torvo::kMaxSheetFileBytes + 1);
+  if (!read) throw CliError{path + ": cannot be read", kCannotCheck};
+  return std::move(read->bytes);
 }
 
 // Exit code of a sheet that is the recorded match's, of a match with warriors no registration

@@ -10,15 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_names.h"
 #include "files/game_folders.h"
 #include "state/file_stamp.h"
 
 namespace torvo {
 
-// The one subfolder of the game folder that the game writes: the match records.
-inline constexpr const char* kRecordsFolder = "records";
-// Inside it, the records received from other players: their matches, never counted as the own.
-inline constexpr const char* kReceivedRecordsFolder = "received";
 
 struct FileCloser {
   void operator()(std::FILE* f) const {

@@ -12,18 +12,15 @@ namespace torvo {
 
 namespace {
 
-// The party file read into a copy of the state, whose slots 10..14 then hold its warriors; null
-// when there is no such file or it does not read.
-std::unique_ptr<GameState> ReadOwnPartyCopy(const GameState& state, std::string_view name,
-                                            bool& found) {
+// The party the file of that name holds; null when there is no such file or it does not read
+// (found tells the two apart).
+std::shared_ptr<const Party> ReadOwnParty(const GameState& state, std::string_view name,
+                                          bool& found) {
   found = false;
   if (name.empty()) return nullptr;
-  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), name, kMaxPartyFileBytes);
-  if (!bytes) return nullptr;
-  found = true;
-  auto copy = std::make_unique<GameState>(state);
-  if (ParsePartyFile(*copy, name, *bytes) != 0) return nullptr;
-  return copy;
+  const std::optional<std::string> path = GameReadPath(FoldersOf(state), name);
+  found = path && StampOfRegularFile(*path).has_value();
+  return found ? ReadParty(state, name) : nullptr;
 }
 
 // Whether the warrior as the party file keeps it (two-byte abilities, texts only with details)
@@ -48,24 +45,22 @@ bool SameAsSent(const WarriorSlot& roster, const WarriorSlot& sent) {
 
 PartyFileStanding StandingOfPartyFile(const GameState& state) {
   bool found = false;
-  auto sent = ReadOwnPartyCopy(state, FieldText(state.party_file_name), found);
+  const auto sent = ReadOwnParty(state, FieldText(state.party_file_name), found);
   if (!found) return PartyFileStanding::kNone;
   if (!sent) return PartyFileStanding::kStale;
-  if (FieldText(state.own_party_name) != FieldText(sent->opponent_party_name))
-    return PartyFileStanding::kStale;
+  if (FieldText(state.own_party_name) != FieldText(sent->name)) return PartyFileStanding::kStale;
   for (int p = 0; p < kPartySize; ++p) {
     const int r = state.lineup[p];
     if (r < 0 || r >= kRosterSlots) return PartyFileStanding::kStale;
-    if (!SameAsSent(state.slots[r], sent->slots[kOpponentFirst + p]))
-      return PartyFileStanding::kStale;
+    if (!SameAsSent(state.slots[r], sent->warriors[p])) return PartyFileStanding::kStale;
   }
   return PartyFileStanding::kCurrent;
 }
 
 std::optional<std::string> AttachmentOfPartyFile(const GameState& state, std::string_view name) {
   bool found = false;
-  auto sent = ReadOwnPartyCopy(state, name, found);
-  if (!sent || sent->attach_condition == 0) return std::nullopt;
+  const auto sent = ReadOwnParty(state, name, found);
+  if (!sent || !sent->has_trailer || sent->attach_condition == 0) return std::nullopt;
   return std::string(FieldText(sent->attach_file_name));
 }
 

@@ -205,19 +205,27 @@ std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file) {
   return std::nullopt;
 }
 
+std::optional<std::optional<CsvFault>> ReadCsvRosterFile(GameState& state, const std::string& path) {
+  std::optional<FileBytes> read = ReadRegularFile(path, kMaxCsvFileBytes + 1);
+  if (!read) return std::nullopt;
+  const bool fits = !read->bytes.empty() && read->bytes.size() <= kMaxCsvFileBytes;
+  FilePtr f(fits ? fmemopen(read->bytes.data(), read->bytes.size(), "rb") : nullptr);
+  if (!f) return std::optional<CsvFault>(CsvFault{1, 1, fits ? "cannot be read" : "no roster CSV"});
+  return ReadCsvRoster(state, f.get());
+}
+
 int ImportRosterCsv(GameState& state, const std::string& path, Box& box) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
+  const std::optional<std::optional<CsvFault>> read = ReadCsvRosterFile(state, path);
+  if (!read) {
     box.Show("ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい"_sj, kImportCaption,
              BoxIcon::kStop);
     return -1;
   }
-  if (ReadCsvRoster(state, f.get())) {
+  if (*read) {
     box.Show("ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj, kImportCaption,
              BoxIcon::kStop);
     return -1;
   }
-  f.reset();
   // The class follows from the abilities: an imported warrior fights as the class it now has.
   for (int i = 0; i < kRosterSlots; ++i) RederiveClass(state, i);
   box.Show("戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj,

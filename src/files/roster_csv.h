@@ -9,6 +9,7 @@
 // Class codes are neither written nor read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -18,6 +19,9 @@
 #include "state/game_state.h"
 
 namespace torvo {
+
+// A roster CSV holds ten short records; a file beyond this many bytes is no roster CSV.
+inline constexpr std::size_t kMaxCsvFileBytes = 1024 * 1024;
 
 // Appends one block for roster slots 0..9 to the file at path (a path on disk, created when
 // missing). 0, or -1 after "ＣＳＶ人物ファイルが書けません" when the file cannot be opened or
@@ -55,5 +59,9 @@ struct CsvFault {
 // The import's reading of up to ten records into the roster slots, without messages. nullopt when
 // all ten were read.
 std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file);
+
+// The same over a file at path, read through the one bounded reader (at most kMaxCsvFileBytes):
+// nullopt when it cannot be read at all; else the fault, or no fault when all ten were read.
+std::optional<std::optional<CsvFault>> ReadCsvRosterFile(GameState& state, const std::string& path);
 
 }  // namespace torvo

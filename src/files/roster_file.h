@@ -16,11 +16,11 @@
 #include <string>
 
 #include "state/box.h"
+#include "files/file_names.h"
 #include "state/game_state.h"
 
 namespace torvo {
 
-inline constexpr const char* kRosterFileName = "FDATA.DAT";
 inline constexpr std::size_t kRosterFileSize = 2934;
 
 // -1: no roster file (nothing changed); 0: only the first section was taken (the version word is

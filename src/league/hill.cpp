@@ -56,8 +56,8 @@ std::string EncodeHill(const Hill& hill) {
     out.U8(team.own ? 1 : 0);
     out.U8(static_cast<unsigned>(team.file_name.size()));
     out.Raw(team.file_name);
-    out.U16(static_cast<unsigned>(team.party_bytes.size()));
-    out.Raw(team.party_bytes);
+    out.U16(static_cast<unsigned>(team.party->bytes.size()));
+    out.Raw(team.party->bytes);
     out.U32(hill.ages[t]);
   }
   for (std::size_t a = 0; a < hill.teams.size(); ++a)

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "files/file_names.h"
 #include <vector>
 
 #include "league/league.h"
@@ -31,7 +33,6 @@
 
 namespace torvo {
 
-inline constexpr const char* kHillFileName = "HILL.DAT";
 inline constexpr int kHillDefaultSize = 10;
 inline constexpr int kHillMaxSize = 50;
 

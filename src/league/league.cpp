@@ -11,30 +11,34 @@
 
 namespace torvo {
 
-bool TeamFromPartyFile(std::string_view file_name, std::string_view bytes, LeagueTeam& team) {
-  auto scratch = std::make_unique<GameState>();
-  if (ParsePartyFile(*scratch, file_name, bytes) != 0) return false;
+LeagueTeam TeamFromParty(std::string_view file_name, std::shared_ptr<const Party> party) {
+  LeagueTeam team;
   team.file_name = std::string(file_name);
-  team.party_bytes = std::string(bytes.substr(0, kMaxPartyFileBytes));
-  team.party_name = scratch->opponent_party_name;
-  for (int p = 0; p < kPartySize; ++p) team.warriors[p] = scratch->slots[kOpponentFirst + p];
-  team.own = false;
-  team.irregular = IrregularWarriors(team.warriors);
+  team.irregular = IrregularWarriors(party->warriors);
+  team.party = std::move(party);
+  return team;
+}
+
+bool TeamFromPartyFile(std::string_view file_name, std::string_view bytes, LeagueTeam& team) {
+  std::optional<Party> party = DecodeParty(bytes);
+  if (!party) return false;
+  team = TeamFromParty(file_name, std::make_shared<const Party>(std::move(*party)));
   return true;
 }
 
 LeagueTeam OwnTeam(const GameState& state) {
-  auto copy = std::make_unique<GameState>(state);
-  LeagueTeam team;
-  const std::string bytes = PartyFileBytes(*copy);
-  if (!TeamFromPartyFile(FieldText(state.party_file_name), bytes, team)) {
-    // A party file always reads back; should it not, the warriors as they stand still play.
-    team.party_bytes = bytes;
-    team.party_name = state.own_party_name;
-    for (int p = 0; p < kPartySize; ++p) team.warriors[p] = state.slots[state.lineup[p]];
-    team.irregular = IrregularWarriors(team.warriors);
-  }
-  team.file_name.clear();
+  // As its file would carry it: scrambled from a copy of the state's seeds, so the state's own
+  // seeds stay as they are.
+  SeedSource seeds = state.seeds;
+  GameRandom random;
+  random.Seed(seeds);
+  Party own = OwnParty(state);
+  own.seed_add = static_cast<std::uint16_t>(random.add_word & 0xFFFF);
+  own.seed_mix = static_cast<std::uint16_t>(random.mix_word & 0xFFFF);
+  // Decoded from those bytes, the party holds what a file can: two-byte abilities, texts only
+  // with details, the classes derived.
+  std::optional<Party> party = DecodeParty(EncodeParty(own));
+  LeagueTeam team = TeamFromParty("", std::make_shared<const Party>(party ? std::move(*party) : own));
   team.own = true;
   return team;
 }
@@ -44,21 +48,19 @@ std::vector<LeagueTeam> LeagueTeams(const GameState& state) {
   const std::string_view own_file = FieldText(state.party_file_name);
   for (const std::string& name : ListGameFiles(state.program_dir, ".PFD")) {
     if (!own_file.empty() && SameFileName(name, own_file)) continue;
-    std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), name, kMaxPartyFileBytes);
-    LeagueTeam team;
-    if (bytes && TeamFromPartyFile(name, *bytes, team)) teams.push_back(std::move(team));
+    if (std::shared_ptr<const Party> party = ReadParty(state, name))
+      teams.push_back(TeamFromParty(name, std::move(party)));
   }
   return teams;
 }
 
 void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
   for (int p = 0; p < kPartySize; ++p) {
-    state.slots[p] = a.warriors[p];
+    state.slots[p] = a.party->warriors[p];
     state.lineup[p] = p;
-    state.slots[kOpponentFirst + p] = b.warriors[p];
   }
-  state.own_party_name = a.party_name;
-  state.opponent_party_name = b.party_name;
+  state.own_party_name = a.party->name;
+  SetOpponent(state, b.party);
 }
 
 double PairResult::win_rate() const {

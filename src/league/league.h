@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,9 @@ namespace torvo {
 inline constexpr int kLeagueDefaultMatches = 200;
 
 struct LeagueTeam {
-  std::string file_name;    // CP932 name of its party file in the game folder; "" for the own party
-  std::string party_bytes;  // the party file as stored (for the own party: as it would be written)
-  TextField<kPartyNameSize> party_name{};
-  std::array<WarriorSlot, kPartySize> warriors{};  // bout order, as read from the party file
+  std::string file_name;  // CP932 name of its party file in the game folder; "" for the own party
+  // Its party as the file holds it (for the own party: as its file would carry it).
+  std::shared_ptr<const Party> party;
   bool own = false;
   // Its warriors that no registration could make, found when the party is read.
   std::vector<IrregularWarrior> irregular;
@@ -46,9 +46,12 @@ struct LeagueTeam {
 
 // A team from a party file's bytes; false when they do not read with a good checksum.
 bool TeamFromPartyFile(std::string_view file_name, std::string_view bytes, LeagueTeam& team);
+// A team from a party already decoded.
+LeagueTeam TeamFromParty(std::string_view file_name, std::shared_ptr<const Party> party);
 // The own party as its party file would carry it (state is not changed).
 LeagueTeam OwnTeam(const GameState& state);
-// The own party first, then every party file of the game folder in name order.
+// The own party first, then every party file of the game folder in name order (each read once,
+// from the state's shelf of parties while unchanged).
 std::vector<LeagueTeam> LeagueTeams(const GameState& state);
 
 // Puts team a on the side that plays (slots 0..4, the line-up) and team b as the file (10..14).

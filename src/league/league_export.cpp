@@ -62,7 +62,7 @@ std::string RankText(const LeagueTable& table, const TeamStanding& st) {
 }  // namespace
 
 std::string LeagueTeamName(const LeagueTeam& team) {
-  std::string name(FieldText(team.party_name));
+  std::string name(FieldText(team.party->name));
   if (team.own) name += "（自分）"_sj;
   if (!team.irregular.empty()) name += IrregularTeamMark();
   return name;

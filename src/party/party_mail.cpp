@@ -46,23 +46,22 @@ Mailing PreparePartyMail(const GameState& state) {
   if (!name.empty()) path = GamePath(state.program_dir, name);
   if (!path || !std::filesystem::is_regular_file(*path, error))
     return {std::nullopt, "パーティファイルはまだありません\n「決定」を押すと作られます"_sj};
-  std::optional<std::string> bytes = ReadGameFile(FoldersOf(state), name, kMaxPartyFileBytes);
-  auto sent = std::make_unique<GameState>(state);
-  if (!bytes || ParsePartyFile(*sent, name, *bytes) != 0)
+  const std::shared_ptr<const Party> sent = ReadParty(state, name);
+  if (!sent)
     return {std::nullopt, "パーティファイル "_sj + std::string(name) +
                               " が読めません\n"
                               "「決定」を押して作り直してください"_sj};
   Mail mail;
   mail.attachments.push_back(*path);
   std::string container_shown;
-  if (sent->attach_condition != 0) {
+  if (sent->has_trailer && sent->attach_condition != 0) {
     std::optional<std::string> container = GamePath(state.program_dir, ContainerName(name));
     if (container && std::filesystem::is_regular_file(*container, error)) {
       mail.attachments.push_back(*container);
       container_shown = PartyMailShownName(*container);
     }
   }
-  mail.text = PartyMailText(FieldText(sent->opponent_party_name), PartyMailShownName(*path),
+  mail.text = PartyMailText(FieldText(sent->name), PartyMailShownName(*path),
                             container_shown);
   return {mail, {}};
 }

@@ -234,38 +234,6 @@ bool HasRecordExtension(std::string_view name) {
   });
 }
 
-// At most limit bytes of a regular file, opened without waiting (a FIFO or a device named like a
-// record never blocks the listing); its stamp when asked for.
-std::optional<std::string> ReadRecordBytes(const std::string& path, std::size_t limit,
-                                           FileStamp* stamp = nullptr) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string buffer(limit, '\0');
-    std::size_t done = 0;
-    bool failed = false;
-    while (done < limit) {
-      const ssize_t n = ::read(fd, buffer.data() + done, limit - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed = true;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (!failed) {
-      buffer.resize(done);
-      bytes = std::move(buffer);
-      if (stamp)
-        *stamp = {static_cast<std::uint64_t>(st.st_size),
-                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                  static_cast<std::uint64_t>(st.st_ino)};
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
-
 std::string RecordStem(const CalendarTime& t) {
   char b[32];
   std::snprintf(b, sizeof b, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month % 100,
@@ -293,10 +261,10 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir,
       RecordEntry entry;
       entry.file_name = prefix + name;
       entry.origin = origin;
-      std::optional<std::string> head =
-          ReadRecordBytes(folder + entry.file_name, kRecordHeaderBytes, &entry.stamp);
+      std::optional<FileBytes> head = ReadRegularFile(folder + entry.file_name, kRecordHeaderBytes);
       if (!head) continue;  // a folder or a device named like a record: no record at all
-      std::optional<MatchSummary> summary = DecodeRecordHeader(*head);
+      entry.stamp = head->stamp;
+      std::optional<MatchSummary> summary = DecodeRecordHeader(head->bytes);
       if (!summary) {
         if (unreadable) unreadable->push_back(entry.file_name);
         continue;
@@ -316,13 +284,13 @@ std::vector<RecordEntry> ListRecords(const std::string& game_dir,
 }
 
 DecodedRecord ReadRecordFile(const std::string& path) {
-  std::optional<std::string> bytes = ReadRecordBytes(path, kMaxRecordBytes + 1);
-  if (!bytes) {
+  std::optional<FileBytes> read = ReadRegularFile(path, kMaxRecordBytes + 1);
+  if (!read) {
     DecodedRecord none;
     none.fault = RecordFault::kNotARecord;
     return none;
   }
-  return DecodeRecord(*bytes);
+  return DecodeRecord(read->bytes);
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "arena/match_replay.h"
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
 #include "files/whole_write.h"

@@ -16,12 +16,12 @@
 #include <string>
 
 #include "arena/match_ports.h"
+#include "files/file_names.h"
 #include "state/box.h"
 #include "state/game_state.h"
 
 namespace torvo {
 
-inline constexpr const char* kPracticeLogFileName = "MOGI_LOG.TXT";
 
 // An entry of the coach list: the name padded with half-width spaces to 16 bytes (a longer name
 // is kept whole), a full-width space, then "★訓練中" for the trainee or else the class derived

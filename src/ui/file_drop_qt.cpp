@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 
 std::vector<std::string> DroppedFilePaths(const QMimeData* data) {
   std::vector<std::string> paths;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/test_support.h"
+#include "arena/opponent_list.h"
 #include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
@@ -86,3 +87,38 @@ TEST(GamePath, InexactLookUpsSeeFilesAddedAfterAnEarlierLookUp) {
   std::filesystem::remove(folder.path() / "Old.PFD");
   EXPECT_EQ(GamePath(s.program_dir, "OLD.PFD"), folder.dir() + "OLD.PFD");
 }
+
+namespace {
+
+// The one bounded reader: nothing but a regular file is opened, so a FIFO, a device or a folder
+// named like a game file never blocks a reader; a file is read up to the bound and no further.
+TEST(RegularFileReader, RefusesWhatIsNoFileAndReadsNoMoreThanItsBound) {
+  torvo_test::TempFolder folder;
+  const std::string fifo = folder.dir() + "RIVAL.PFD";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(torvo::ReadRegularFile(fifo, 100));
+  EXPECT_FALSE(torvo::ReadRegularFile("/dev/zero", 100));
+  EXPECT_FALSE(torvo::ReadRegularFile(folder.dir(), 100));
+  EXPECT_FALSE(torvo::ReadRegularFile(folder.dir() + "NONE.PFD", 100));
+  EXPECT_FALSE(torvo::StampOfRegularFile(fifo));
+
+  const std::string bytes(200 * 1024, 'x');
+  folder.Write("BIG.PFD", bytes);
+  const struct {
+    std::size_t bound, got;
+  } rows[] = {{0, 0}, {1, 1}, {199 * 1024, 199 * 1024}, {200 * 1024, 200 * 1024},
+              {200 * 1024 + 1, 200 * 1024}, {SIZE_MAX, 200 * 1024}};
+  for (const auto& row : rows) {
+    const std::optional<torvo::FileBytes> read = torvo::ReadRegularFile(folder.dir() + "BIG.PFD", row.bound);
+    ASSERT_TRUE(read) << row.bound;
+    EXPECT_EQ(read->bytes.size(), row.got) << row.bound;
+    EXPECT_EQ(read->stamp, *torvo::StampOfRegularFile(folder.dir() + "BIG.PFD"));
+  }
+  // The game folder's own readers take the same road: the party files listed beside the FIFO.
+  torvo::GameState state = torvo_test::StateIn(folder);
+  torvo::SearchOpponents(state);
+  EXPECT_EQ(state.opponents.count, 0);
+  EXPECT_FALSE(torvo::ReadGameFile(torvo::FoldersOf(state), "RIVAL.PFD"));
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // Receiving files: party files and containers from anywhere on disk copied into the game folder.
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +14,8 @@
 #include "core/test_support.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "league/league.h"
+#include "state/party_shelf.h"
 #include "records/match_record.h"
 #include "state/sjis_literal.h"
 
@@ -403,6 +405,43 @@ TEST(ReceivedFiles, MatchRecordsAreCheckedThenKeptApartFromTheOwn) {
   EXPECT_EQ(r.box.shown[1].text,
             "同じ試合の記録はもうあるので、受け取りませんでした\nmine.tvr\nsecond.tvr"_sj);
   EXPECT_TRUE(torvo::IsReceivableFileName("/x/their.tvr"));
+}
+
+}  // namespace
+
+namespace {
+
+// A party file received by a drop is read from disk once, by the road that receives it, and
+// decoded once: the arena's list, the match and its record, and the league all take that party.
+TEST(ReceivedFiles, AReceivedPartyIsReadAndDecodedOnce) {
+  Receiving r;
+  r.state.party_shelf = std::make_shared<torvo::PartyShelf>();
+  r.SendParty("FRIEND.PFD", "友の団"_sj);
+  ASSERT_EQ(torvo::ReceiveFile(r.state, r.box, r.Sent("FRIEND.PFD")), Received::kCopied);
+
+  ASSERT_EQ(torvo::ReloadOpponents(r.state), 0);
+  const std::shared_ptr<const torvo::Party> listed = r.state.opponents.entries[0].party;
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(r.state.opponent, listed);
+  torvo_test::FixedClock clock;
+  const torvo::MatchOutcome out = torvo::RunMatch(r.state, {}, clock);
+  ASSERT_FALSE(out.record_name.empty());
+  const torvo::DecodedRecord record =
+      torvo::ReadRecordFile(torvo::RecordsFolder(r.game.dir()) + out.record_name);
+  ASSERT_TRUE(record.record);
+  EXPECT_EQ(record.record->opponent.bytes, listed->bytes);
+  const std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(r.state);
+  ASSERT_EQ(teams.size(), 2u);
+  EXPECT_EQ(teams[1].party, listed);
+  EXPECT_EQ(r.state.party_shelf->reads(), 0u);
+
+  // A file changed on disk is read again, once.
+  r.SendParty("CHANGED.PFD", "変わった団"_sj);
+  r.game.Write("FRIEND.PFD", r.outside.Read("CHANGED.PFD"));
+  torvo::ReloadOpponents(r.state);
+  torvo::LeagueTeams(r.state);
+  EXPECT_EQ(r.state.party_shelf->reads(), 1u);
+  EXPECT_EQ(torvo::FieldText(r.state.opponents.entries[0].party->name), "変わった団"_sj);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "arena/received_files.h"
+#include "inbox/received_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
+#include "state/party_shelf.h"
 #include "records/match_record.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
@@ -46,34 +47,23 @@ struct Descriptor {
   }
 };
 
-// Copies the rest of an open file, slice by slice, into a temporary file beside path, flushed to
-// disk; empty when any step fails (nothing is then left behind).
-StagedFile StageStreamed(int from, const std::string& path) {
+// Copies a regular file (a container, which has no bound), slice by slice, into a temporary file
+// beside path, flushed to disk; empty when any step fails (nothing is then left behind). It is
+// opened without waiting and checked to be a regular file again once open.
+StagedFile StageStreamed(const std::string& from_path, const std::string& path) {
+  Descriptor from{::open(from_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat st {};
+  if (from.fd < 0 || ::fstat(from.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
   FileStager stager;
   if (!stager.Open(path)) return {};
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(from, buffer, sizeof buffer);
+    ssize_t n = ::read(from.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {};
     if (n == 0) return stager.Finish();
     if (!stager.Write(std::string_view(buffer, static_cast<std::size_t>(n)))) return {};
   }
-}
-
-// At most max_bytes from an open file; nullopt on a read error.
-std::optional<std::string> ReadAtMost(int fd, std::size_t max_bytes) {
-  std::string bytes(max_bytes, '\0');
-  std::size_t done = 0;
-  while (done < max_bytes) {
-    ssize_t n = ::read(fd, bytes.data() + done, max_bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
 }
 
 Received Refuse(Box& box, std::string_view name, const char* why, BoxIcon icon) {
@@ -93,13 +83,9 @@ Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::str
                            std::string* stored_name) {
   const std::string shown = ShownFileName(BaseName(source_path));
   // Only a regular file is read, and no more than a record can hold.
-  Descriptor source{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  struct stat from {};
-  if (source.fd < 0 || ::fstat(source.fd, &from) != 0 || !S_ISREG(from.st_mode))
-    return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
-  std::optional<std::string> bytes = ReadAtMost(source.fd, kMaxRecordBytes + 1);
-  if (!bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
-  const RecordReceipt receipt = ReceiveRecord(game_dir, *bytes);
+  const std::optional<FileBytes> read = ReadRegularFile(source_path, kMaxRecordBytes + 1);
+  if (!read) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+  const RecordReceipt receipt = ReceiveRecord(game_dir, read->bytes);
   switch (receipt.result) {
     case RecordReceipt::kRefused:
       box.Show(Quoted(shown) + "\n"_sj + RecordFaultText(receipt.fault) + "\n受け取りませんでした"_sj,
@@ -142,9 +128,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                   BoxIcon::kExclamation);
 
   // A pipe or a device would never end (or never open): only a regular file is read.
-  Descriptor source{::open(source_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
   struct stat from {};
-  if (source.fd < 0 || ::fstat(source.fd, &from) != 0 || !S_ISREG(from.st_mode))
+  if (::stat(source_path.c_str(), &from) != 0 || !S_ISREG(from.st_mode))
     return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
   struct stat existing {};
   const bool exists = ::lstat(path->c_str(), &existing) == 0;
@@ -152,14 +137,16 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
     return Received::kInPlace;
 
   std::optional<std::string> party_bytes;
+  std::optional<Party> party;
   if (party_file) {
-    party_bytes = ReadAtMost(source.fd, kMaxPartyFileBytes + 1);
-    if (!party_bytes) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+    std::optional<FileBytes> read = ReadRegularFile(source_path, kMaxPartyFileBytes + 1);
+    if (!read) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+    party_bytes = std::move(read->bytes);
     if (party_bytes->size() > kMaxPartyFileBytes)
       return Refuse(box, shown, "はパーティファイルにしては大きすぎます\n受け取りませんでした"_sj,
                     BoxIcon::kExclamation);
-    GameState probe = state;
-    if (ParsePartyFile(probe, *name, *party_bytes) != 0)
+    party = DecodeParty(*party_bytes);
+    if (!party)
       return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
   } else if (from.st_size < kContainerHeadBytes) {
     return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
@@ -171,9 +158,14 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
       return Received::kDeclined;
   }
   StagedFile staged =
-      party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source.fd, *path);
+      party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source_path, *path);
   if (!staged.Commit())
     return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
+  // What was decoded here is what every list of the folder's parties takes: the file is not read
+  // again while it stays as it was written.
+  if (party && state.party_shelf)
+    if (std::optional<FileStamp> stamp = StampOfRegularFile(*path))
+      state.party_shelf->Keep(*path, *stamp, std::make_shared<const Party>(std::move(*party)));
   if (stored_name) *stored_name = std::string(BaseName(*path));
   return Received::kCopied;
 }
