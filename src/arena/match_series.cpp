@@ -14,6 +14,7 @@
 #include "files/party_file.h"
 #include "files/whole_write.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "state/classes.h"
 #include "state/sjis_literal.h"
 

@@ -11,6 +11,7 @@
 
 #include "arena/match_replay.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 
 namespace torvo {
 

@@ -14,6 +14,7 @@
 #include "files/roster_file.h"
 #include "party/party_mail.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "records/record_mail.h"
 #include "state/mail.h"
 

@@ -12,6 +12,7 @@
 #include "cli/cli_context.h"
 #include "files/game_path.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 
 namespace {
 

@@ -7,66 +7,87 @@
 
 namespace torvo {
 
-std::string RosterBytes(const GameState& state) {
+namespace {
+
+// The two directions of the one description of the roster file below.
+struct RosterPut {
+  static constexpr bool kReading = false;
   ByteWriter w;
-  for (int i = 0; i < kRosterSlots; ++i) {
-    const WarriorSlot& slot = state.slots[i];
-    for (int a = 0; a < AbilitySet::kAbilities; ++a) w.Short(slot.ability[a]);
-    w.Bytes(slot.name.data(), 16);
+  void Short(std::int32_t& v) { w.Short(v); }
+  void Bytes(char* data, std::size_t n) { w.Bytes(data, n); }
+  template <std::size_t N>
+  bool Field(TextField<N>& f) {
+    w.Field(f);
+    return true;
   }
-  w.Short(2);
+};
+
+struct RosterGet {
+  static constexpr bool kReading = true;
+  ByteReader r;
+  void Short(std::int32_t& v) { r.Short(v); }
+  void Bytes(char* data, std::size_t n) { r.Bytes(data, n); }
+  template <std::size_t N>
+  bool Field(TextField<N>& f) {
+    return r.Field(f);
+  }
+};
+
+// The roster file, both directions (two-byte integers, low byte first; text fields whole):
+//   ten warriors: at df hp in dx mp (6 x 2), the name's first 16 bytes
+//   version 2 (2); a file that ends here, or holds another version, has nothing more
+//   ten warriors: use_detail (2), profile, start, win and lose lines (4 x 34), five magic names
+//     (10) each followed by its attack name (14)
+//   own party name (18), line-up (5 x 2), coach, arena speed and detail, training speed and
+//     detail, music (6 x 2), party file name (32).
+// False (on reading) when the second part is not there.
+template <class IO>
+bool RosterLayout(IO& io, GameState& state) {
   for (int i = 0; i < kRosterSlots; ++i) {
-    const WarriorSlot& slot = state.slots[i];
-    w.Short(slot.use_detail);
-    w.Field(slot.profile);
-    w.Field(slot.start_line);
-    w.Field(slot.win_line);
-    w.Field(slot.lose_line);
-    for (int k = 0; k < 5; ++k) {
-      w.Field(slot.magic_names[k]);
-      w.Field(slot.attack_names[k]);
+    WarriorSlot& slot = state.slots[i];
+    for (int a = 0; a < AbilitySet::kAbilities; ++a) io.Short(slot.ability[a]);
+    if constexpr (IO::kReading) RederiveClass(state, i);
+    io.Bytes(slot.name.data(), 16);
+    if constexpr (IO::kReading) {
+      slot.name[16] = '\0';
+      TerminateField(slot.name);
     }
   }
-  w.Field(state.own_party_name);
-  for (int p = 0; p < kPartySize; ++p) w.Short(state.lineup[p]);
-  for (std::int32_t v : {state.coach_index, state.arena_speed, state.arena_detail,
-                         state.training_speed, state.training_detail, state.bgm_index})
-    w.Short(v);
-  w.Field(state.party_file_name);
-  return w.Take();
+  // Read, a file that ends before the version has none.
+  std::int32_t version = IO::kReading ? 0 : 2;
+  io.Short(version);
+  if (version != 2) return false;
+  for (int i = 0; i < kRosterSlots; ++i) {
+    WarriorSlot& slot = state.slots[i];
+    io.Short(slot.use_detail);
+    for (auto* line : {&slot.profile, &slot.start_line, &slot.win_line, &slot.lose_line})
+      io.Field(*line);
+    for (int k = 0; k < 5; ++k) {
+      io.Field(slot.magic_names[k]);
+      io.Field(slot.attack_names[k]);
+    }
+  }
+  io.Field(state.own_party_name);
+  for (int p = 0; p < kPartySize; ++p) io.Short(state.lineup[p]);
+  for (std::int32_t* v : {&state.coach_index, &state.arena_speed, &state.arena_detail,
+                          &state.training_speed, &state.training_detail, &state.bgm_index})
+    io.Short(*v);
+  if (!io.Field(state.party_file_name)) SetField(state.party_file_name, "PARTY.PFD");
+  return true;
+}
+
+}  // namespace
+
+std::string RosterBytes(const GameState& state) {
+  GameState copy = state;
+  RosterPut put;
+  RosterLayout(put, copy);
+  return put.w.Take();
 }
 
 int ParseRoster(GameState& state, std::string_view bytes) {
-  ByteReader r(bytes);
-  for (int i = 0; i < kRosterSlots; ++i) {
-    WarriorSlot& slot = state.slots[i];
-    for (int a = 0; a < AbilitySet::kAbilities; ++a) r.Short(slot.ability[a]);
-    RederiveClass(state, i);
-    r.Bytes(slot.name.data(), 16);
-    slot.name[16] = '\0';
-    TerminateField(slot.name);
-  }
-  std::int32_t version = 0;
-  if (!r.Short(version) || version != 2) return 0;
-
-  for (int i = 0; i < kRosterSlots; ++i) {
-    WarriorSlot& slot = state.slots[i];
-    r.Short(slot.use_detail);
-    r.Field(slot.profile);
-    r.Field(slot.start_line);
-    r.Field(slot.win_line);
-    r.Field(slot.lose_line);
-    for (int k = 0; k < 5; ++k) {
-      r.Field(slot.magic_names[k]);
-      r.Field(slot.attack_names[k]);
-    }
-  }
-  r.Field(state.own_party_name);
-  for (int p = 0; p < kPartySize; ++p) r.Short(state.lineup[p]);
-  for (std::int32_t* v : {&state.coach_index, &state.arena_speed, &state.arena_detail,
-                          &state.training_speed, &state.training_detail, &state.bgm_index})
-    r.Short(*v);
-  if (!r.Field(state.party_file_name)) SetField(state.party_file_name, "PARTY.PFD");
+  RosterGet get{ByteReader(bytes)};
+  if (!RosterLayout(get, state)) return 0;
 
   if (state.arena_speed > 3) state.arena_speed = 3;
   if (state.training_speed > 3) state.training_speed = 3;

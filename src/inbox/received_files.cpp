@@ -13,6 +13,7 @@
 #include "files/whole_write.h"
 #include "state/party_shelf.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 

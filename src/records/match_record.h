@@ -1,5 +1,6 @@
-// Match records: one small file per arena match in the game folder's records/ folder, holding
-// everything needed to play the match again exactly, and its sealed sheet.
+// Match records: the record of one arena match, holding everything needed to play the match again
+// exactly, and its sealed sheet; the value and its bytes (the folder of records:
+// records/record_folder.h).
 //
 // A record file (".TVR"), all integers little-endian:
 //   offset  size  header (76 bytes), read alone when the folder is listed
@@ -40,10 +41,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/game_path.h"
-#include "registry/abilities.h"
 #include "state/clock.h"
-#include "state/file_stamp.h"
 #include "state/game_state.h"
 
 namespace torvo {
@@ -107,67 +105,8 @@ DecodedRecord DecodeRecord(std::string_view bytes);
 // Reads a header alone (the first kRecordHeaderBytes bytes) with its checksum checked.
 std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes);
 
-// Where a record came from, told by its folder: records/ holds the matches played here, by the
-// own party; records/received/ the records other players sent, of their matches.
-enum class RecordOrigin { kOwn, kReceived };
-
-// What a whole check of a record found (the arena's record history makes it: it plays the
-// match again).
-struct RecordStanding {
-  bool checked = false;
-  RecordFault fault = RecordFault::kNone;  // the whole record does not read
-  bool sheet_genuine = true;               // the kept sheet's certificate (true without a sheet)
-  bool replays = true;  // plays again to the result it names and to its sheet, byte for byte
-  std::vector<IrregularWarrior> own_irregular, opponent_irregular;
-  std::uint64_t match_key = 0;  // a digest of MatchKey
-  // Sound enough to count: read whole, its sheet genuine, and the replay gives it again.
-  bool Counts() const { return checked && fault == RecordFault::kNone && sheet_genuine && replays; }
-  bool Irregular() const { return !own_irregular.empty() || !opponent_irregular.empty(); }
-};
-
-// One record of the folder listing.
-struct RecordEntry {
-  std::string file_name;  // inside records/: "20261216-153005.TVR" or "received/…"
-  RecordOrigin origin = RecordOrigin::kOwn;
-  MatchSummary summary;
-  FileStamp stamp;  // a record whose stamp is unchanged need not be checked again
-  RecordStanding standing;  // unchecked until the history checks it
-};
-// The records/ folder of the game folder ("" when there is no usable path), and inside it the
-// folder of received records.
-std::string RecordsFolder(const std::string& game_dir);
-std::string ReceivedRecordsFolder(const std::string& game_dir);
-// The records of both folders whose header reads, newest first (by date, then name). Reads only
-// headers. Files named like records whose header does not read are added to unreadable.
-std::vector<RecordEntry> ListRecords(const std::string& game_dir,
-                                     std::vector<std::string>* unreadable = nullptr);
-// Reads a record file (at most kMaxRecordBytes + 1 bytes of a regular file).
-DecodedRecord ReadRecordFile(const std::string& path);
-// Writes the record of a match played here whole into records/ (made when missing) under a fresh
-// name made of its date and time ("20261216-153005.TVR", "-2" and on when taken). The name
-// written, or "" on failure or when the record would not read back.
-std::string WriteRecord(const std::string& game_dir, const MatchRecord& record);
-
 // What makes two records one match: the same parties, generator, seeds, date, result and sheet.
 // The commentary detail and the name the opponent's file had are no part of it.
 std::string MatchKey(const MatchRecord& record);
-
-// Keeps a record received from another player (dropped, opened, handed over): checked whole, then
-// written under a fresh name made of its date into records/received/, so it never replaces a
-// record already there. The same match already kept (own or received) is not kept again.
-struct RecordReceipt {
-  enum Result { kKept, kAlreadyKept, kRefused, kCannotWrite } result = kRefused;
-  RecordFault fault = RecordFault::kNone;  // of a refused one
-  std::string file_name;                   // inside records/, of the kept record or its twin
-};
-RecordReceipt ReceiveRecord(const std::string& game_dir, std::string_view bytes);
-
-// One line per opponent party name of the own matches: matches, wins and losses of the own
-// side. Only records checked sound count, each match once; received records count for nobody.
-struct OpponentTally {
-  std::string opponent_party_name;  // CP932
-  int matches = 0, wins = 0, losses = 0;
-};
-std::vector<OpponentTally> TallyByOpponent(const std::vector<RecordEntry>& entries);
 
 }  // namespace torvo

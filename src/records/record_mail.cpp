@@ -8,6 +8,7 @@
 
 #include "files/game_path.h"
 #include "files/whole_write.h"
+#include "records/record_folder.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

@@ -12,6 +12,7 @@
 #include "files/roster_file.h"
 #include "party/party_mail.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "records/record_mail.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"

@@ -24,6 +24,7 @@
 #include "files/start_up.h"
 #include "files/whole_write.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -1,6 +1,7 @@
 // Match records: the file's bytes, damaged and hostile records, the folder listing, the record a
 // match writes and what its replay proves.
 #include "records/match_record.h"
+#include "records/record_folder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

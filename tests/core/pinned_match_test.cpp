@@ -20,6 +20,7 @@
 #include "core/test_support.h"
 #include "files/party_file.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -17,6 +17,7 @@
 #include "league/league.h"
 #include "state/party_shelf.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

@@ -31,6 +31,7 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "records/match_record.h"
+#include "records/record_folder.h"
 #include "records/record_mail.h"
 #include "screens/screen_test_support.h"
 #include "ui/mail_qt.h"
