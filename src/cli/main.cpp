@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   AddRecordCommands(app, ctx);
   AddLeagueCommands(app, ctx);
   AddReceiveCommands(app, ctx);
+  AddBenchCommands(app, ctx);
   AddMailCommands(app, ctx);
   try {
     app.parse(argc, argv);

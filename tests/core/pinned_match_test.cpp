@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena/engine_bench.h"
 #include "arena/match_replay.h"
 #include "arena/match_series.h"
 #include "arena/match_simulation.h"
@@ -117,31 +118,23 @@ TEST(PinnedEngine, WholeMatchesAtEachDetailLevel) {
   }
 }
 
-// FNV-1a over every simulated match's outcome and the generator state it ends in.
+// A checksum over many seeded simulated matches of the pinned parties (the opponent read from its
+// party file): every match's outcome and the generator state it ends in.
 TEST(PinnedEngine, ChecksumOfManySimulatedMatches) {
   TempFolder folder;
   GameState prepared = PinnedState(folder, 1);
   prepared.arena_detail = 0;
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  auto mix = [&hash](std::int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      hash ^= static_cast<std::uint8_t>(v >> (8 * i));
-      hash *= 0x100000001b3ull;
-    }
-  };
-  int own_wins = 0;
-  for (std::uint32_t i = 0; i < 3000; ++i) {
-    GameState s = prepared;
-    s.seeds = torvo::SeedSource(torvo::MatchSeed(20240310, i));
-    torvo::MatchOutcome out = torvo::SimulateMatch(s);
-    own_wins += out.winner == 0;
-    for (std::int64_t v : {std::int64_t{out.winner}, std::int64_t{out.bouts},
-                           std::int64_t{out.own_beaten}, std::int64_t{out.hp_total},
-                           std::int64_t{s.random.add_word}, std::int64_t{s.random.mix_word}})
-      mix(v);
-  }
-  EXPECT_EQ(own_wins, 1128);
-  EXPECT_EQ(hash, 2057706293734160844ull);
+  const torvo::EngineBench sum = torvo::EngineChecksum(prepared, 3000);
+  EXPECT_EQ(sum.own_wins, 1128);
+  EXPECT_EQ(sum.checksum, 2057706293734160844ull);
+}
+
+// The bench of `torvo-cli bench` is those very matches: it prints the checksum this test holds.
+TEST(PinnedEngine, TheBenchPrintsThePinnedChecksum) {
+  const torvo::EngineBench bench = torvo::RunEngineBench();
+  EXPECT_EQ(bench.matches, 3000);
+  EXPECT_EQ(bench.own_wins, 1128);
+  EXPECT_EQ(bench.checksum, 2057706293734160844ull);
 }
 
 }  // namespace
