@@ -418,6 +418,9 @@ class ArenaTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("not a party file");
     }
+    // A drag of nothing the game receives is not taken, and says nothing.
+    QVERIFY(!screen_test::DropFiles(arena.form.get(), {notes}));
+    QVERIFY(arena.box.shown.empty());
     QVERIFY(screen_test::DropFiles(arena.form.get(), {broken, notes}));
     QStringList shown;
     for (const auto& b : arena.box.shown) shown << b.text;
