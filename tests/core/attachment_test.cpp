@@ -298,7 +298,7 @@ TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
 TEST(Attachment, CreationRefusesANameNoReceiverWouldRestore) {
   TempFolder folder;
   GameState s = Sender(folder);
-  for (const char* name : {"fonts.conf", "FDATA.DAT", "OTHER.Q7S", ".hidden", "A*.TXT"}) {
+  for (const char* name : {"fonts.conf", "FDATA.DAT", "HILL.DAT", "OTHER.Q7S", ".hidden", "A*.TXT"}) {
     folder.Write(name, "content");
     RecordingBox box;
     EXPECT_EQ(torvo::CreateAttachment(s, box, name, 1), -1) << name;
@@ -331,6 +331,9 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
                                       "pt_news.txt",
                                       "ALL_LOG.TXT",
                                       "mogi_log.txt",
+                                      "HILL.DAT",
+                                      "hill.dat",
+                                      "records",
                                       "MINE.PFD",
                                       "mine.pfd",
                                       "OTHER.Q7S",
@@ -353,7 +356,7 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
   for (const char* shipped : torvo::kShippedNames) refused.emplace_back(shipped);
   // Existing files of those names keep their bytes.
   for (const char* name :
-       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "MINE.PFD", "OTHER.Q7S"})
+       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "HILL.DAT", "MINE.PFD", "OTHER.Q7S"})
     folder.Write(name, "kept");
   const std::set<std::string> before = Entries(folder);
   for (const std::string& name : refused) {
@@ -365,7 +368,7 @@ TEST(Attachment, RestoreRefusesTheGamesOwnFilesAndUnfitNames) {
   }
   EXPECT_EQ(Entries(folder), before);
   for (const char* name :
-       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "MINE.PFD", "OTHER.Q7S"})
+       {"fonts.conf", "hub.png", "TORVO_M1.MID", "FDATA.DAT", "HILL.DAT", "MINE.PFD", "OTHER.Q7S"})
     EXPECT_EQ(folder.Read(name), "kept") << name;
 
   // Another player's party file under a new name, a tune of one's own, and a double-byte name

@@ -362,4 +362,38 @@ TEST(MeasuredDamage, SpellsInTheirRowsAndACancel) {
   EXPECT_EQ(none.by_action[0].interval()[0], -std::numeric_limits<double>::infinity());
 }
 
+// The measured mean's interval at its edge: over no action and over a single one nothing is
+// known of the spread, so it is the whole line; from two actions on it is the mean with 1.959964
+// standard errors of the sample (n - 1 in the variance) on each side.
+TEST(MeasuredDamage, IntervalOverNoneOneAndTwoActions) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::int64_t actions;
+    double sum, sum_sq;
+    double mean, low, high;
+  } rows[] = {
+      {"no action", 0, 0, 0, 0.0, -kInf, kInf},
+      {"one action", 1, 5, 25, 5.0, -kInf, kInf},
+      {"two actions, 4 and 6", 2, 10, 52, 5.0, 3.0400360, 6.9599640},
+      {"three alike", 3, 9, 27, 3.0, 3.0, 3.0},
+      {"three, 2, 5 and 11", 3, 18, 150, 6.0, 0.8144227, 11.1855773},
+  };
+  for (const auto& r : rows) {
+    torvo::MeasuredDamage d;
+    d.actions = r.actions;
+    d.sum = r.sum;
+    d.sum_sq = r.sum_sq;
+    EXPECT_EQ(d.mean(), r.mean) << r.what;
+    const std::array<double, 2> ci = d.interval();
+    if (std::isinf(r.low)) {
+      EXPECT_EQ(ci[0], r.low) << r.what;
+      EXPECT_EQ(ci[1], r.high) << r.what;
+    } else {
+      EXPECT_NEAR(ci[0], r.low, 1e-6) << r.what;
+      EXPECT_NEAR(ci[1], r.high, 1e-6) << r.what;
+    }
+  }
+}
+
 }  // namespace

@@ -100,4 +100,70 @@ TEST(LeagueExport, RegularTeamsCarryNoMarkAndNoLegend) {
   EXPECT_NE(html.find(u8"</table>\n</body>"), std::string::npos);
 }
 
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t end; (end = line.find(',', from)) != std::string::npos; from = end + 1)
+    fields.push_back(line.substr(from, end - from));
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+// A hand-made table: the own party and three files, the standings given as they stand. A quote in
+// a name is doubled; "=" marks only a rank two teams share; the last two columns are the win
+// rates as the side that plays and as the file, empty for a role never played.
+TEST(LeagueExport, CsvQuotesNamesMarksSharedRanksAndGivesBothRoles) {
+  torvo::LeagueTable table;
+  table.teams.resize(4);
+  const char* names[] = {"ドラゴン隊"_sj, "赤\"隊"_sj, "青の隊"_sj, "緑の隊"_sj};
+  const char* files[] = {"", "A.PFD", "B.PFD", "C.PFD"};
+  for (int t = 0; t < 4; ++t) {
+    torvo::SetField(table.teams[t].party_name, names[t]);
+    table.teams[t].file_name = files[t];
+  }
+  table.teams[0].own = true;
+  table.pairs.assign(4, std::vector<torvo::PairResult>(4));
+  table.pairs[1][0] = {4, 3, 20};
+  table.standings.resize(4);
+  const struct {
+    int team, rank;
+    std::int64_t wins_playing, matches_playing, wins_as_file, matches_as_file;
+  } rows[] = {{1, 1, 3, 4, 2, 5}, {0, 2, 1, 4, 3, 4}, {2, 2, 2, 4, 2, 4}, {3, 4, 0, 0, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    torvo::TeamStanding& st = table.standings[i];
+    st.team = rows[i].team;
+    st.rank = rows[i].rank;
+    st.wins_playing = rows[i].wins_playing;
+    st.matches_playing = rows[i].matches_playing;
+    st.wins_as_file = rows[i].wins_as_file;
+    st.matches_as_file = rows[i].matches_as_file;
+    st.wins = st.wins_playing + st.wins_as_file;
+    st.losses = st.matches_playing + st.matches_as_file - st.wins;
+  }
+  const std::vector<std::string> lines = CsvLines(torvo::LeagueCsv(table));
+  ASSERT_EQ(lines.size(), 11u);  // header, four standings, a gap, the head-to-head header and rows
+  const struct {
+    std::string rank, name, file, wins, losses, playing, as_file;
+  } expected[] = {
+      {"1", "\"赤\"\"隊\""_sj, "\"A.PFD\"", "5", "4", "75.0", "40.0"},
+      {"2=", "\"ドラゴン隊（自分）\""_sj, "\"\"", "4", "4", "25.0", "75.0"},
+      {"2=", "\"青の隊\""_sj, "\"B.PFD\"", "4", "4", "50.0", "50.0"},
+      {"4", "\"緑の隊\""_sj, "\"C.PFD\"", "0", "0", "", ""},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<std::string> f = CsvFields(lines[1 + i]);
+    ASSERT_EQ(f.size(), 13u) << i;
+    EXPECT_EQ(f[0], expected[i].rank) << i;
+    EXPECT_EQ(f[1], expected[i].name) << i;
+    EXPECT_EQ(f[2], expected[i].file) << i;
+    EXPECT_EQ(f[3], expected[i].wins) << i;
+    EXPECT_EQ(f[4], expected[i].losses) << i;
+    EXPECT_EQ(f[11], expected[i].playing) << i;
+    EXPECT_EQ(f[12], expected[i].as_file) << i;
+  }
+  EXPECT_EQ(lines[6],
+            "\"プレイ側＼ファイル\",\"赤\"\"隊\",\"ドラゴン隊（自分）\",\"青の隊\",\"緑の隊\""_sj);
+  EXPECT_EQ(lines[7], "\"赤\"\"隊\",,75.0,,"_sj);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "arena/match_replay.h"
 #include "arena/match_series.h"
@@ -52,7 +53,8 @@ struct PlayedMatch {
   std::string record_bytes;
 };
 
-PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detail = 1) {
+PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detail = 1,
+                         std::optional<torvo::CalendarTime> on = std::nullopt) {
   if (!folder.Exists("RIVAL.PFD"))
     torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj,
                            {{50, 30, 40, 30, 30, 30}, {30, 30, 60, 40, 20, 50}, {40, 40, 40, 40, 40, 40}, {20, 20, 30, 60, 50, 60}, {45, 45, 45, 20, 20, 20}});
@@ -61,6 +63,7 @@ PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detai
   m.state.arena_detail = detail;
   torvo::ReloadOpponents(m.state);
   torvo_test::FixedClock clock;
+  if (on) clock.now = *on;
   clock.now.second = static_cast<int>(seed % 60);
   m.outcome = torvo::RunMatch(m.state, {}, clock);
   m.record_bytes = folder.Read("records/" + m.outcome.record_name);
@@ -153,6 +156,20 @@ TEST(MatchRecord, DamagedAndHostileRecordsAreRefusedWithTheirFault) {
        [](std::string& b) { b[76 + 5 * 306 + 10 + 2 + 40] ^= 0x10; Reseal(b); }, F::kBadPartyFile},
       {"longer than any record", [](std::string& b) { b.resize(torvo::kMaxRecordBytes + 1); },
        F::kDamaged},
+      // The header's own checksum, not only the closing one: a listing trusts it alone.
+      {"the hit points changed, only the closing checksum made right",
+       [](std::string& b) {
+         b[32] ^= 1;
+         PutLittle(b, b.size() - 4, RecordCrc(std::string_view(b).substr(0, b.size() - 4)), 4);
+       },
+       F::kDamaged},
+      {"the header naming another opponent party, resealed",
+       [](std::string& b) {
+         const std::string other = "別の隊"_sj;
+         b.replace(54, 18, other + std::string(18 - other.size(), '\0'));
+         Reseal(b);
+       },
+       F::kBadPartyFile},
   };
   for (const auto& r : rows) {
     std::string bytes = good;
@@ -181,6 +198,15 @@ TEST(MatchRecord, DatesThatDoNotExistAreRefused) {
       {2027, 12, 32, 6, false}, {2027, 0, 1, 5, false},  {2027, 13, 1, 5, false},
       {1, 1, 1, 1, true},       {0, 1, 1, 6, false},     {9999, 12, 31, 5, true},
       {10000, 1, 1, 6, false},
+      // The last day of every month of 2027, and the day after it.
+      {2027, 1, 31, 0, true},   {2027, 1, 32, 1, false}, {2027, 2, 28, 0, true},
+      {2027, 2, 29, 1, false},  {2027, 3, 31, 3, true},  {2027, 3, 32, 4, false},
+      {2027, 4, 30, 5, true},   {2027, 4, 31, 6, false}, {2027, 5, 31, 1, true},
+      {2027, 5, 32, 2, false},  {2027, 6, 30, 3, true},  {2027, 6, 31, 4, false},
+      {2027, 7, 31, 6, true},   {2027, 7, 32, 0, false}, {2027, 8, 31, 2, true},
+      {2027, 8, 32, 3, false},  {2027, 9, 30, 4, true},  {2027, 9, 31, 5, false},
+      {2027, 10, 31, 0, true},  {2027, 10, 32, 1, false}, {2027, 11, 30, 2, true},
+      {2027, 11, 31, 3, false}, {2027, 12, 31, 5, true}, {2027, 12, 32, 6, false},
   };
   for (const auto& r : rows) {
     std::string b = good;
@@ -391,6 +417,172 @@ TEST(MatchReplay, ChangesNothingInTheGameFolder) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
     if (e.is_regular_file()) after[e.path().string()] = folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
   EXPECT_EQ(before, after);
+}
+
+// The rival's party file grown to the most a party file holds: details for all five (1,564 bytes)
+// and an attachment trailer (16), then extra bytes when asked for.
+std::string PartyFileOfSize(const TempFolder& folder, std::size_t size) {
+  std::string bytes = folder.Read("RIVAL.PFD");
+  EXPECT_EQ(bytes.size(), 1564u);
+  bytes += '\x01';
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+// Each length a record holds, at the most its field allows and one past it.
+TEST(MatchRecord, EachFieldReadsAtItsLimitAndNotOnePast) {
+  TempFolder folder;
+  const torvo::MatchRecord played = *torvo::DecodeRecord(PlayInFolder(folder, 4).record_bytes).record;
+  const std::string party_1580 = PartyFileOfSize(folder, 1580);
+  const std::string party_1581 = PartyFileOfSize(folder, 1581);
+  const struct {
+    const char* what;
+    std::function<void(torvo::MatchRecord&)> edit;
+    bool reads;
+  } rows[] = {
+      {"64 seeds", [](torvo::MatchRecord& r) { r.seeds.resize(64, 7); }, true},
+      {"65 seeds", [](torvo::MatchRecord& r) { r.seeds.resize(65, 7); }, false},
+      {"a sheet of 8,192 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8192, 'x'); }, true},
+      {"a sheet of 8,193 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8193, 'x'); }, false},
+      {"a party file of 1,580 bytes",
+       [&](torvo::MatchRecord& r) { r.opponent_file_bytes = party_1580; }, true},
+      {"a party file of 1,581 bytes",
+       [&](torvo::MatchRecord& r) { r.opponent_file_bytes = party_1581; }, false},
+      {"a file name of 255 bytes",
+       [](torvo::MatchRecord& r) { r.opponent_file_name = std::string(251, 'N') + ".PFD"; }, true},
+      {"an empty file name", [](torvo::MatchRecord& r) { r.opponent_file_name.clear(); }, false},
+  };
+  for (const auto& r : rows) {
+    torvo::MatchRecord record = played;
+    r.edit(record);
+    const torvo::DecodedRecord d = torvo::DecodeRecord(torvo::EncodeRecord(record));
+    EXPECT_EQ(d.record.has_value(), r.reads) << r.what;
+    EXPECT_EQ(d.fault, r.reads ? torvo::RecordFault::kNone : torvo::RecordFault::kDamaged)
+        << r.what;
+  }
+}
+
+// Every field at its most makes the largest record the format allows: it reads, from memory and
+// from its file; one byte more is no record.
+TEST(MatchRecord, TheLargestRecordReadsAndOneByteMoreDoesNot) {
+  TempFolder folder;
+  torvo::MatchRecord record = *torvo::DecodeRecord(PlayInFolder(folder, 4).record_bytes).record;
+  record.opponent_file_name = std::string(251, 'N') + ".PFD";
+  record.opponent_file_bytes = PartyFileOfSize(folder, 1580);
+  record.seeds.resize(64, 7);
+  record.sheet.resize(8192, 'x');
+  const std::string largest = torvo::EncodeRecord(record);
+  ASSERT_EQ(largest.size(), torvo::kMaxRecordBytes);
+  const std::string longer = largest + 'x';
+  folder.Write("records/LARGEST.TVR", largest);
+  folder.Write("records/LONGER.TVR", longer);
+
+  const torvo::DecodedRecord d = torvo::DecodeRecord(largest);
+  ASSERT_TRUE(d.record);
+  EXPECT_EQ(torvo::EncodeRecord(*d.record), largest);
+  const torvo::DecodedRecord file = torvo::ReadRecordFile(folder.dir() + "records/LARGEST.TVR");
+  ASSERT_TRUE(file.record);
+  EXPECT_EQ(torvo::EncodeRecord(*file.record), largest);
+
+  EXPECT_EQ(torvo::DecodeRecord(longer).fault, torvo::RecordFault::kDamaged);
+  const torvo::DecodedRecord longer_file =
+      torvo::ReadRecordFile(folder.dir() + "records/LONGER.TVR");
+  EXPECT_FALSE(longer_file.record);
+  EXPECT_EQ(longer_file.fault, torvo::RecordFault::kDamaged);
+}
+
+// The tests' clock stands on the 10th; a match on the last day of a long month is kept under its
+// date, reads back and plays again to its own sheet.
+TEST(MatchRecord, AMatchOnTheThirtyFirstIsKeptAndPlaysAgain) {
+  TempFolder folder;
+  const PlayedMatch m = PlayInFolder(folder, 3, 1, torvo::CalendarTime{2024, 7, 31, 3, 23, 59, 0});
+  EXPECT_EQ(m.outcome.record_name, "20240731-235903.TVR");
+  const torvo::DecodedRecord d = torvo::DecodeRecord(m.record_bytes);
+  ASSERT_TRUE(d.record);
+  EXPECT_EQ(d.record->summary.when.day, 31);
+  EXPECT_EQ(d.record->summary.when.weekday, 3);  // a Wednesday
+  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(folder.dir());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].file_name, "20240731-235903.TVR");
+  const torvo::ReplayResult replay = torvo::ReplayMatch(*d.record);
+  EXPECT_TRUE(replay.faithful);
+  EXPECT_EQ(replay.sheet, d.record->sheet);
+  EXPECT_NE(replay.sheet.find("7月31日（水曜日）"_sj), std::string::npos);
+}
+
+// A header whose bytes no longer match its checksum (a byte of a name changed, nothing resealed)
+// is named unreadable; the records around it are listed as ever.
+TEST(MatchRecord, ListingSkipsAHeaderFailingItsChecksumAndListsTheOthers) {
+  TempFolder folder;
+  for (std::uint32_t seed : {7u, 8u, 9u}) PlayInFolder(folder, seed);
+  std::string damaged = folder.Read("records/20240310-150508.TVR");
+  damaged[40] ^= 0x01;  // inside the own party name: every value still one a header may hold
+  folder.Write("records/20240310-150508.TVR", damaged);
+  std::vector<std::string> unreadable;
+  const std::vector<torvo::RecordEntry> list = torvo::ListRecords(folder.dir(), &unreadable);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].file_name, "20240310-150509.TVR");
+  EXPECT_EQ(list[1].file_name, "20240310-150507.TVR");
+  EXPECT_EQ(unreadable, std::vector<std::string>{"20240310-150508.TVR"});
+  EXPECT_FALSE(torvo::DecodeRecordHeader(damaged));
+}
+
+// A replay is faithful only when it draws exactly the record's seeds and comes to the result its
+// header names.
+TEST(MatchReplay, FaithfulOnlyToExactlyTheSeedsAndTheResultItHolds) {
+  TempFolder folder;
+  const torvo::MatchRecord played = *torvo::DecodeRecord(PlayInFolder(folder, 6).record_bytes).record;
+  const struct {
+    const char* what;
+    std::function<void(torvo::MatchRecord&)> edit;
+    bool faithful;
+  } rows[] = {
+      {"as recorded", [](torvo::MatchRecord&) {}, true},
+      {"one seed more than the match draws", [](torvo::MatchRecord& r) { r.seeds.push_back(0); },
+       false},
+      {"one seed fewer", [](torvo::MatchRecord& r) { r.seeds.pop_back(); }, false},
+      {"one hit point more", [](torvo::MatchRecord& r) { r.summary.hp_total += 1; }, false},
+      {"one hit point fewer", [](torvo::MatchRecord& r) { r.summary.hp_total -= 1; }, false},
+  };
+  for (const auto& r : rows) {
+    torvo::MatchRecord record = played;
+    r.edit(record);
+    EXPECT_EQ(torvo::ReplayMatch(record).faithful, r.faithful) << r.what;
+  }
+}
+
+// Where two sheets part, as verify and the records screen report it. A line end missing after
+// the last line (or one more there) is a difference, placed on the line after the last, at its
+// first character, with both texts empty.
+TEST(MatchReplay, CompareSheetsPlacesTheFirstDifference) {
+  const struct {
+    const char* what;
+    std::string expected, found;
+    bool same;
+    int line, column;
+    std::size_t byte_column;
+    std::string expected_line, found_line;
+  } rows[] = {
+      {"alike", "A1\r\nB2\r\n", "A1\r\nB2\r\n", true, 0, 0, 0, "", ""},
+      {"LF for CR LF", "A1\r\nB2\r\n", "A1\nB2\n", true, 0, 0, 0, "", ""},
+      {"the last line end missing", "A1\r\nB2\r\n", "A1\r\nB2", false, 3, 1, 0, "", ""},
+      {"a line end added at the end", "A1\r\nB2", "A1\r\nB2\r\n", false, 3, 1, 0, "", ""},
+      {"a line more", "A1\r\nB2\r\n", "A1\r\nB2\r\nC3\r\n", false, 3, 1, 0, "", "C3"},
+      {"a line fewer", "A1\r\nB2\r\nC3\r\n", "A1\r\nB2\r\n", false, 3, 1, 0, "C3", ""},
+      {"the last character", "A1\r\nB2\r\n", "A1\r\nB3\r\n", false, 2, 2, 1, "B2", "B3"},
+      {"after a double-byte character", "勝ち１\r\n"_sj, "勝ち２\r\n"_sj, false, 1, 3, 4,
+       "勝ち１"_sj, "勝ち２"_sj},
+  };
+  for (const auto& r : rows) {
+    const torvo::SheetDifference d = torvo::CompareSheets(r.expected, r.found);
+    EXPECT_EQ(d.same, r.same) << r.what;
+    if (r.same) continue;
+    EXPECT_EQ(d.line, r.line) << r.what;
+    EXPECT_EQ(d.column, r.column) << r.what;
+    EXPECT_EQ(d.byte_column, r.byte_column) << r.what;
+    EXPECT_EQ(d.expected, r.expected_line) << r.what;
+    EXPECT_EQ(d.found, r.found_line) << r.what;
+  }
 }
 
 }  // namespace

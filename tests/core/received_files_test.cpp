@@ -317,6 +317,39 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
   EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
 }
 
+// A batch that received nothing says only why: the kinds it does not take, named; a damaged file,
+// its own message; and never "ファイルを受け取りました" over an empty list. Nothing at all says
+// nothing.
+TEST(ReceivedFiles, ABatchThatReceivedNothingSaysOnlyWhy) {
+  const std::string others =
+      "パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_sj;
+  const struct {
+    const char* what;
+    std::vector<std::string> sent;
+    std::vector<std::string> shown;
+  } rows[] = {
+      {"nothing", {}, {}},
+      {"only files of other kinds", {"NOTES.TXT", "photo.jpg"}, {others + "\nNOTES.TXT\nphoto.jpg"}},
+      {"a damaged party file", {"B.PFD"}, {"「B.PFD」は壊れています\n受け取りませんでした"_sj}},
+      {"a damaged party file and another kind",
+       {"NOTES.TXT", "B.PFD"},
+       {"「B.PFD」は壊れています\n受け取りませんでした"_sj, others + "\nNOTES.TXT"}},
+  };
+  for (const auto& r : rows) {
+    Receiving rec;
+    rec.outside.Write("NOTES.TXT", "hello");
+    rec.outside.Write("photo.jpg", "jpeg");
+    rec.outside.Write("B.PFD", "not a party file");
+    std::vector<std::string> paths;
+    for (const std::string& name : r.sent) paths.push_back(rec.Sent(name));
+    EXPECT_EQ(torvo::ReceiveFiles(rec.state, rec.box, paths), 0) << r.what;
+    std::vector<std::string> shown;
+    for (const auto& b : rec.box.shown) shown.push_back(b.text);
+    EXPECT_EQ(shown, r.shown) << r.what;
+    EXPECT_TRUE(rec.GameEntries().empty()) << r.what;
+  }
+}
+
 // The party files a batch copied, by the names they have in the game folder: a file replaced keeps
 // the folder's letter case; a container, a declined or a damaged file is not named.
 TEST(ReceivedFiles, ABatchNamesThePartyFilesItCopied) {

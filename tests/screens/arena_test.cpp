@@ -405,6 +405,32 @@ class ArenaTest : public QObject {
     QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));
     QCOMPARE(FromField(arena.state.opponent_party_name), QStringLiteral(u"ライバル団"));
   }
+
+  // A drop that received nothing says why and no more, and the list stays as it was.
+  void ADropThatReceivedNothingSaysOnlyWhy() {
+    Arena arena;
+    auto* choice = arena.find<QComboBox>("ComboBox1");
+    QCOMPARE(choice->count(), 1);
+    QTemporaryDir outside;
+    const QString notes = outside.filePath("notes.txt"), broken = outside.filePath("broken.pfd");
+    for (const QString& path : {notes, broken}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not a party file");
+    }
+    // A drag of nothing the game receives is not taken, and says nothing.
+    QVERIFY(!screen_test::DropFiles(arena.form.get(), {notes}));
+    QVERIFY(arena.box.shown.empty());
+    QVERIFY(screen_test::DropFiles(arena.form.get(), {broken, notes}));
+    QStringList shown;
+    for (const auto& b : arena.box.shown) shown << b.text;
+    QCOMPARE(shown,
+             (QStringList{u"「broken.pfd」は壊れています\n受け取りませんでした"_qs,
+                          u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません\nnotes.txt"_qs}));
+    QCOMPARE(choice->count(), 1);
+    QCOMPARE(choice->currentIndex(), 0);
+    QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));
+  }
 };
 
 TORVO_SCREEN_TEST_MAIN(ArenaTest)

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +35,27 @@ void WriteFastArenaFolder(const GameFolder& folder) {
   torvo::InitGameState(roster);
   roster.arena_speed = 3;
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(roster)));
+}
+
+// Sends bytes to the copy listening at path as a later start would, from a thread of its own, and
+// gives what came back before the copy hung up: its answer, or nothing when it refused them.
+std::future<QByteArray> SendRawHandOver(const QString& path, const QByteArray& bytes) {
+  return std::async(std::launch::async, [path, bytes] {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(5000)) return QByteArray("no copy answered");
+    socket.write(bytes);
+    QByteArray answer;
+    const QDeadlineTimer deadline(20000);
+    while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+      if (socket.bytesToWrite() > 0)
+        socket.waitForBytesWritten(100);
+      else
+        socket.waitForReadyRead(100);
+      answer += socket.readAll();
+    }
+    return answer + socket.readAll();
+  });
 }
 
 }  // namespace
@@ -125,6 +148,50 @@ class GameInstanceTest : public QObject {
     }
     // No copy answering: the later start is told so.
     QVERIFY(!HandOverToRunningCopy(runtime.filePath("nobody"), files, 200));
+  }
+
+  // A hand-over is the head line, the paths each ended by a NUL, and nothing after the last; at
+  // most 1 MiB. Anything else is refused: no answer, no files.
+  void HandOverIsExactlyItsPathsAndAtMostOneMebibyte() {
+    qRegisterMetaType<std::vector<std::string>>();
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("socket");
+    InstanceServer server;
+    QVERIFY(server.Listen(path));
+    QSignalSpy opened(&server, &InstanceServer::FilesOpened);
+
+    const QByteArray head = "TORVO-OPEN 1\n";
+    const qsizetype mebibyte = 1 << 20;
+    const std::string longest(static_cast<std::size_t>(mebibyte - head.size() - 1), 'p');
+    const QByteArray longest_bytes = QByteArray::fromStdString(longest);
+    struct Case {
+      const char* what;
+      QByteArray bytes;
+      bool taken;
+      std::string file;
+    };
+    const Case cases[] = {
+        {"one path", head + QByteArray("/mail/B.PFD\0", 12), true, "/mail/B.PFD"},
+        {"a byte after the last path", head + QByteArray("/mail/B.PFD\0\0", 13), false, ""},
+        {"text after the last path", head + QByteArray("/mail/B.PFD\0/x", 14), false, ""},
+        {"exactly 1 MiB", head + longest_bytes + QByteArray(1, '\0'), true, longest},
+        {"1 MiB and a byte", head + longest_bytes + "p" + QByteArray(1, '\0'), false, ""},
+    };
+    QCOMPARE(cases[3].bytes.size(), mebibyte);
+    for (const Case& c : cases) {
+      opened.clear();
+      std::future<QByteArray> reply = SendRawHandOver(path, c.bytes);
+      QTRY_VERIFY2_WITH_TIMEOUT(
+          reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+          (std::string("the copy hung up: ") + c.what).c_str(), 20000);
+      QCOMPARE(reply.get(), c.taken ? QByteArray("OK\n") : QByteArray());
+      QVERIFY2(opened.count() == (c.taken ? 1 : 0), c.what);
+      if (c.taken) {
+        QVERIFY2(opened.takeFirst().at(0).value<std::vector<std::string>>() ==
+                     std::vector<std::string>{c.file},
+                 c.what);
+      }
+    }
   }
 
   void RaiseGameShowsTheMinimizedHub() {

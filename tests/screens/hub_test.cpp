@@ -591,6 +591,53 @@ class HubTest : public QObject {
     QCOMPARE(choice->count(), 1);
     QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"新しい団")));
   }
+
+  // A drop that received nothing says why and no more: a damaged party file its own message, the
+  // files of other kinds by name; no "ファイルを受け取りました", no offer of the hill, the arena's
+  // list as it was. Files of other kinds alone (opened with the game) are named the same way;
+  // nothing at all says nothing.
+  void ADropThatReceivedNothingSaysOnlyWhy() {
+    struct NoMusic : torvo::MusicSwitch {
+      void PlayMusic(int) override {}
+    } music;
+    Hub hub(true);
+    TFormFigt arena(hub.state, hub.box, hub.clock, music, hub.form.get());
+    HubScreens screens;
+    screens.figt = &arena;
+    screens.make_league = [] { return nullptr; };  // asked for only after a Yes
+    hub.form->AttachScreens(screens);
+    hub.box.shown.clear();
+    auto* choice = arena.findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(choice->count(), 0);
+
+    QTemporaryDir outside;
+    const QString notes = outside.filePath("NOTES.TXT"), broken = outside.filePath("Broken.PFD");
+    for (const QString& path : {notes, broken}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not a party file");
+    }
+    const QString others =
+        u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_qs;
+    auto texts = [&hub] {
+      QStringList shown;
+      for (const auto& b : hub.box.shown) shown << b.text;
+      hub.box.shown.clear();
+      return shown;
+    };
+
+    QVERIFY(screen_test::DropFiles(hub.form.get(), {notes, broken}));
+    QCOMPARE(texts(), (QStringList{u"「Broken.PFD」は壊れています\n受け取りませんでした"_qs,
+                                   others + u"\nNOTES.TXT"_qs}));
+    QCOMPARE(choice->count(), 0);
+    QVERIFY(!QFile::exists(hub.folder.path("Broken.PFD")));
+
+    hub.form->ReceiveOpenedFiles({QFile::encodeName(notes).toStdString()});
+    QCOMPARE(texts(), (QStringList{others + u"\nNOTES.TXT"_qs}));
+    hub.form->ReceiveOpenedFiles({});
+    QCOMPARE(texts(), QStringList{});
+    QVERIFY(!QFile::exists(hub.folder.path("NOTES.TXT")));
+  }
 };
 
 TORVO_SCREEN_TEST_MAIN(HubTest)
