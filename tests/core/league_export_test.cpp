@@ -118,7 +118,9 @@ TEST(LeagueExport, CsvQuotesNamesMarksSharedRanksAndGivesBothRoles) {
   const char* names[] = {"ドラゴン隊"_sj, "赤\"隊"_sj, "青の隊"_sj, "緑の隊"_sj};
   const char* files[] = {"", "A.PFD", "B.PFD", "C.PFD"};
   for (int t = 0; t < 4; ++t) {
-    torvo::SetField(table.teams[t].party_name, names[t]);
+    auto party = std::make_shared<torvo::Party>();
+    torvo::SetField(party->name, names[t]);
+    table.teams[t].party = std::move(party);
     table.teams[t].file_name = files[t];
   }
   table.teams[0].own = true;

@@ -445,9 +445,9 @@ TEST(MatchRecord, EachFieldReadsAtItsLimitAndNotOnePast) {
       {"a sheet of 8,192 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8192, 'x'); }, true},
       {"a sheet of 8,193 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8193, 'x'); }, false},
       {"a party file of 1,580 bytes",
-       [&](torvo::MatchRecord& r) { r.opponent_file_bytes = party_1580; }, true},
+       [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1580; }, true},
       {"a party file of 1,581 bytes",
-       [&](torvo::MatchRecord& r) { r.opponent_file_bytes = party_1581; }, false},
+       [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1581; }, false},
       {"a file name of 255 bytes",
        [](torvo::MatchRecord& r) { r.opponent_file_name = std::string(251, 'N') + ".PFD"; }, true},
       {"an empty file name", [](torvo::MatchRecord& r) { r.opponent_file_name.clear(); }, false},
@@ -468,7 +468,7 @@ TEST(MatchRecord, TheLargestRecordReadsAndOneByteMoreDoesNot) {
   TempFolder folder;
   torvo::MatchRecord record = *torvo::DecodeRecord(PlayInFolder(folder, 4).record_bytes).record;
   record.opponent_file_name = std::string(251, 'N') + ".PFD";
-  record.opponent_file_bytes = PartyFileOfSize(folder, 1580);
+  record.opponent.bytes = PartyFileOfSize(folder, 1580);
   record.seeds.resize(64, 7);
   record.sheet.resize(8192, 'x');
   const std::string largest = torvo::EncodeRecord(record);
