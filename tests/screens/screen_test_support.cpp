@@ -262,6 +262,11 @@ bool RegisterTest(const char* name, std::function<QObject*()> make) {
 }
 
 int RunTests(int argc, char** argv) {
+  // Qt keeps what its dialogs learn (a file dialog's column widths, its last folder) in the
+  // user's settings: every run starts from settings of its own, so that no run, and no player
+  // setting, changes what a test sees.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   LoadFonts();
   QApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
