@@ -13,8 +13,8 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "files/game_path.h"
 #include "files/whole_write.h"
 #include "league/league_export.h"
@@ -23,6 +23,8 @@
 #include "ui/text_qt.h"
 #include "ui_league_screen.h"
 
+using torvo::WorkerThreads;
+
 namespace {
 
 constexpr const char16_t* kLeagueCaption = u"リーグ戦";
@@ -30,8 +32,6 @@ const QColor kLeagueGrey(150, 150, 150);
 const QColor kLeagueOwnRow(255, 244, 200);
 
 std::string LeagueSjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-int LeagueThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 QString LeagueCount(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
 
@@ -261,7 +261,7 @@ void TFormLeague::Button_startClick() {
   runner_.Start(
       n * (n - 1) * matches,
       [teams = std::move(teams), matches, seed, result](torvo::RunControl& control) {
-        *result = torvo::PlayLeague(teams, matches, LeagueThreads(), seed, &control);
+        *result = torvo::PlayLeague(teams, matches, WorkerThreads(), seed, &control);
       },
       [this, result] {
         table_ = std::move(*result);
@@ -499,7 +499,7 @@ void TFormLeague::Button_challengeClick() {
   runner_.Start(
       2 * opponents * next->matches_per_pair,
       [next, challenger, seed, outcome](torvo::RunControl& control) {
-        *outcome = torvo::ChallengeHill(*next, challenger, LeagueThreads(), seed, &control);
+        *outcome = torvo::ChallengeHill(*next, challenger, WorkerThreads(), seed, &control);
       },
       [this, next, challenger, outcome] {
         hill_run_ = false;

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
@@ -21,6 +21,8 @@
 #include "ui/growing_window_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
+
+using torvo::WorkerThreads;
 
 namespace {
 
@@ -33,8 +35,6 @@ constexpr std::uint32_t kMeasuredSeed = 1;
 const QColor kUnusable(150, 150, 150);
 
 std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-int Threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 QString Percent(double p) { return ChartPercent(p); }
 
@@ -335,10 +335,10 @@ void TFormStrategy::Button_forecastClick() {
   runner_.Start(
       2 * static_cast<std::int64_t>(matches),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        (*result)[0] = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control);
+        (*result)[0] = torvo::ForecastMatches(prepared, matches, WorkerThreads(), seed, &control);
         if ((*result)[0].cancelled) return;
-        (*result)[1] =
-            torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, Threads(), seed, &control);
+        (*result)[1] = torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, WorkerThreads(),
+                                              seed, &control);
       },
       [this, result] {
         const auto& [forecast, swapped] = *result;
@@ -410,7 +410,7 @@ void TFormStrategy::Button_pairingClick() {
   runner_.Start(
       static_cast<std::int64_t>(bouts) * torvo::kPartySize * torvo::kPartySize,
       [prepared = work_, bouts, seed, result](torvo::RunControl& control) {
-        *result = torvo::ForecastPairings(prepared, bouts, Threads(), seed, &control);
+        *result = torvo::ForecastPairings(prepared, bouts, WorkerThreads(), seed, &control);
       },
       [this, result] {
         if (result->cancelled) {
@@ -458,10 +458,11 @@ void TFormStrategy::Button_ordersClick() {
   runner_.Start(
       static_cast<std::int64_t>(matches) * (torvo::kOrderCount + torvo::kCheckedOrders),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        result->ranking = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
+        result->ranking = torvo::RankOrders(prepared, matches, WorkerThreads(), seed, &control);
         if (result->ranking.cancelled) return;
-        result->check = torvo::RecheckBestOrders(prepared, result->ranking, matches, Threads(),
-                                                 seed, torvo::kCheckedOrders, &control);
+        result->check =
+            torvo::RecheckBestOrders(prepared, result->ranking, matches, WorkerThreads(), seed,
+                                     torvo::kCheckedOrders, &control);
       },
       [this, result] {
         if (result->ranking.cancelled || result->check.cancelled) {
@@ -573,8 +574,8 @@ void TFormStrategy::ShowOdds() {
                      u"その行動が一度も出なかったときは－")
           .arg(Count(kMeasuredBouts)));
   if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
-    measured_ =
-        torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, Threads(), kMeasuredSeed);
+    measured_ = torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, WorkerThreads(),
+                                     kMeasuredSeed);
     measured_pair_ = {attacker, defender};
   }
   const auto choices = torvo::UsableActions(work_.slots[attacker].ability);
