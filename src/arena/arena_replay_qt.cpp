@@ -44,7 +44,7 @@ TFormFigt::TFormFigt(const torvo::MatchRecord& record, torvo::Box& box, torvo::C
   if (!r.playable) {
     torvo::ResetOpponentSlots(state_);
     box_.Show(torvo::RecordFaultText(torvo::RecordFault::kBadPartyFile),
-              ToSjis(QStringLiteral(u"対戦の再生")).value_or(std::string()), torvo::BoxIcon::kStop);
+              ScreenSjis(QStringLiteral(u"対戦の再生")), torvo::BoxIcon::kStop);
   }
   r.detail = state_.arena_detail;
   state_.arena_speed = 1;  // "普通"

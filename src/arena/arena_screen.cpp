@@ -26,12 +26,6 @@
 
 using torvo::PairingBoardGeometry;
 
-namespace {
-
-std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-}  // namespace
-
 TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock,
                      torvo::MusicSwitch& music, QWidget* parent)
     : QDialog(parent),
@@ -89,8 +83,8 @@ void TFormFigt::SetUpForm() {
 TFormFigt::~TFormFigt() = default;
 
 void TFormFigt::ReportNoPartyFile() {
-  box_.Show(Sjis(QStringLiteral(u"パーティファイル[*.PFD]が見つかりません")),
-            Sjis(QStringLiteral(u"パーティファイルの検索")), torvo::BoxIcon::kStop);
+  box_.Show(ScreenSjis(QStringLiteral(u"パーティファイル[*.PFD]が見つかりません")),
+            ScreenSjis(QStringLiteral(u"パーティファイルの検索")), torvo::BoxIcon::kStop);
   torvo::ResetOpponentSlots(state_);
 }
 
@@ -389,8 +383,9 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
   ui_->Label_memo->setText(heading);
   std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), file_name);
   if (!text) {
-    box_.Show(Sjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
-              "", torvo::BoxIcon::kStop);
+    box_.Show(
+        ScreenSjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
+        "", torvo::BoxIcon::kStop);
     return;
   }
   ShowMemoText(*text);

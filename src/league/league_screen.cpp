@@ -31,8 +31,6 @@ constexpr const char16_t* kLeagueCaption = u"リーグ戦";
 const QColor kLeagueGrey(150, 150, 150);
 const QColor kLeagueOwnRow(255, 244, 200);
 
-std::string LeagueSjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
 QString LeagueCount(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
 
 QString LeagueRange(const std::array<double, 2>& range) {
@@ -409,9 +407,9 @@ void TFormLeague::Export(QFileDialog* dialog, const QString& suffix, const std::
   QString path = dialog->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".") + suffix;
   if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes)) return;
-  box_.Show(LeagueSjis(QStringLiteral(u"[%1] が書けません\n書き込み禁止していませんか？")
+  box_.Show(ScreenSjis(QStringLiteral(u"[%1] が書けません\n書き込み禁止していませんか？")
                            .arg(QFileInfo(path).fileName())),
-            LeagueSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
+            ScreenSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
 }
 
 void TFormLeague::Button_csvClick() {
@@ -475,10 +473,10 @@ void TFormLeague::Button_challengeClick() {
   ShowHill();
   auto next = std::make_shared<torvo::Hill>(hill_);
   if (hill_read_ == torvo::HillRead::kDamaged) {
-    if (!box_.Ask(LeagueSjis(QStringLiteral(
+    if (!box_.Ask(ScreenSjis(QStringLiteral(
                       u"HILL.DAT が壊れています。\n新しいヒルを始めて挑戦しますか？\n"
                       u"（挑戦が終わると、壊れたファイルは新しいヒルで置き換えられます）")),
-                  LeagueSjis(QString::fromUtf16(kLeagueCaption))))
+                  ScreenSjis(QString::fromUtf16(kLeagueCaption))))
       return;
     *next = torvo::Hill{};
   }
@@ -512,8 +510,8 @@ void TFormLeague::Button_challengeClick() {
         if (!torvo::WriteHill(state_.program_dir, *next)) {
           ui_->Label_hill_status->setText(QStringLiteral(u"ヒルは前のままです"));
           box_.Show(
-              LeagueSjis(QStringLiteral(u"HILL.DAT が書けません\n書き込み禁止していませんか？")),
-              LeagueSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
+              ScreenSjis(QStringLiteral(u"HILL.DAT が書けません\n書き込み禁止していませんか？")),
+              ScreenSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
           return;
         }
         hill_ = *next;

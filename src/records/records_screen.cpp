@@ -28,9 +28,6 @@ namespace {
 constexpr const char* kRecordsGreen = "#008000";
 constexpr const char* kRecordsRed = "#ff0000";
 
-// Texts of this screen as the game keeps them; every one is CP932-safe by construction.
-std::string RecordsSjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
 QString RecordsCount(int n) { return FromSjis(torvo::FullWidthNumber(n)); }
 
 QString RecordsWhen(const torvo::CalendarTime& t) {
@@ -385,9 +382,9 @@ void TFormRecords::Button_exportClick() {
   QString path = SaveDialog()->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");
   if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), sheet)) return;
-  box_.Show(RecordsSjis(QStringLiteral(u"認定書 [%1] が書けません\n書き込み禁止していませんか？")
-                            .arg(QFileInfo(path).fileName())),
-            RecordsSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
+  box_.Show(ScreenSjis(QStringLiteral(u"認定書 [%1] が書けません\n書き込み禁止していませんか？")
+                           .arg(QFileInfo(path).fileName())),
+            ScreenSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
 }
 
 void TFormRecords::Button_openClick() {

@@ -34,8 +34,6 @@ constexpr int kMeasuredBouts = 2000;
 constexpr std::uint32_t kMeasuredSeed = 1;
 const QColor kUnusable(150, 150, 150);
 
-std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
 QString Percent(double p) { return ChartPercent(p); }
 
 QString Interval(const std::array<double, 2>& range) {
@@ -543,9 +541,10 @@ void TFormStrategy::Button_use_orderClick() {
   ShowParties();
   ShowRanking();
   ui_->Table_orders->setCurrentCell(row, 0);
-  box_.Show(Sjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
+  box_.Show(
+      ScreenSjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
                                 u"集めで「決定」すると作り直されます")),
-            Sjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
+      ScreenSjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
 }
 
 // ---------------------------------------------------------------------------------------------
