@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -20,6 +19,7 @@
 #include "league/league_export.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_league_screen.h"
 
@@ -31,12 +31,6 @@ constexpr const char16_t* kLeagueCaption = u"リーグ戦";
 const QColor kLeagueGrey(150, 150, 150);
 const QColor kLeagueOwnRow(255, 244, 200);
 
-QString LeagueCount(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
-
-QString LeagueRange(const std::array<double, 2>& range) {
-  return ChartPercent(range[0]) + QStringLiteral(u"～") + ChartPercent(range[1]);
-}
-
 // A strength as log-odds with its sign, "+0.42"; a value that rounds to zero has none.
 QString LeagueSigned(double v) {
   if (std::abs(v) < 0.005) return QStringLiteral("0.00");
@@ -45,12 +39,6 @@ QString LeagueSigned(double v) {
 
 QString LeagueSignedRange(const std::array<double, 2>& range) {
   return LeagueSigned(range[0]) + QStringLiteral(u"～") + LeagueSigned(range[1]);
-}
-
-QTableWidgetItem* LeagueCell(const QString& text, Qt::Alignment align = Qt::AlignCenter) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align);
-  return item;
 }
 
 QString LeagueName(const torvo::LeagueTeam& team) { return FromSjis(torvo::LeagueTeamName(team)); }
@@ -201,7 +189,7 @@ void TFormLeague::ShowProgress(std::int64_t done, std::int64_t total) {
   bar->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(total, 1)));
   if (!runner_.running() || runner_.cancelling()) return;
   const QString text =
-      QStringLiteral(u"試合中… %1 / %2 試合").arg(LeagueCount(done), LeagueCount(total));
+      QStringLiteral(u"試合中… %1 / %2 試合").arg(CountText(done), CountText(total));
   (hill_run_ ? ui_->Label_hill_status : ui_->Label_status)->setText(text);
 }
 
@@ -271,7 +259,7 @@ void TFormLeague::Button_startClick() {
           ui_->Label_status->setText(
               QStringLiteral(u"%1チームの総当たりが終わりました（1組%2試合ずつ、両方の側で）")
                   .arg(table_.teams.size())
-                  .arg(LeagueCount(table_.matches_per_pair)));
+                  .arg(CountText(table_.matches_per_pair)));
         SetRunning(false);
       });
 }
@@ -283,19 +271,19 @@ void TFormLeague::ShowStandings(QTableWidget* view, const torvo::LeagueTable& ta
     const torvo::TeamStanding& st = table.standings[static_cast<std::size_t>(r)];
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     std::vector<QTableWidgetItem*> cells;
-    cells.push_back(LeagueCell(LeagueRank(table, st)));
-    cells.push_back(LeagueCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
+    cells.push_back(TableCell(LeagueRank(table, st)));
+    cells.push_back(TableCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
     cells.back()->setToolTip(LeagueIrregular(team));
     if (with_ages)
-      cells.push_back(LeagueCell(QString::number(hill_.ages[static_cast<std::size_t>(st.team)])));
-    cells.push_back(LeagueCell(LeagueCount(st.wins)));
-    cells.push_back(LeagueCell(LeagueCount(st.losses)));
+      cells.push_back(TableCell(QString::number(hill_.ages[static_cast<std::size_t>(st.team)])));
+    cells.push_back(TableCell(CountText(st.wins)));
+    cells.push_back(TableCell(CountText(st.losses)));
     const bool played = st.wins + st.losses > 0;
-    cells.push_back(LeagueCell(played ? ChartPercent(st.win_rate()) : QStringLiteral(u"－")));
-    cells.push_back(LeagueCell(played ? LeagueRange(st.interval()) : QStringLiteral(u"－")));
-    cells.push_back(LeagueCell(played ? LeagueSigned(st.strength) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? ChartPercent(st.win_rate()) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? IntervalText(st.interval()) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? LeagueSigned(st.strength) : QStringLiteral(u"－")));
     cells.push_back(
-        LeagueCell(played ? LeagueSignedRange(st.strength_interval) : QStringLiteral(u"－")));
+        TableCell(played ? LeagueSignedRange(st.strength_interval) : QStringLiteral(u"－")));
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
       if (team.own) cells[c]->setBackground(kLeagueOwnRow);
       if (greyed) cells[c]->setForeground(kLeagueGrey);
@@ -346,7 +334,7 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
     for (int c = 0; c < n; ++c) {
       const auto b = static_cast<std::size_t>(table.standings[static_cast<std::size_t>(c)].team);
       if (a == b) {
-        QTableWidgetItem* item = LeagueCell(QStringLiteral(u"－"));
+        QTableWidgetItem* item = TableCell(QStringLiteral(u"－"));
         item->setBackground(QColor(224, 224, 224));
         item->setForeground(kLeagueGrey);
         m->setItem(r, c, item);
@@ -354,11 +342,11 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
       }
       const torvo::PairResult& p = table.pairs[a][b];
       QTableWidgetItem* item =
-          LeagueCell(p.matches > 0 ? ChartPercent(p.win_rate()) : QStringLiteral(u"－"));
+          TableCell(p.matches > 0 ? ChartPercent(p.win_rate()) : QStringLiteral(u"－"));
       item->setToolTip(QStringLiteral(u"%1 がプレイ、%2 のファイル：%3試合%4勝　95％区間 %5")
                            .arg(LeagueName(table.teams[a]), LeagueName(table.teams[b]),
-                                LeagueCount(p.matches), LeagueCount(p.wins),
-                                LeagueRange(p.interval())));
+                                CountText(p.matches), CountText(p.wins),
+                                IntervalText(p.interval())));
       if (greyed) {
         item->setForeground(kLeagueGrey);
       } else {
@@ -441,7 +429,7 @@ void TFormLeague::ShowHill() {
   ui_->Label_hill_info->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
   QString info = QStringLiteral(u"ヒル：最大%1チーム　1組%2試合ずつ両方の側で　これまでの挑戦 %3回")
                      .arg(hill_.size_limit)
-                     .arg(LeagueCount(hill_.matches_per_pair))
+                     .arg(CountText(hill_.matches_per_pair))
                      .arg(hill_.challenges);
   if (hill_.teams.empty()) info += QStringLiteral(u"　（まだだれもいません）");
   ui_->Label_hill_info->setText(info);

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
@@ -19,6 +18,7 @@
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
 
@@ -36,23 +36,11 @@ const QColor kUnusable(150, 150, 150);
 
 QString Percent(double p) { return ChartPercent(p); }
 
-QString Interval(const std::array<double, 2>& range) {
-  return Percent(range[0]) + QStringLiteral(u"～") + Percent(range[1]);
-}
-
-QString Count(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
-
 QString PositionText(int position) { return FromSjis(torvo::PositionName(position)); }
 
 QString WarriorText(const torvo::WarriorSlot& slot) {
   return FromField(slot.name) + QStringLiteral(u"（") +
          FromSjis(torvo::ClassName(torvo::ClassCodeOf(slot.ability))) + QStringLiteral(u"）");
-}
-
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignCenter) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align);
-  return item;
 }
 
 }  // namespace
@@ -231,7 +219,8 @@ void TFormStrategy::ClearForecast() {
 
 void TFormStrategy::ClearPairings() {
   for (int m = 0; m < torvo::kPartySize; ++m)
-    for (int e = 0; e < torvo::kPartySize; ++e) ui_->Table_pairing->setItem(m, e, Cell(QString()));
+    for (int e = 0; e < torvo::kPartySize; ++e)
+      ui_->Table_pairing->setItem(m, e, TableCell(QString()));
 }
 
 // Results of an earlier run are not left looking like the answer of one that did not finish.
@@ -239,7 +228,7 @@ void TFormStrategy::ClearOrders() {
   ranking_ = {};
   order_check_ = {};
   for (int r = 0; r < kShownOrders; ++r)
-    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, Cell(QString()));
+    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, TableCell(QString()));
   ui_->Label_current_order->clear();
   ui_->Button_use_order->setEnabled(false);
 }
@@ -259,7 +248,8 @@ void TFormStrategy::ComboBox_opponentChange() {
 void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
   ui_->ProgressBar_run->setValue(static_cast<int>(done * 1000 / total));
   if (runner_.running() && !runner_.cancelling())
-    ui_->Label_status->setText(QStringLiteral(u"計算中… %1 / %2").arg(Count(done), Count(total)));
+    ui_->Label_status->setText(
+        QStringLiteral(u"計算中… %1 / %2").arg(CountText(done), CountText(total)));
 }
 
 void TFormStrategy::OpponentFilesChanged() {
@@ -347,7 +337,7 @@ void TFormStrategy::Button_forecastClick() {
         }
         ShowForecast(forecast, swapped);
         ui_->Label_status->setText(
-            QStringLiteral(u"%1試合の予想が出ました").arg(Count(forecast.matches)));
+            QStringLiteral(u"%1試合の予想が出ました").arg(CountText(forecast.matches)));
       });
 }
 
@@ -355,14 +345,14 @@ void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
                                  const torvo::MatchForecast& swapped) {
   ui_->Label_win_rate->setText(Percent(f.win_rate()));
   ui_->Label_win_interval->setText(
-      QStringLiteral(u"95％信頼区間 ") + Interval(f.win_rate_interval()) +
-      QStringLiteral(u"（%1試合中%2勝）").arg(Count(f.matches), Count(f.own_wins)));
+      QStringLiteral(u"95％信頼区間 ") + IntervalText(f.win_rate_interval()) +
+      QStringLiteral(u"（%1試合中%2勝）").arg(CountText(f.matches), CountText(f.own_wins)));
   // Swapped, the own five are the file's side: their wins are the swapped forecast's losses.
   const std::int64_t file_wins = swapped.own_losses();
   ui_->Label_swapped->setText(
       Percent(swapped.matches ? static_cast<double>(file_wins) / swapped.matches : 0.0) +
       QStringLiteral(u"（95％信頼区間 ") +
-      Interval(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
+      IntervalText(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
   ui_->Label_mean_bouts->setText(QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
   int e = f.toughest_opponent();
   double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
@@ -426,9 +416,9 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
     for (int e = 0; e < torvo::kPartySize; ++e) {
       const torvo::PairingCell& cell = matrix.cells[m][e];
       std::array<double, 2> range = cell.interval();
-      QTableWidgetItem* item =
-          Cell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
-               QString::number(range[0] * 100, 'f', 1) + QStringLiteral(u"～") + Percent(range[1]));
+      QTableWidgetItem* item = TableCell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
+                                         QString::number(range[0] * 100, 'f', 1) +
+                                         QStringLiteral(u"～") + Percent(range[1]));
       item->setBackground(WinRateColour(cell.win_rate()));
       item->setForeground(Qt::black);
       QFont bold = ui_->Table_pairing->font();
@@ -487,7 +477,7 @@ void TFormStrategy::ShowRanking() {
   const std::vector<torvo::CheckedOrder>& rows = order_check_.orders;
   for (int r = 0; r < kShownOrders; ++r) {
     if (r >= static_cast<int>(rows.size())) {
-      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, Cell(QString()));
+      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, TableCell(QString()));
       continue;
     }
     const torvo::CheckedOrder& checked = rows[static_cast<std::size_t>(r)];
@@ -496,19 +486,21 @@ void TFormStrategy::ShowRanking() {
     for (std::int32_t slot : o.lineup) names << FromField(work_.slots[slot].name);
     double mean = o.matches ? static_cast<double>(o.bouts) / o.matches : 0.0;
     // Against the first row, match by match: cannot be told apart, or (rarely) clearly better.
-    QTableWidgetItem* verdict = Cell(r == 0                        ? QStringLiteral(u"－")
-                                     : checked.no_clear_difference ? QStringLiteral(u"差なし")
-                                     : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
-                                                                          : QString());
+    QTableWidgetItem* verdict =
+        TableCell(r == 0                               ? QStringLiteral(u"－")
+                  : checked.no_clear_difference        ? QStringLiteral(u"差なし")
+                  : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
+                                                       : QString());
     verdict->setToolTip(QStringLiteral(u"1位との差 %1 ポイント（95％の幅 %2～%3）")
                             .arg(QString::number(checked.difference * 100, 'f', 1),
                                  QString::number(checked.difference_interval[0] * 100, 'f', 1),
                                  QString::number(checked.difference_interval[1] * 100, 'f', 1)));
-    table->setItem(r, 0, Cell(QStringLiteral(u"%1位").arg(r + 1)));
-    table->setItem(r, 1, Cell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
-    table->setItem(r, 2, Cell(Percent(o.win_rate())));
-    table->setItem(r, 3, Cell(Interval(o.win_rate_interval())));
-    table->setItem(r, 4, Cell(QString::number(mean, 'f', 2)));
+    table->setItem(r, 0, TableCell(QStringLiteral(u"%1位").arg(r + 1)));
+    table->setItem(r, 1,
+                   TableCell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
+    table->setItem(r, 2, TableCell(Percent(o.win_rate())));
+    table->setItem(r, 3, TableCell(IntervalText(o.win_rate_interval())));
+    table->setItem(r, 4, TableCell(QString::number(mean, 'f', 2)));
     table->setItem(r, 5, verdict);
     if (current >= 0 && torvo::SameWarriors(work_, o.lineup, work_.lineup))
       for (int c = 0; c < kOrderColumns; ++c)
@@ -520,7 +512,7 @@ void TFormStrategy::ShowRanking() {
         QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
             .arg(torvo::kOrderCount)
             .arg(current + 1)
-            .arg(Percent(o.win_rate()), Interval(o.win_rate_interval())));
+            .arg(Percent(o.win_rate()), IntervalText(o.win_rate_interval())));
   } else {
     ui_->Label_current_order->clear();
   }
@@ -571,7 +563,7 @@ void TFormStrategy::ShowOdds() {
   table->horizontalHeaderItem(6)->setToolTip(
       QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
                      u"その行動が一度も出なかったときは－")
-          .arg(Count(kMeasuredBouts)));
+          .arg(CountText(kMeasuredBouts)));
   if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
     measured_ = torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, WorkerThreads(),
                                      kMeasuredSeed);
@@ -597,14 +589,14 @@ void TFormStrategy::ShowOdds() {
         measured += QStringLiteral(u"±") + QString::number((ci[1] - ci[0]) / 2, 'f', 2);
     }
     std::array<QTableWidgetItem*, kOddsColumns> items = {
-        Cell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
-        Cell(range),
-        Cell(QString::number(dist.mean(), 'f', 2)),
-        Cell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
-        Cell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
-        Cell(Percent(ko.empty() ? 0.0 : ko.back())),
-        Cell(measured)};
-    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(Count(real.actions)));
+        TableCell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
+        TableCell(range),
+        TableCell(QString::number(dist.mean(), 'f', 2)),
+        TableCell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
+        TableCell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
+        TableCell(Percent(ko.empty() ? 0.0 : ko.back())),
+        TableCell(measured)};
+    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(CountText(real.actions)));
     for (int c = 0; c < kOddsColumns; ++c) {
       if (!choice.usable) items[c]->setForeground(kUnusable);
       table->setItem(static_cast<int>(r), c, items[c]);
