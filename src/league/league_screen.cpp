@@ -141,15 +141,9 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
 
 TFormLeague::~TFormLeague() { runner_.Stop(); }
 
-std::uint32_t TFormLeague::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
-
 std::uint32_t TFormLeague::next_seed() const {
   torvo::SeedSource copy = seeds_;
-  auto high = static_cast<std::uint32_t>(copy.Next());
-  return (high << 15) | static_cast<std::uint32_t>(copy.Next());
+  return RunSeed(copy);
 }
 
 void TFormLeague::showEvent(QShowEvent* event) {
@@ -185,12 +179,9 @@ void TFormLeague::ReadHillFile() { hill_read_ = torvo::ReadHill(state_.program_d
 // Runs in the background.
 
 void TFormLeague::ShowProgress(std::int64_t done, std::int64_t total) {
-  QProgressBar* bar = hill_run_ ? ui_->ProgressBar_hill : ui_->ProgressBar_run;
-  bar->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(total, 1)));
-  if (!runner_.running() || runner_.cancelling()) return;
-  const QString text =
-      QStringLiteral(u"試合中… %1 / %2 試合").arg(CountText(done), CountText(total));
-  (hill_run_ ? ui_->Label_hill_status : ui_->Label_status)->setText(text);
+  ShowRunProgress(runner_, hill_run_ ? ui_->ProgressBar_hill : ui_->ProgressBar_run,
+                  hill_run_ ? ui_->Label_hill_status : ui_->Label_status, done, total,
+                  QStringLiteral(u"試合中… %1 / %2 試合"));
 }
 
 void TFormLeague::SetRunning(bool running) {
@@ -206,12 +197,9 @@ void TFormLeague::SetRunning(bool running) {
 }
 
 void TFormLeague::Button_cancelClick() {
-  if (!running()) return;
-  runner_.Cancel();
+  if (!CancelRun(runner_, hill_run_ ? ui_->Label_hill_status : ui_->Label_status)) return;
   ui_->Button_cancel->setEnabled(false);
   ui_->Button_hill_cancel->setEnabled(false);
-  (hill_run_ ? ui_->Label_hill_status : ui_->Label_status)
-      ->setText(QStringLiteral(u"中止しています…"));
 }
 
 void TFormLeague::BitBtn1Click() { reject(); }
@@ -240,7 +228,7 @@ void TFormLeague::Button_startClick() {
   }
   const int matches = ui_->SpinBox_matches->value();
   const auto n = static_cast<std::int64_t>(teams.size());
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto result = std::make_shared<torvo::LeagueTable>();
   hill_run_ = false;
   ui_->ProgressBar_run->setValue(0);
@@ -476,7 +464,7 @@ void TFormLeague::Button_challengeClick() {
                           : torvo::SameFileName(challenger.file_name, team.file_name);
     opponents += !same;
   }
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto outcome = std::make_shared<torvo::ChallengeOutcome>();
   hill_run_ = true;
   ui_->ProgressBar_hill->setValue(0);

@@ -122,11 +122,6 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
 
 TFormStrategy::~TFormStrategy() { runner_.Stop(); }
 
-std::uint32_t TFormStrategy::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
-
 void TFormStrategy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -246,10 +241,8 @@ void TFormStrategy::ComboBox_opponentChange() {
 // Runs in the background.
 
 void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
-  ui_->ProgressBar_run->setValue(static_cast<int>(done * 1000 / total));
-  if (runner_.running() && !runner_.cancelling())
-    ui_->Label_status->setText(
-        QStringLiteral(u"計算中… %1 / %2").arg(CountText(done), CountText(total)));
+  ShowRunProgress(runner_, ui_->ProgressBar_run, ui_->Label_status, done, total,
+                  QStringLiteral(u"計算中… %1 / %2"));
 }
 
 void TFormStrategy::OpponentFilesChanged() {
@@ -293,10 +286,7 @@ void TFormStrategy::SetRunning(bool running) {
 }
 
 void TFormStrategy::Button_cancelClick() {
-  if (!running()) return;
-  runner_.Cancel();
-  ui_->Button_cancel->setEnabled(false);
-  ui_->Label_status->setText(QStringLiteral(u"中止しています…"));
+  if (CancelRun(runner_, ui_->Label_status)) ui_->Button_cancel->setEnabled(false);
 }
 
 void TFormStrategy::BitBtn1Click() { reject(); }
@@ -316,7 +306,7 @@ void TFormStrategy::closeEvent(QCloseEvent* event) {
 
 void TFormStrategy::Button_forecastClick() {
   const int matches = ui_->SpinBox_matches->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   // The own line-up as it plays, then the same parties with the roles swapped, on the same seeds.
   auto result = std::make_shared<std::array<torvo::MatchForecast, 2>>();
   ClearForecast();
@@ -392,7 +382,7 @@ void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
 
 void TFormStrategy::Button_pairingClick() {
   const int bouts = ui_->SpinBox_bouts->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto result = std::make_shared<torvo::PairingMatrix>();
   ClearPairings();
   runner_.Start(
@@ -436,7 +426,7 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
 // shown are the fresh ones, free of the luck that put an order on top.
 void TFormStrategy::Button_ordersClick() {
   const int matches = ui_->SpinBox_order_matches->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   struct Result {
     torvo::OrderRanking ranking;
     torvo::OrderCheck check;
