@@ -42,14 +42,9 @@ TFormAddf::~TFormAddf() = default;
 
 QFileDialog* TFormAddf::OpenDialog1() {
   if (!open_dialog_) {
-    open_dialog_ = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir));
-    open_dialog_->setObjectName("OpenDialog1");
-    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
-    open_dialog_->setNameFilters(AttachFilters());
-    open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
-    ShowWholeColumns(open_dialog_);
+    open_dialog_ =
+        MakeFileDialog(this, QStringLiteral("OpenDialog1"), QString(), state_.program_dir,
+                       AttachFilters().join(QStringLiteral(";;")), FileDialogUse::kOpen);
   }
   return open_dialog_;
 }

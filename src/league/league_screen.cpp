@@ -18,6 +18,7 @@
 #include "files/whole_write.h"
 #include "league/league_export.h"
 #include "ui/bar_chart_qt.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
@@ -352,28 +353,20 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
 
 QFileDialog* TFormLeague::CsvDialog() {
   if (!csv_dialog_) {
-    csv_dialog_ = new QFileDialog(this, QStringLiteral(u"リーグ表をCSVで保存"),
-                                  QString::fromStdString(state_.program_dir),
-                                  QStringLiteral(u"CSVファイル(*.CSV)"));
-    csv_dialog_->setObjectName("SaveDialog_csv");
-    csv_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    csv_dialog_->setFilter(csv_dialog_->filter() & ~QDir::CaseSensitive);
-    csv_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    csv_dialog_->setDefaultSuffix(QStringLiteral("CSV"));
+    csv_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_csv"),
+                                 QStringLiteral(u"リーグ表をCSVで保存"), state_.program_dir,
+                                 QStringLiteral(u"CSVファイル(*.CSV)"), FileDialogUse::kSave,
+                                 QStringLiteral("CSV"));
   }
   return csv_dialog_;
 }
 
 QFileDialog* TFormLeague::HtmlDialog() {
   if (!html_dialog_) {
-    html_dialog_ = new QFileDialog(this, QStringLiteral(u"リーグ表をHTMLで保存"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"HTMLファイル(*.HTML *.HTM)"));
-    html_dialog_->setObjectName("SaveDialog_html");
-    html_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    html_dialog_->setFilter(html_dialog_->filter() & ~QDir::CaseSensitive);
-    html_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    html_dialog_->setDefaultSuffix(QStringLiteral("HTML"));
+    html_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_html"),
+                                  QStringLiteral(u"リーグ表をHTMLで保存"), state_.program_dir,
+                                  QStringLiteral(u"HTMLファイル(*.HTML *.HTM)"),
+                                  FileDialogUse::kSave, QStringLiteral("HTML"));
   }
   return html_dialog_;
 }

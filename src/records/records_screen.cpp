@@ -17,6 +17,7 @@
 #include "certificate/sheet_reading.h"
 #include "files/whole_write.h"
 #include "records/record_mail.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/mail_qt.h"
@@ -346,28 +347,20 @@ void TFormRecords::Button_replayClick() {
 
 QFileDialog* TFormRecords::SaveDialog() {
   if (!save_dialog_) {
-    save_dialog_ = new QFileDialog(this, QStringLiteral(u"認定書を書き出す"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"ＰＴ－ニュース(*.TXT)"));
-    save_dialog_->setObjectName("SaveDialog_sheet");
-    save_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    save_dialog_->setFilter(save_dialog_->filter() & ~QDir::CaseSensitive);
-    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    save_dialog_->setDefaultSuffix(QStringLiteral("TXT"));
+    save_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_sheet"),
+                                  QStringLiteral(u"認定書を書き出す"), state_.program_dir,
+                                  QStringLiteral(u"ＰＴ－ニュース(*.TXT)"), FileDialogUse::kSave,
+                                  QStringLiteral("TXT"));
   }
   return save_dialog_;
 }
 
 QFileDialog* TFormRecords::OpenDialog() {
   if (!open_dialog_) {
-    open_dialog_ = new QFileDialog(this, QStringLiteral(u"記録を開く"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"対戦記録(*.TVR);;全てのファイル(*.*)"));
-    open_dialog_->setObjectName("OpenDialog_record");
-    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
+    open_dialog_ =
+        MakeFileDialog(this, QStringLiteral("OpenDialog_record"), QStringLiteral(u"記録を開く"),
+                       state_.program_dir, QStringLiteral(u"対戦記録(*.TVR);;全てのファイル(*.*)"),
+                       FileDialogUse::kOpen);
   }
   return open_dialog_;
 }
