@@ -38,6 +38,7 @@ QString CsvFilter() {
 TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock)
     : ui_(std::make_unique<Ui::TFormMain>()), state_(state), box_(box), clock_(clock) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpIndexPage);
   // The client area below the menu bar is 498 x 242, single border.
   ui_->centralwidget->setFixedSize(498, 242);
   layout()->activate();

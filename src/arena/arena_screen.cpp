@@ -20,6 +20,7 @@
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_arena_screen.h"
@@ -36,6 +37,7 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       music_(music),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   SetUpForm();
+  SetHelpPage(this, kHelpHowToPage, "match");
   setAcceptDrops(true);
   ui_->Image1->setPixmap(QPixmap(
       QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "torvo-32.png"))));

@@ -7,6 +7,7 @@
 
 #include "attachment/attachment.h"
 #include "ui/file_dialog_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
 #include "ui_attachment_screen.h"
@@ -25,6 +26,7 @@ QStringList AttachFilters() {
 TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormAddf>()), state_(state), box_(box) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "attach");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   for (int i = 0; i < 3; ++i)

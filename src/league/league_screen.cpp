@@ -20,6 +20,7 @@
 #include "ui/bar_chart_qt.h"
 #include "ui/file_dialog_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_league_screen.h"
@@ -82,6 +83,7 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "league");
   // The designed size is the starting size: the head-to-head table and the hill take what the
   // player adds, the standings and the lines above them the width.
   GrowWithWindow(this, ui_->TabWidget_parts);

@@ -20,6 +20,7 @@
 #include "ui/file_dialog_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 #include "ui_records_screen.h"
@@ -93,6 +94,7 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
       replay_(std::move(replay)),
       history_(state.program_dir) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "records");
   GrowWithWindow(this, ui_->Memo_sheet);
   SetUpRecordsList(ui_->ListView_records, {136, 78, 78, 40, 36, 48});
   SetUpRecordsList(ui_->ListView_received, {136, 98, 98, 36, 48});

@@ -18,6 +18,7 @@
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
@@ -53,6 +54,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "strategy");
   // The designed size is the starting size; the tables and pictures take what the player adds.
   GrowWithWindow(this, ui_->TabWidget_parts);
   GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
