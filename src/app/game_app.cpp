@@ -19,7 +19,6 @@
 #include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
-#include "ui/help_browser_qt.h"
 #include "ui/keyboard_habits_qt.h"
 #include "ui/translations_qt.h"
 
@@ -34,35 +33,6 @@ std::string ExecutablePath(const char* argv0) {
   return argv0;
 }
 
-// The help page of a window in front: the part of the help that speaks of that screen.
-HelpPage HelpPageFor(const torvo::GameState& state, const QWidget* window) {
-  struct Entry {
-    const char* screen;
-    const char* page;
-    const char* anchor;
-  };
-  static const Entry kEntries[] = {
-      {"TFormEnt", kHelpHowToPage, "abilities"},
-      {"TFormParty", kHelpHowToPage, "flow"},
-      {"TFormBGM", kHelpHowToPage, "bgm"},
-      {"TFormFigt", kHelpHowToPage, "match"},
-      {"TFormSkillup", kHelpHowToPage, "training"},
-      {"TFormChk", kHelpHowToPage, "check"},
-      {"TFormAddf", kHelpHowToPage, "attach"},
-      {"TFormStrategy", "help/screens.html", "strategy"},
-      {"TFormRecords", "help/screens.html", "records"},
-  };
-  const torvo::GameFolders folders = torvo::FoldersOf(state);
-  const QLatin1String name(window->metaObject()->className());
-  // The arena's replay view is the records screen's: its page tells of its own controls.
-  if (const auto* arena = qobject_cast<const TFormFigt*>(window); arena && arena->replay_view())
-    return {torvo::ShippedFilePath(folders, "help/screens.html"), QStringLiteral("replay")};
-  for (const Entry& e : kEntries)
-    if (name == QLatin1String(e.screen))
-      return {torvo::ShippedFilePath(folders, e.page), QString::fromLatin1(e.anchor)};
-  return {torvo::ShippedFilePath(folders, kHelpIndexPage), QString()};
-}
-
 }  // namespace
 
 std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string& shipped_dir) {
@@ -73,9 +43,7 @@ std::unique_ptr<GameApp> BuildHub(const std::string& game_dir, const std::string
   game->state.party_shelf = std::make_shared<torvo::PartyShelf>();
   game->hub = std::make_unique<TFormMain>(game->state, game->box, game->clock);
   PressFocusedButtonsWithEnter();
-  OpenHelpWithF1(
-      game->hub.get(),
-      [state = &game->state](QWidget* window) { return HelpPageFor(*state, window); }, game_dir);
+  OpenHelpWithF1(game->hub.get(), torvo::FoldersOf(game->state));
   return game;
 }
 

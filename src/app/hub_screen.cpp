@@ -33,20 +33,12 @@ QString CsvFilter() {
   return QStringLiteral(u"パーティデータベース(*.CSV);;全てのファイル(*.*)");
 }
 
-QFileDialog* MakeCsvDialog(QWidget* parent, const std::string& game_dir) {
-  auto* dialog = new QFileDialog(parent, QString(), QString::fromStdString(game_dir), CsvFilter());
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  // "*.CSV" finds "roster.csv" too.
-  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-  ShowWholeColumns(dialog);
-  return dialog;
-}
-
 }  // namespace
 
 TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock)
     : ui_(std::make_unique<Ui::TFormMain>()), state_(state), box_(box), clock_(clock) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpIndexPage);
   // The client area below the menu bar is 498 x 242, single border.
   ui_->centralwidget->setFixedSize(498, 242);
   layout()->activate();
@@ -179,23 +171,20 @@ void TFormMain::OfferHillChallenge(const std::vector<std::string>& party_files) 
 
 QFileDialog* TFormMain::OpenDialog1() {
   if (!open_dialog_) {
-    open_dialog_ = MakeCsvDialog(this, state_.program_dir);
-    open_dialog_->setObjectName("OpenDialog1");
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
+    open_dialog_ = MakeFileDialog(this, QStringLiteral("OpenDialog1"), QString(),
+                                  state_.program_dir, CsvFilter(), FileDialogUse::kOpen);
   }
   return open_dialog_;
 }
 
 QFileDialog* TFormMain::SaveDialog1() {
   if (!save_dialog_) {
-    save_dialog_ = MakeCsvDialog(this, state_.program_dir);
-    save_dialog_->setObjectName("SaveDialog1");
-    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without extension would be a file the load dialog's "*.CSV" never shows.
+    save_dialog_ =
+        MakeFileDialog(this, QStringLiteral("SaveDialog1"), QString(), state_.program_dir,
+                       CsvFilter(), FileDialogUse::kSave, QStringLiteral("CSV"));
     // The export appends a block to an existing file, so choosing one replaces nothing.
     save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
-    // A name typed without extension would be a file the load dialog's "*.CSV" never shows.
-    save_dialog_->setDefaultSuffix(QStringLiteral("CSV"));
   }
   return save_dialog_;
 }

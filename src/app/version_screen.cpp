@@ -4,12 +4,14 @@
 #include <QPixmap>
 #include <QToolTip>
 
+#include "ui/help_browser_qt.h"
 #include "ui_version_screen.h"
 
 TFormVersion::TFormVersion(const std::string& icon_dir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TFormVersion>()) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpIndexPage);
   setFixedSize(size());
   // The panel wears the tool-tip colour of the desktop, as tips and notes do.
   ui_->Panel1->setStyleSheet(

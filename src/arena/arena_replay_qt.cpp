@@ -16,6 +16,7 @@
 #include "files/game_path.h"
 #include "state/sjis.h"
 #include "ui/gauges_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_arena_screen.h"
@@ -35,6 +36,8 @@ TFormFigt::TFormFigt(const torvo::MatchRecord& record, torvo::Box& box, torvo::C
   ReplayRun& r = *replay_;
   r.record = record;
   SetUpForm();
+  // The view belongs to the records screen: its page tells of the replay's own controls.
+  SetHelpPage(this, kHelpScreensPage, "replay");
   setWindowTitle(QStringLiteral(u"対戦の再生"));
   setAcceptDrops(false);
   ui_->Image1->setPixmap(QApplication::windowIcon().pixmap(32, 32));

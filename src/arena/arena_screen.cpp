@@ -20,17 +20,12 @@
 #include "ui/file_drop_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
 #include "ui_arena_screen.h"
 
 using torvo::PairingBoardGeometry;
-
-namespace {
-
-std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-}  // namespace
 
 TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clock,
                      torvo::MusicSwitch& music, QWidget* parent)
@@ -42,6 +37,7 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       music_(music),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   SetUpForm();
+  SetHelpPage(this, kHelpHowToPage, "match");
   setAcceptDrops(true);
   ui_->Image1->setPixmap(QPixmap(
       QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "torvo-32.png"))));
@@ -89,8 +85,8 @@ void TFormFigt::SetUpForm() {
 TFormFigt::~TFormFigt() = default;
 
 void TFormFigt::ReportNoPartyFile() {
-  box_.Show(Sjis(QStringLiteral(u"パーティファイル[*.PFD]が見つかりません")),
-            Sjis(QStringLiteral(u"パーティファイルの検索")), torvo::BoxIcon::kStop);
+  box_.Show(ScreenSjis(QStringLiteral(u"パーティファイル[*.PFD]が見つかりません")),
+            ScreenSjis(QStringLiteral(u"パーティファイルの検索")), torvo::BoxIcon::kStop);
   torvo::ResetOpponentSlots(state_);
 }
 
@@ -389,8 +385,9 @@ void TFormFigt::ShowTextFile(const char* file_name, const QString& heading) {
   ui_->Label_memo->setText(heading);
   std::optional<std::string> text = torvo::ReadGameTextFile(torvo::FoldersOf(state_), file_name);
   if (!text) {
-    box_.Show(Sjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
-              "", torvo::BoxIcon::kStop);
+    box_.Show(
+        ScreenSjis(QStringLiteral(u"ファイル %1 を開けません").arg(QString::fromLatin1(file_name))),
+        "", torvo::BoxIcon::kStop);
     return;
   }
   ShowMemoText(*text);

@@ -61,6 +61,10 @@ std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
+int WorkerThreads(int asked) {
+  return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int BatchWorkers(std::int64_t jobs, int threads) {
   return static_cast<int>(
       std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));

@@ -55,6 +55,10 @@ struct BatchWatch {
   const std::atomic<bool>* cancel = nullptr;  // once set, every worker stops before its next job
 };
 
+// The threads a batch runs on, for every front end: asked when it is positive (the terminal's
+// --threads), else one per processor core, and never fewer than one.
+int WorkerThreads(int asked = 0);
+
 // How many workers RunBatch uses for jobs on threads threads: 1..jobs.
 int BatchWorkers(std::int64_t jobs, int threads);
 

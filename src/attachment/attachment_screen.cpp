@@ -7,6 +7,7 @@
 
 #include "attachment/attachment.h"
 #include "ui/file_dialog_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
 #include "ui_attachment_screen.h"
@@ -25,6 +26,7 @@ QStringList AttachFilters() {
 TFormAddf::TFormAddf(torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormAddf>()), state_(state), box_(box) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "attach");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   for (int i = 0; i < 3; ++i)
@@ -42,14 +44,9 @@ TFormAddf::~TFormAddf() = default;
 
 QFileDialog* TFormAddf::OpenDialog1() {
   if (!open_dialog_) {
-    open_dialog_ = new QFileDialog(this, QString(), QString::fromStdString(state_.program_dir));
-    open_dialog_->setObjectName("OpenDialog1");
-    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
-    open_dialog_->setNameFilters(AttachFilters());
-    open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
-    ShowWholeColumns(open_dialog_);
+    open_dialog_ =
+        MakeFileDialog(this, QStringLiteral("OpenDialog1"), QString(), state_.program_dir,
+                       AttachFilters().join(QStringLiteral(";;")), FileDialogUse::kOpen);
   }
   return open_dialog_;
 }

@@ -6,12 +6,14 @@
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
 #include "files/game_path.h"
+#include "ui/help_browser_qt.h"
 #include "ui/text_qt.h"
 #include "ui_check_screen.h"
 
 TFormChk::TFormChk(torvo::GameState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormChk>()), state_(state) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "check");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   connect(ui_->ComboBox1, &QComboBox::activated, this, &TFormChk::ComboBox1Change);

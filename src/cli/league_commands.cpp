@@ -8,8 +8,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "cli/cli_context.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
@@ -27,10 +27,6 @@ struct LeagueOptions {
   bool json = false;
   std::string csv, html;
 };
-
-int ThreadsOf(int asked) {
-  return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 torvo::GameState OwnState(CliContext& ctx) {
   ctx.RequireReadableFolder();
@@ -116,7 +112,7 @@ void WriteExport(const std::string& path, const std::string& bytes) {
 void League(CliContext& ctx, const LeagueOptions& o) {
   torvo::GameState state = OwnState(ctx);
   const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
-  const int threads = ThreadsOf(o.threads);
+  const int threads = torvo::WorkerThreads(o.threads);
   std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state);
   if (teams.size() < 2) throw CliError{"no party file of the game folder reads: no league", 1};
   const auto start = std::chrono::steady_clock::now();
@@ -205,7 +201,7 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
   const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
   const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));
   const torvo::ChallengeOutcome out =
-      torvo::ChallengeHill(hill, std::move(newcomer), ThreadsOf(o.threads), base);
+      torvo::ChallengeHill(hill, std::move(newcomer), torvo::WorkerThreads(o.threads), base);
   if (!torvo::WriteHill(state.program_dir, hill))
     throw CliError{std::string(torvo::kHillFileName) + " could not be written", 1};
   std::cerr << shown << (out.entered ? " entered the hill" : " did not enter the hill");

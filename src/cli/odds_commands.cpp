@@ -7,9 +7,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 #include "arena/combat_rules.h"
+#include "arena/match_simulation.h"
 #include "cli/cli_context.h"
 #include "files/roster_file.h"
 #include "registry/abilities.h"
@@ -190,7 +190,7 @@ void ShowOdds(CliContext& ctx, const OddsOptions& o) {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
   }
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = torvo::WorkerThreads();
   const std::uint32_t seed = ctx.seed ? *ctx.seed : kMeasuredSeed;
   const std::vector<Row> a_on_b =
       RowsOf(state, a, b, o.actions, torvo::MeasureDamage(state, a, b, o.bouts, threads, seed));

@@ -6,7 +6,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <thread>
 
 #include "arena/match_simulation.h"
 #include "cli/cli_context.h"
@@ -23,8 +22,7 @@ struct SimulateOptions {
 void Simulate(CliContext& ctx, const SimulateOptions& o) {
   torvo::GameState state = LoadMatchState(ctx, o.opponent);
   std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
-  int threads = o.threads > 0 ? o.threads
-                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = torvo::WorkerThreads(o.threads);
 
   auto start = std::chrono::steady_clock::now();
   torvo::SimulationSummary s = torvo::SimulateMatches(state, o.matches, threads, base);

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "cli/cli_context.h"
 #include "strategy/strategy.h"
 
@@ -30,8 +30,7 @@ struct Setup {
 
 Setup Prepare(CliContext& ctx, const StrategyOptions& o) {
   Setup s{LoadMatchState(ctx, o.opponent), ctx.seed ? *ctx.seed : std::random_device{}(), 1};
-  s.threads = o.threads > 0 ? o.threads
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  s.threads = torvo::WorkerThreads(o.threads);
   return s;
 }
 

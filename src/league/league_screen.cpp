@@ -7,37 +7,31 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "files/game_path.h"
 #include "files/whole_write.h"
 #include "league/league_export.h"
 #include "ui/bar_chart_qt.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
+#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_league_screen.h"
+
+using torvo::WorkerThreads;
 
 namespace {
 
 constexpr const char16_t* kLeagueCaption = u"リーグ戦";
 const QColor kLeagueGrey(150, 150, 150);
 const QColor kLeagueOwnRow(255, 244, 200);
-
-std::string LeagueSjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-int LeagueThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
-
-QString LeagueCount(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
-
-QString LeagueRange(const std::array<double, 2>& range) {
-  return ChartPercent(range[0]) + QStringLiteral(u"～") + ChartPercent(range[1]);
-}
 
 // A strength as log-odds with its sign, "+0.42"; a value that rounds to zero has none.
 QString LeagueSigned(double v) {
@@ -47,12 +41,6 @@ QString LeagueSigned(double v) {
 
 QString LeagueSignedRange(const std::array<double, 2>& range) {
   return LeagueSigned(range[0]) + QStringLiteral(u"～") + LeagueSigned(range[1]);
-}
-
-QTableWidgetItem* LeagueCell(const QString& text, Qt::Alignment align = Qt::AlignCenter) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align);
-  return item;
 }
 
 QString LeagueName(const torvo::LeagueTeam& team) { return FromSjis(torvo::LeagueTeamName(team)); }
@@ -95,6 +83,7 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "league");
   // The designed size is the starting size: the head-to-head table and the hill take what the
   // player adds, the standings and the lines above them the width.
   GrowWithWindow(this, ui_->TabWidget_parts);
@@ -155,15 +144,9 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
 
 TFormLeague::~TFormLeague() { runner_.Stop(); }
 
-std::uint32_t TFormLeague::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
-
 std::uint32_t TFormLeague::next_seed() const {
   torvo::SeedSource copy = seeds_;
-  auto high = static_cast<std::uint32_t>(copy.Next());
-  return (high << 15) | static_cast<std::uint32_t>(copy.Next());
+  return RunSeed(copy);
 }
 
 void TFormLeague::showEvent(QShowEvent* event) {
@@ -199,12 +182,9 @@ void TFormLeague::ReadHillFile() { hill_read_ = torvo::ReadHill(state_.program_d
 // Runs in the background.
 
 void TFormLeague::ShowProgress(std::int64_t done, std::int64_t total) {
-  QProgressBar* bar = hill_run_ ? ui_->ProgressBar_hill : ui_->ProgressBar_run;
-  bar->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(total, 1)));
-  if (!runner_.running() || runner_.cancelling()) return;
-  const QString text =
-      QStringLiteral(u"試合中… %1 / %2 試合").arg(LeagueCount(done), LeagueCount(total));
-  (hill_run_ ? ui_->Label_hill_status : ui_->Label_status)->setText(text);
+  ShowRunProgress(runner_, hill_run_ ? ui_->ProgressBar_hill : ui_->ProgressBar_run,
+                  hill_run_ ? ui_->Label_hill_status : ui_->Label_status, done, total,
+                  QStringLiteral(u"試合中… %1 / %2 試合"));
 }
 
 void TFormLeague::SetRunning(bool running) {
@@ -220,12 +200,9 @@ void TFormLeague::SetRunning(bool running) {
 }
 
 void TFormLeague::Button_cancelClick() {
-  if (!running()) return;
-  runner_.Cancel();
+  if (!CancelRun(runner_, hill_run_ ? ui_->Label_hill_status : ui_->Label_status)) return;
   ui_->Button_cancel->setEnabled(false);
   ui_->Button_hill_cancel->setEnabled(false);
-  (hill_run_ ? ui_->Label_hill_status : ui_->Label_status)
-      ->setText(QStringLiteral(u"中止しています…"));
 }
 
 void TFormLeague::BitBtn1Click() { reject(); }
@@ -254,14 +231,14 @@ void TFormLeague::Button_startClick() {
   }
   const int matches = ui_->SpinBox_matches->value();
   const auto n = static_cast<std::int64_t>(teams.size());
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto result = std::make_shared<torvo::LeagueTable>();
   hill_run_ = false;
   ui_->ProgressBar_run->setValue(0);
   runner_.Start(
       n * (n - 1) * matches,
       [teams = std::move(teams), matches, seed, result](torvo::RunControl& control) {
-        *result = torvo::PlayLeague(teams, matches, LeagueThreads(), seed, &control);
+        *result = torvo::PlayLeague(teams, matches, WorkerThreads(), seed, &control);
       },
       [this, result] {
         table_ = std::move(*result);
@@ -273,7 +250,7 @@ void TFormLeague::Button_startClick() {
           ui_->Label_status->setText(
               QStringLiteral(u"%1チームの総当たりが終わりました（1組%2試合ずつ、両方の側で）")
                   .arg(table_.teams.size())
-                  .arg(LeagueCount(table_.matches_per_pair)));
+                  .arg(CountText(table_.matches_per_pair)));
         SetRunning(false);
       });
 }
@@ -285,19 +262,19 @@ void TFormLeague::ShowStandings(QTableWidget* view, const torvo::LeagueTable& ta
     const torvo::TeamStanding& st = table.standings[static_cast<std::size_t>(r)];
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     std::vector<QTableWidgetItem*> cells;
-    cells.push_back(LeagueCell(LeagueRank(table, st)));
-    cells.push_back(LeagueCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
+    cells.push_back(TableCell(LeagueRank(table, st)));
+    cells.push_back(TableCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
     cells.back()->setToolTip(LeagueIrregular(team));
     if (with_ages)
-      cells.push_back(LeagueCell(QString::number(hill_.ages[static_cast<std::size_t>(st.team)])));
-    cells.push_back(LeagueCell(LeagueCount(st.wins)));
-    cells.push_back(LeagueCell(LeagueCount(st.losses)));
+      cells.push_back(TableCell(QString::number(hill_.ages[static_cast<std::size_t>(st.team)])));
+    cells.push_back(TableCell(CountText(st.wins)));
+    cells.push_back(TableCell(CountText(st.losses)));
     const bool played = st.wins + st.losses > 0;
-    cells.push_back(LeagueCell(played ? ChartPercent(st.win_rate()) : QStringLiteral(u"－")));
-    cells.push_back(LeagueCell(played ? LeagueRange(st.interval()) : QStringLiteral(u"－")));
-    cells.push_back(LeagueCell(played ? LeagueSigned(st.strength) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? ChartPercent(st.win_rate()) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? IntervalText(st.interval()) : QStringLiteral(u"－")));
+    cells.push_back(TableCell(played ? LeagueSigned(st.strength) : QStringLiteral(u"－")));
     cells.push_back(
-        LeagueCell(played ? LeagueSignedRange(st.strength_interval) : QStringLiteral(u"－")));
+        TableCell(played ? LeagueSignedRange(st.strength_interval) : QStringLiteral(u"－")));
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
       if (team.own) cells[c]->setBackground(kLeagueOwnRow);
       if (greyed) cells[c]->setForeground(kLeagueGrey);
@@ -348,7 +325,7 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
     for (int c = 0; c < n; ++c) {
       const auto b = static_cast<std::size_t>(table.standings[static_cast<std::size_t>(c)].team);
       if (a == b) {
-        QTableWidgetItem* item = LeagueCell(QStringLiteral(u"－"));
+        QTableWidgetItem* item = TableCell(QStringLiteral(u"－"));
         item->setBackground(QColor(224, 224, 224));
         item->setForeground(kLeagueGrey);
         m->setItem(r, c, item);
@@ -356,11 +333,11 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
       }
       const torvo::PairResult& p = table.pairs[a][b];
       QTableWidgetItem* item =
-          LeagueCell(p.matches > 0 ? ChartPercent(p.win_rate()) : QStringLiteral(u"－"));
+          TableCell(p.matches > 0 ? ChartPercent(p.win_rate()) : QStringLiteral(u"－"));
       item->setToolTip(QStringLiteral(u"%1 がプレイ、%2 のファイル：%3試合%4勝　95％区間 %5")
                            .arg(LeagueName(table.teams[a]), LeagueName(table.teams[b]),
-                                LeagueCount(p.matches), LeagueCount(p.wins),
-                                LeagueRange(p.interval())));
+                                CountText(p.matches), CountText(p.wins),
+                                IntervalText(p.interval())));
       if (greyed) {
         item->setForeground(kLeagueGrey);
       } else {
@@ -378,28 +355,20 @@ void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
 
 QFileDialog* TFormLeague::CsvDialog() {
   if (!csv_dialog_) {
-    csv_dialog_ = new QFileDialog(this, QStringLiteral(u"リーグ表をCSVで保存"),
-                                  QString::fromStdString(state_.program_dir),
-                                  QStringLiteral(u"CSVファイル(*.CSV)"));
-    csv_dialog_->setObjectName("SaveDialog_csv");
-    csv_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    csv_dialog_->setFilter(csv_dialog_->filter() & ~QDir::CaseSensitive);
-    csv_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    csv_dialog_->setDefaultSuffix(QStringLiteral("CSV"));
+    csv_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_csv"),
+                                 QStringLiteral(u"リーグ表をCSVで保存"), state_.program_dir,
+                                 QStringLiteral(u"CSVファイル(*.CSV)"), FileDialogUse::kSave,
+                                 QStringLiteral("CSV"));
   }
   return csv_dialog_;
 }
 
 QFileDialog* TFormLeague::HtmlDialog() {
   if (!html_dialog_) {
-    html_dialog_ = new QFileDialog(this, QStringLiteral(u"リーグ表をHTMLで保存"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"HTMLファイル(*.HTML *.HTM)"));
-    html_dialog_->setObjectName("SaveDialog_html");
-    html_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    html_dialog_->setFilter(html_dialog_->filter() & ~QDir::CaseSensitive);
-    html_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    html_dialog_->setDefaultSuffix(QStringLiteral("HTML"));
+    html_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_html"),
+                                  QStringLiteral(u"リーグ表をHTMLで保存"), state_.program_dir,
+                                  QStringLiteral(u"HTMLファイル(*.HTML *.HTM)"),
+                                  FileDialogUse::kSave, QStringLiteral("HTML"));
   }
   return html_dialog_;
 }
@@ -409,9 +378,9 @@ void TFormLeague::Export(QFileDialog* dialog, const QString& suffix, const std::
   QString path = dialog->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".") + suffix;
   if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes)) return;
-  box_.Show(LeagueSjis(QStringLiteral(u"[%1] が書けません\n書き込み禁止していませんか？")
+  box_.Show(ScreenSjis(QStringLiteral(u"[%1] が書けません\n書き込み禁止していませんか？")
                            .arg(QFileInfo(path).fileName())),
-            LeagueSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
+            ScreenSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
 }
 
 void TFormLeague::Button_csvClick() {
@@ -443,7 +412,7 @@ void TFormLeague::ShowHill() {
   ui_->Label_hill_info->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
   QString info = QStringLiteral(u"ヒル：最大%1チーム　1組%2試合ずつ両方の側で　これまでの挑戦 %3回")
                      .arg(hill_.size_limit)
-                     .arg(LeagueCount(hill_.matches_per_pair))
+                     .arg(CountText(hill_.matches_per_pair))
                      .arg(hill_.challenges);
   if (hill_.teams.empty()) info += QStringLiteral(u"　（まだだれもいません）");
   ui_->Label_hill_info->setText(info);
@@ -475,10 +444,10 @@ void TFormLeague::Button_challengeClick() {
   ShowHill();
   auto next = std::make_shared<torvo::Hill>(hill_);
   if (hill_read_ == torvo::HillRead::kDamaged) {
-    if (!box_.Ask(LeagueSjis(QStringLiteral(
+    if (!box_.Ask(ScreenSjis(QStringLiteral(
                       u"HILL.DAT が壊れています。\n新しいヒルを始めて挑戦しますか？\n"
                       u"（挑戦が終わると、壊れたファイルは新しいヒルで置き換えられます）")),
-                  LeagueSjis(QString::fromUtf16(kLeagueCaption))))
+                  ScreenSjis(QString::fromUtf16(kLeagueCaption))))
       return;
     *next = torvo::Hill{};
   }
@@ -490,7 +459,7 @@ void TFormLeague::Button_challengeClick() {
                           : torvo::SameFileName(challenger.file_name, team.file_name);
     opponents += !same;
   }
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto outcome = std::make_shared<torvo::ChallengeOutcome>();
   hill_run_ = true;
   ui_->ProgressBar_hill->setValue(0);
@@ -499,7 +468,7 @@ void TFormLeague::Button_challengeClick() {
   runner_.Start(
       2 * opponents * next->matches_per_pair,
       [next, challenger, seed, outcome](torvo::RunControl& control) {
-        *outcome = torvo::ChallengeHill(*next, challenger, LeagueThreads(), seed, &control);
+        *outcome = torvo::ChallengeHill(*next, challenger, WorkerThreads(), seed, &control);
       },
       [this, next, challenger, outcome] {
         hill_run_ = false;
@@ -512,8 +481,8 @@ void TFormLeague::Button_challengeClick() {
         if (!torvo::WriteHill(state_.program_dir, *next)) {
           ui_->Label_hill_status->setText(QStringLiteral(u"ヒルは前のままです"));
           box_.Show(
-              LeagueSjis(QStringLiteral(u"HILL.DAT が書けません\n書き込み禁止していませんか？")),
-              LeagueSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
+              ScreenSjis(QStringLiteral(u"HILL.DAT が書けません\n書き込み禁止していませんか？")),
+              ScreenSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
           return;
         }
         hill_ = *next;

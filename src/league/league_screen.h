@@ -66,7 +66,6 @@ class TFormLeague : public QDialog {
   void ReadHillFile();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
-  std::uint32_t FreshSeed();
 
   void ShowTable(const torvo::LeagueTable& table, bool greyed);
   void ShowStandings(QTableWidget* view, const torvo::LeagueTable& table, bool with_ages,

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "files/game_folders.h"
+#include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
 #include "ui_bgm_screen.h"
@@ -12,6 +13,7 @@
 TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormBGM>()), music_(music) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "bgm");
   setFixedSize(size());
   ui_->Image1->setPixmap(QPixmap(
       QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state), "torvo-32.png"))));

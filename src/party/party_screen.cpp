@@ -8,6 +8,7 @@
 #include "party/party_chart.h"
 #include "party/party_mail.h"
 #include "registry/registration.h"
+#include "ui/help_browser_qt.h"
 #include "ui/mail_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
@@ -45,6 +46,7 @@ TFormParty::TFormParty(torvo::GameState& state, torvo::Box& box, QWidget* parent
       box_(box),
       chart_(torvo::kChartWidth, torvo::kChartHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "flow");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 

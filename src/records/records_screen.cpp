@@ -17,8 +17,10 @@
 #include "certificate/sheet_reading.h"
 #include "files/whole_write.h"
 #include "records/record_mail.h"
+#include "ui/file_dialog_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 #include "ui_records_screen.h"
@@ -27,9 +29,6 @@ namespace {
 
 constexpr const char* kRecordsGreen = "#008000";
 constexpr const char* kRecordsRed = "#ff0000";
-
-// Texts of this screen as the game keeps them; every one is CP932-safe by construction.
-std::string RecordsSjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
 
 QString RecordsCount(int n) { return FromSjis(torvo::FullWidthNumber(n)); }
 
@@ -95,6 +94,7 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
       replay_(std::move(replay)),
       history_(state.program_dir) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "records");
   GrowWithWindow(this, ui_->Memo_sheet);
   SetUpRecordsList(ui_->ListView_records, {136, 78, 78, 40, 36, 48});
   SetUpRecordsList(ui_->ListView_received, {136, 98, 98, 36, 48});
@@ -349,28 +349,20 @@ void TFormRecords::Button_replayClick() {
 
 QFileDialog* TFormRecords::SaveDialog() {
   if (!save_dialog_) {
-    save_dialog_ = new QFileDialog(this, QStringLiteral(u"認定書を書き出す"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"ＰＴ－ニュース(*.TXT)"));
-    save_dialog_->setObjectName("SaveDialog_sheet");
-    save_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    save_dialog_->setFilter(save_dialog_->filter() & ~QDir::CaseSensitive);
-    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    save_dialog_->setDefaultSuffix(QStringLiteral("TXT"));
+    save_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_sheet"),
+                                  QStringLiteral(u"認定書を書き出す"), state_.program_dir,
+                                  QStringLiteral(u"ＰＴ－ニュース(*.TXT)"), FileDialogUse::kSave,
+                                  QStringLiteral("TXT"));
   }
   return save_dialog_;
 }
 
 QFileDialog* TFormRecords::OpenDialog() {
   if (!open_dialog_) {
-    open_dialog_ = new QFileDialog(this, QStringLiteral(u"記録を開く"),
-                                   QString::fromStdString(state_.program_dir),
-                                   QStringLiteral(u"対戦記録(*.TVR);;全てのファイル(*.*)"));
-    open_dialog_->setObjectName("OpenDialog_record");
-    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    open_dialog_->setFilter(open_dialog_->filter() & ~QDir::CaseSensitive);
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
+    open_dialog_ =
+        MakeFileDialog(this, QStringLiteral("OpenDialog_record"), QStringLiteral(u"記録を開く"),
+                       state_.program_dir, QStringLiteral(u"対戦記録(*.TVR);;全てのファイル(*.*)"),
+                       FileDialogUse::kOpen);
   }
   return open_dialog_;
 }
@@ -385,9 +377,9 @@ void TFormRecords::Button_exportClick() {
   QString path = SaveDialog()->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");
   if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), sheet)) return;
-  box_.Show(RecordsSjis(QStringLiteral(u"認定書 [%1] が書けません\n書き込み禁止していませんか？")
-                            .arg(QFileInfo(path).fileName())),
-            RecordsSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
+  box_.Show(ScreenSjis(QStringLiteral(u"認定書 [%1] が書けません\n書き込み禁止していませんか？")
+                           .arg(QFileInfo(path).fileName())),
+            ScreenSjis(QStringLiteral(u"認定書の書き出し")), torvo::BoxIcon::kStop);
 }
 
 void TFormRecords::Button_openClick() {

@@ -9,6 +9,7 @@
 #include "registry/abilities.h"
 #include "registry/registration.h"
 #include "ui/gauges_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/keyboard_habits_qt.h"
 #include "ui/text_edit_qt.h"
 #include "ui/text_qt.h"
@@ -19,6 +20,7 @@ using torvo::WarriorText;
 TFormEnt::TFormEnt(torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormEnt>()), state_(state), box_(box) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "abilities");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 

@@ -3,15 +3,14 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
+#include "arena/match_simulation.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
@@ -19,8 +18,12 @@
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
+#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
+
+using torvo::WorkerThreads;
 
 namespace {
 
@@ -32,29 +35,13 @@ constexpr int kMeasuredBouts = 2000;
 constexpr std::uint32_t kMeasuredSeed = 1;
 const QColor kUnusable(150, 150, 150);
 
-std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
-
-int Threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
-
 QString Percent(double p) { return ChartPercent(p); }
-
-QString Interval(const std::array<double, 2>& range) {
-  return Percent(range[0]) + QStringLiteral(u"～") + Percent(range[1]);
-}
-
-QString Count(std::int64_t n) { return QLocale(QLocale::Japanese).toString(n); }
 
 QString PositionText(int position) { return FromSjis(torvo::PositionName(position)); }
 
 QString WarriorText(const torvo::WarriorSlot& slot) {
   return FromField(slot.name) + QStringLiteral(u"（") +
          FromSjis(torvo::ClassName(torvo::ClassCodeOf(slot.ability))) + QStringLiteral(u"）");
-}
-
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignCenter) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align);
-  return item;
 }
 
 }  // namespace
@@ -67,6 +54,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpScreensPage, "strategy");
   // The designed size is the starting size; the tables and pictures take what the player adds.
   GrowWithWindow(this, ui_->TabWidget_parts);
   GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
@@ -135,11 +123,6 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
 }
 
 TFormStrategy::~TFormStrategy() { runner_.Stop(); }
-
-std::uint32_t TFormStrategy::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
 
 void TFormStrategy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -233,7 +216,8 @@ void TFormStrategy::ClearForecast() {
 
 void TFormStrategy::ClearPairings() {
   for (int m = 0; m < torvo::kPartySize; ++m)
-    for (int e = 0; e < torvo::kPartySize; ++e) ui_->Table_pairing->setItem(m, e, Cell(QString()));
+    for (int e = 0; e < torvo::kPartySize; ++e)
+      ui_->Table_pairing->setItem(m, e, TableCell(QString()));
 }
 
 // Results of an earlier run are not left looking like the answer of one that did not finish.
@@ -241,7 +225,7 @@ void TFormStrategy::ClearOrders() {
   ranking_ = {};
   order_check_ = {};
   for (int r = 0; r < kShownOrders; ++r)
-    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, Cell(QString()));
+    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, TableCell(QString()));
   ui_->Label_current_order->clear();
   ui_->Button_use_order->setEnabled(false);
 }
@@ -259,9 +243,8 @@ void TFormStrategy::ComboBox_opponentChange() {
 // Runs in the background.
 
 void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
-  ui_->ProgressBar_run->setValue(static_cast<int>(done * 1000 / total));
-  if (runner_.running() && !runner_.cancelling())
-    ui_->Label_status->setText(QStringLiteral(u"計算中… %1 / %2").arg(Count(done), Count(total)));
+  ShowRunProgress(runner_, ui_->ProgressBar_run, ui_->Label_status, done, total,
+                  QStringLiteral(u"計算中… %1 / %2"));
 }
 
 void TFormStrategy::OpponentFilesChanged() {
@@ -305,10 +288,7 @@ void TFormStrategy::SetRunning(bool running) {
 }
 
 void TFormStrategy::Button_cancelClick() {
-  if (!running()) return;
-  runner_.Cancel();
-  ui_->Button_cancel->setEnabled(false);
-  ui_->Label_status->setText(QStringLiteral(u"中止しています…"));
+  if (CancelRun(runner_, ui_->Label_status)) ui_->Button_cancel->setEnabled(false);
 }
 
 void TFormStrategy::BitBtn1Click() { reject(); }
@@ -328,17 +308,17 @@ void TFormStrategy::closeEvent(QCloseEvent* event) {
 
 void TFormStrategy::Button_forecastClick() {
   const int matches = ui_->SpinBox_matches->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   // The own line-up as it plays, then the same parties with the roles swapped, on the same seeds.
   auto result = std::make_shared<std::array<torvo::MatchForecast, 2>>();
   ClearForecast();
   runner_.Start(
       2 * static_cast<std::int64_t>(matches),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        (*result)[0] = torvo::ForecastMatches(prepared, matches, Threads(), seed, &control);
+        (*result)[0] = torvo::ForecastMatches(prepared, matches, WorkerThreads(), seed, &control);
         if ((*result)[0].cancelled) return;
-        (*result)[1] =
-            torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, Threads(), seed, &control);
+        (*result)[1] = torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, WorkerThreads(),
+                                              seed, &control);
       },
       [this, result] {
         const auto& [forecast, swapped] = *result;
@@ -349,7 +329,7 @@ void TFormStrategy::Button_forecastClick() {
         }
         ShowForecast(forecast, swapped);
         ui_->Label_status->setText(
-            QStringLiteral(u"%1試合の予想が出ました").arg(Count(forecast.matches)));
+            QStringLiteral(u"%1試合の予想が出ました").arg(CountText(forecast.matches)));
       });
 }
 
@@ -357,14 +337,14 @@ void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
                                  const torvo::MatchForecast& swapped) {
   ui_->Label_win_rate->setText(Percent(f.win_rate()));
   ui_->Label_win_interval->setText(
-      QStringLiteral(u"95％信頼区間 ") + Interval(f.win_rate_interval()) +
-      QStringLiteral(u"（%1試合中%2勝）").arg(Count(f.matches), Count(f.own_wins)));
+      QStringLiteral(u"95％信頼区間 ") + IntervalText(f.win_rate_interval()) +
+      QStringLiteral(u"（%1試合中%2勝）").arg(CountText(f.matches), CountText(f.own_wins)));
   // Swapped, the own five are the file's side: their wins are the swapped forecast's losses.
   const std::int64_t file_wins = swapped.own_losses();
   ui_->Label_swapped->setText(
       Percent(swapped.matches ? static_cast<double>(file_wins) / swapped.matches : 0.0) +
       QStringLiteral(u"（95％信頼区間 ") +
-      Interval(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
+      IntervalText(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
   ui_->Label_mean_bouts->setText(QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
   int e = f.toughest_opponent();
   double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
@@ -404,13 +384,13 @@ void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
 
 void TFormStrategy::Button_pairingClick() {
   const int bouts = ui_->SpinBox_bouts->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   auto result = std::make_shared<torvo::PairingMatrix>();
   ClearPairings();
   runner_.Start(
       static_cast<std::int64_t>(bouts) * torvo::kPartySize * torvo::kPartySize,
       [prepared = work_, bouts, seed, result](torvo::RunControl& control) {
-        *result = torvo::ForecastPairings(prepared, bouts, Threads(), seed, &control);
+        *result = torvo::ForecastPairings(prepared, bouts, WorkerThreads(), seed, &control);
       },
       [this, result] {
         if (result->cancelled) {
@@ -428,9 +408,9 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
     for (int e = 0; e < torvo::kPartySize; ++e) {
       const torvo::PairingCell& cell = matrix.cells[m][e];
       std::array<double, 2> range = cell.interval();
-      QTableWidgetItem* item =
-          Cell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
-               QString::number(range[0] * 100, 'f', 1) + QStringLiteral(u"～") + Percent(range[1]));
+      QTableWidgetItem* item = TableCell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
+                                         QString::number(range[0] * 100, 'f', 1) +
+                                         QStringLiteral(u"～") + Percent(range[1]));
       item->setBackground(WinRateColour(cell.win_rate()));
       item->setForeground(Qt::black);
       QFont bold = ui_->Table_pairing->font();
@@ -448,7 +428,7 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
 // shown are the fresh ones, free of the luck that put an order on top.
 void TFormStrategy::Button_ordersClick() {
   const int matches = ui_->SpinBox_order_matches->value();
-  const std::uint32_t seed = FreshSeed();
+  const std::uint32_t seed = RunSeed(seeds_);
   struct Result {
     torvo::OrderRanking ranking;
     torvo::OrderCheck check;
@@ -458,10 +438,11 @@ void TFormStrategy::Button_ordersClick() {
   runner_.Start(
       static_cast<std::int64_t>(matches) * (torvo::kOrderCount + torvo::kCheckedOrders),
       [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        result->ranking = torvo::RankOrders(prepared, matches, Threads(), seed, &control);
+        result->ranking = torvo::RankOrders(prepared, matches, WorkerThreads(), seed, &control);
         if (result->ranking.cancelled) return;
-        result->check = torvo::RecheckBestOrders(prepared, result->ranking, matches, Threads(),
-                                                 seed, torvo::kCheckedOrders, &control);
+        result->check =
+            torvo::RecheckBestOrders(prepared, result->ranking, matches, WorkerThreads(), seed,
+                                     torvo::kCheckedOrders, &control);
       },
       [this, result] {
         if (result->ranking.cancelled || result->check.cancelled) {
@@ -488,7 +469,7 @@ void TFormStrategy::ShowRanking() {
   const std::vector<torvo::CheckedOrder>& rows = order_check_.orders;
   for (int r = 0; r < kShownOrders; ++r) {
     if (r >= static_cast<int>(rows.size())) {
-      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, Cell(QString()));
+      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, TableCell(QString()));
       continue;
     }
     const torvo::CheckedOrder& checked = rows[static_cast<std::size_t>(r)];
@@ -497,19 +478,21 @@ void TFormStrategy::ShowRanking() {
     for (std::int32_t slot : o.lineup) names << FromField(work_.slots[slot].name);
     double mean = o.matches ? static_cast<double>(o.bouts) / o.matches : 0.0;
     // Against the first row, match by match: cannot be told apart, or (rarely) clearly better.
-    QTableWidgetItem* verdict = Cell(r == 0                        ? QStringLiteral(u"－")
-                                     : checked.no_clear_difference ? QStringLiteral(u"差なし")
-                                     : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
-                                                                          : QString());
+    QTableWidgetItem* verdict =
+        TableCell(r == 0                               ? QStringLiteral(u"－")
+                  : checked.no_clear_difference        ? QStringLiteral(u"差なし")
+                  : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
+                                                       : QString());
     verdict->setToolTip(QStringLiteral(u"1位との差 %1 ポイント（95％の幅 %2～%3）")
                             .arg(QString::number(checked.difference * 100, 'f', 1),
                                  QString::number(checked.difference_interval[0] * 100, 'f', 1),
                                  QString::number(checked.difference_interval[1] * 100, 'f', 1)));
-    table->setItem(r, 0, Cell(QStringLiteral(u"%1位").arg(r + 1)));
-    table->setItem(r, 1, Cell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
-    table->setItem(r, 2, Cell(Percent(o.win_rate())));
-    table->setItem(r, 3, Cell(Interval(o.win_rate_interval())));
-    table->setItem(r, 4, Cell(QString::number(mean, 'f', 2)));
+    table->setItem(r, 0, TableCell(QStringLiteral(u"%1位").arg(r + 1)));
+    table->setItem(r, 1,
+                   TableCell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
+    table->setItem(r, 2, TableCell(Percent(o.win_rate())));
+    table->setItem(r, 3, TableCell(IntervalText(o.win_rate_interval())));
+    table->setItem(r, 4, TableCell(QString::number(mean, 'f', 2)));
     table->setItem(r, 5, verdict);
     if (current >= 0 && torvo::SameWarriors(work_, o.lineup, work_.lineup))
       for (int c = 0; c < kOrderColumns; ++c)
@@ -521,7 +504,7 @@ void TFormStrategy::ShowRanking() {
         QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
             .arg(torvo::kOrderCount)
             .arg(current + 1)
-            .arg(Percent(o.win_rate()), Interval(o.win_rate_interval())));
+            .arg(Percent(o.win_rate()), IntervalText(o.win_rate_interval())));
   } else {
     ui_->Label_current_order->clear();
   }
@@ -542,9 +525,10 @@ void TFormStrategy::Button_use_orderClick() {
   ShowParties();
   ShowRanking();
   ui_->Table_orders->setCurrentCell(row, 0);
-  box_.Show(Sjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
+  box_.Show(
+      ScreenSjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
                                 u"集めで「決定」すると作り直されます")),
-            Sjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
+      ScreenSjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -571,10 +555,10 @@ void TFormStrategy::ShowOdds() {
   table->horizontalHeaderItem(6)->setToolTip(
       QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
                      u"その行動が一度も出なかったときは－")
-          .arg(Count(kMeasuredBouts)));
+          .arg(CountText(kMeasuredBouts)));
   if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
-    measured_ =
-        torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, Threads(), kMeasuredSeed);
+    measured_ = torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, WorkerThreads(),
+                                     kMeasuredSeed);
     measured_pair_ = {attacker, defender};
   }
   const auto choices = torvo::UsableActions(work_.slots[attacker].ability);
@@ -597,14 +581,14 @@ void TFormStrategy::ShowOdds() {
         measured += QStringLiteral(u"±") + QString::number((ci[1] - ci[0]) / 2, 'f', 2);
     }
     std::array<QTableWidgetItem*, kOddsColumns> items = {
-        Cell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
-        Cell(range),
-        Cell(QString::number(dist.mean(), 'f', 2)),
-        Cell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
-        Cell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
-        Cell(Percent(ko.empty() ? 0.0 : ko.back())),
-        Cell(measured)};
-    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(Count(real.actions)));
+        TableCell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
+        TableCell(range),
+        TableCell(QString::number(dist.mean(), 'f', 2)),
+        TableCell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
+        TableCell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
+        TableCell(Percent(ko.empty() ? 0.0 : ko.back())),
+        TableCell(measured)};
+    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(CountText(real.actions)));
     for (int c = 0; c < kOddsColumns; ++c) {
       if (!choice.usable) items[c]->setForeground(kUnusable);
       table->setItem(static_cast<int>(r), c, items[c]);

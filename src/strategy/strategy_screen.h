@@ -74,7 +74,6 @@ class TFormStrategy : public QDialog {
   void ClearOrders();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
-  std::uint32_t FreshSeed();
 
   void ShowForecast(const torvo::MatchForecast& forecast, const torvo::MatchForecast& swapped);
   void ShowPairings(const torvo::PairingMatrix& matrix);

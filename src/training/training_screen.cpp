@@ -16,6 +16,7 @@
 #include "ui/deliberate_combo_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/growing_window_qt.h"
+#include "ui/help_browser_qt.h"
 #include "ui/keyboard_habits_qt.h"
 #include "ui/radio_group_qt.h"
 #include "ui/text_qt.h"
@@ -29,6 +30,7 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
       box_(box),
       music_(music) {
   ui_->setupUi(this);
+  SetHelpPage(this, kHelpHowToPage, "training");
   // The designed size is the smallest; the commentary takes whatever the player adds.
   GrowWithWindow(this, ui_->Memo1);
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,7 +1,11 @@
 #include "ui/background_runner_qt.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <algorithm>
 #include <utility>
+
+#include "ui/table_cells_qt.h"
 
 BackgroundRunner::BackgroundRunner(QObject* parent, int poll_milliseconds) : QObject(parent) {
   poll_.setInterval(poll_milliseconds);
@@ -54,4 +58,23 @@ void BackgroundRunner::Poll() {
   on_done_ = nullptr;
   Q_EMIT runningChanged(false);
   if (done) done();
+}
+
+std::uint32_t RunSeed(torvo::SeedSource& seeds) {
+  auto high = static_cast<std::uint32_t>(seeds.Next());
+  return (high << 15) | static_cast<std::uint32_t>(seeds.Next());
+}
+
+void ShowRunProgress(const BackgroundRunner& runner, QProgressBar* bar, QLabel* status,
+                     std::int64_t done, std::int64_t total, const QString& text) {
+  bar->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(total, 1)));
+  if (runner.running() && !runner.cancelling())
+    status->setText(text.arg(CountText(done), CountText(total)));
+}
+
+bool CancelRun(BackgroundRunner& runner, QLabel* status) {
+  if (!runner.running()) return false;
+  runner.Cancel();
+  status->setText(QStringLiteral(u"中止しています…"));
+  return true;
 }

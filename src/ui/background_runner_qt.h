@@ -10,8 +10,11 @@
 #include <functional>
 #include <thread>
 
+#include "state/game_random.h"
 #include "state/run_control.h"
 
+class QLabel;
+class QProgressBar;
 class BackgroundRunner : public QObject {
   Q_OBJECT
 
@@ -51,3 +54,17 @@ class BackgroundRunner : public QObject {
   std::function<void()> on_done_;
   QTimer poll_;
 };
+
+// What a screen shows of its runs, the same in every room.
+
+// The base seed of a run: two draws of the screen's copy of the game's seeds, 15 bits each.
+std::uint32_t RunSeed(torvo::SeedSource& seeds);
+
+// A progress signal on the screen: bar (0..1000) at done of total; and, while the job goes on and
+// no cancel was asked for, status shows text with the counts of done and total for %1 and %2.
+void ShowRunProgress(const BackgroundRunner& runner, QProgressBar* bar, QLabel* status,
+                     std::int64_t done, std::int64_t total, const QString& text);
+
+// Cancel pressed: asks the running job to stop and says so on status until its done step speaks.
+// False, doing nothing, when no job runs.
+bool CancelRun(BackgroundRunner& runner, QLabel* status);

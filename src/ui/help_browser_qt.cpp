@@ -28,6 +28,10 @@ class HelpText : public QTextBrowser {
   }
 };
 
+// Where a window keeps the page it declared.
+constexpr const char* kHelpPageProperty = "helpPage";
+constexpr const char* kHelpAnchorProperty = "helpAnchor";
+
 QDialog* HelpWindow(QWidget* owner) {
   if (auto* existing = owner->findChild<QDialog*>("HelpBrowser")) return existing;
   auto* window = new QDialog(owner, Qt::Window);
@@ -68,4 +72,15 @@ bool ShowHelpPage(QWidget* owner, const std::string& page_path, const std::strin
   window->raise();
   window->activateWindow();
   return true;
+}
+
+void SetHelpPage(QWidget* window, const char* page, const char* anchor) {
+  window->setProperty(kHelpPageProperty, QByteArray(page));
+  window->setProperty(kHelpAnchorProperty, QString::fromLatin1(anchor));
+}
+
+HelpPage HelpPageOf(const QWidget* window) {
+  const QVariant page = window->property(kHelpPageProperty);
+  if (!page.isValid()) return {kHelpIndexPage, QString()};
+  return {page.toByteArray().toStdString(), window->property(kHelpAnchorProperty).toString()};
 }

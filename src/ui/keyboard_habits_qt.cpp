@@ -70,11 +70,8 @@ class VisibleFocusStyle : public QProxyStyle {
 
 class HelpKey : public QObject {
  public:
-  HelpKey(QWidget* owner, std::function<HelpPage(QWidget*)> page_for, std::string game_dir)
-      : QObject(owner),
-        owner_(owner),
-        page_for_(std::move(page_for)),
-        game_dir_(std::move(game_dir)) {}
+  HelpKey(QWidget* owner, torvo::GameFolders folders)
+      : QObject(owner), owner_(owner), folders_(std::move(folders)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -84,8 +81,9 @@ class HelpKey : public QObject {
     QWidget* window = static_cast<QWidget*>(watched)->window();
     // The help window shows its own page; windows of another game are theirs to answer.
     if (window->objectName() == QLatin1String("HelpBrowser") || !Owns(window)) return false;
-    const HelpPage page = page_for_(window);
-    ShowHelpPage(window, page.path, game_dir_, page.anchor);
+    const HelpPage page = HelpPageOf(window);
+    ShowHelpPage(window, torvo::ShippedFilePath(folders_, page.page), folders_.game_dir,
+                 page.anchor);
     return true;
   }
 
@@ -97,8 +95,7 @@ class HelpKey : public QObject {
   }
 
   QWidget* owner_;
-  std::function<HelpPage(QWidget*)> page_for_;
-  std::string game_dir_;
+  torvo::GameFolders folders_;
 };
 
 class AbilityRowKeys : public QObject {
@@ -152,10 +149,8 @@ void MakeFocusClearlyVisible() {
   QApplication::setStyle(new VisibleFocusStyle(QApplication::style()->name()));
 }
 
-void OpenHelpWithF1(QWidget* owner, std::function<HelpPage(QWidget* window)> page_for,
-                    std::string game_dir) {
-  QCoreApplication::instance()->installEventFilter(
-      new HelpKey(owner, std::move(page_for), std::move(game_dir)));
+void OpenHelpWithF1(QWidget* owner, torvo::GameFolders folders) {
+  QCoreApplication::instance()->installEventFilter(new HelpKey(owner, std::move(folders)));
 }
 
 void AddAbilityRowKeys(const std::array<QProgressBar*, 6>& gauges,

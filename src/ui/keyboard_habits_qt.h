@@ -3,10 +3,9 @@
 // arrow keys.
 #pragma once
 
-#include <QString>
 #include <array>
-#include <functional>
-#include <string>
+
+#include "files/game_folders.h"
 
 class QAbstractButton;
 class QProgressBar;
@@ -20,14 +19,10 @@ void PressFocusedButtonsWithEnter();
 // buttons, check boxes, drop-down lists and gauges as a 2-pixel frame in the highlight colour.
 void MakeFocusClearlyVisible();
 
-struct HelpPage {
-  std::string path;  // on disk
-  QString anchor;    // a place on the page; empty for its top
-};
-// F1 on owner or on any window it owns opens page_for(that window) in the help window, which then
-// belongs to that window. The filter lives as long as owner.
-void OpenHelpWithF1(QWidget* owner, std::function<HelpPage(QWidget* window)> page_for,
-                    std::string game_dir);
+// F1 on owner or on any window it owns opens the help page that window declared (SetHelpPage in
+// ui/help_browser_qt.h), found in the folders, in the help window, which then belongs to that
+// window. The filter lives as long as owner.
+void OpenHelpWithF1(QWidget* owner, torvo::GameFolders folders);
 
 // Ability rows whose ≪ and ≫ buttons take no focus: each row's gauge takes it (by Tab or a
 // click), and then Left or "-" presses the row's ≪, Right or "+" its ≫.

@@ -15,3 +15,6 @@ QString FromField(const torvo::TextField<N>& field) {
 }
 // nullopt when the text holds a character that CP932 cannot keep.
 std::optional<std::string> ToSjis(const QString& text);
+// A text of the screens themselves (a message, a caption, a file name the game made) as the game
+// keeps it: CP932 holds every such text, so none is ever refused (one that were would be empty).
+std::string ScreenSjis(const QString& text);

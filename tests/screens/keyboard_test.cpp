@@ -1,4 +1,5 @@
-// The keyboard on every screen of the game: Enter on a focused button, F1, a visible focus.
+// The keyboard on every screen of the game and the arena's replay view: Enter on a focused button,
+// F1, a visible focus.
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -6,16 +7,27 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
+#include "arena/match_series.h"
+#include "arena/opponent_list.h"
 #include "screens/screen_test_support.h"
 #include "ui/keyboard_habits_qt.h"
 
 namespace {
+
+// The records screen's replay view of its first record.
+void OpenReplayOverRecords(QWidget* records) {
+  auto* list = records->findChild<QTreeWidget*>("ListView_records");
+  if (list->topLevelItemCount() == 0) qFatal("no record to replay");
+  list->setCurrentItem(list->topLevelItem(0));
+  records->findChild<QPushButton*>("Button_replay")->click();
+}
 
 // A screen as the hub opens it, and the button that closes it.
 struct Opened {
@@ -24,6 +36,8 @@ struct Opened {
   const char* back;
   const char* help_page;
   const char* help_anchor;
+  // A view over another screen: opens it from that screen, which the opener opens.
+  void (*over)(QWidget* screen) = nullptr;
 };
 
 const Opened kScreens[] = {
@@ -35,6 +49,10 @@ const Opened kScreens[] = {
     {"TFormChk", "hon1", "BitBtn1", "howto.html", "check"},
     {"TFormAddf", "KS1", "BitBtn2", "howto.html", "attach"},
     {"TFormVersion", "About1", "BitBtn2", "index.html", ""},
+    {"TFormStrategy", "KS2", "BitBtn1", "screens.html", "strategy"},
+    {"TFormRecords", "Records1", "Button_close", "screens.html", "records"},
+    {"TFormLeague", "League1", "BitBtn1", "screens.html", "league"},
+    {"TFormFigt", "Records1", "BitBtn1", "screens.html", "replay", OpenReplayOverRecords},
 };
 
 struct Game {
@@ -44,16 +62,36 @@ struct Game {
     screen_test::WriteOpponentParty(folder);
     screen_test::AnswerNextMessageBox(QMessageBox::Ok);  // a fresh roster
     game = BuildGame(folder.dir());
+    // A match's record, for the records screen to replay.
+    torvo::GameState match = game->state;
+    torvo::ReloadOpponents(match);
+    screen_test::FixedClock clock;
+    if (torvo::RunMatch(match, {}, clock).record_name.empty()) qFatal("the match wrote no record");
     game->hub->show();
   }
   // Opens the screen from the hub and runs inside(screen) once it is the modal window in front.
   void WhileOpen(const Opened& o, const std::function<void(QWidget*)>& inside) {
-    screen_test::WhenReady(
-        [o] {
-          QWidget* modal = QApplication::activeModalWidget();
-          return modal && QLatin1String(modal->metaObject()->className()) == o.screen;
-        },
-        [inside] { inside(QApplication::activeModalWidget()); });
+    auto in_front = [o](QWidget* below) {
+      return [o, below] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != below &&
+               QLatin1String(modal->metaObject()->className()) == o.screen;
+      };
+    };
+    if (o.over) {
+      screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+                             [o, inside, in_front] {
+                               QWidget* below = QApplication::activeModalWidget();
+                               screen_test::WhenReady(in_front(below), [inside] {
+                                 inside(QApplication::activeModalWidget());
+                               });
+                               o.over(below);
+                               static_cast<QDialog*>(below)->reject();
+                             });
+    } else {
+      screen_test::WhenReady(in_front(nullptr),
+                             [inside] { inside(QApplication::activeModalWidget()); });
+    }
     if (auto* button = game->hub->findChild<QPushButton*>(o.opener))
       button->click();
     else
@@ -117,6 +155,14 @@ class KeyboardTest : public QObject {
       });
       QCOMPARE(shown, QString::fromLatin1(o.help_page) + "#" + o.help_anchor);
     }
+    // Every screen the hub owns is in the table, the ones it makes when first opened too.
+    QSet<QString> owned, listed;
+    for (auto* screen : g.game->hub->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+      if (screen->objectName() != QLatin1String("HelpBrowser"))
+        owned << QString::fromLatin1(screen->metaObject()->className());
+    for (const Opened& o : kScreens) listed << QString::fromLatin1(o.screen);
+    QCOMPARE(owned, listed);
+
     QTest::keyClick(g.game->hub.get(), Qt::Key_F1);
     auto* help = g.game->hub->findChild<QDialog*>("HelpBrowser");
     QVERIFY(help);
