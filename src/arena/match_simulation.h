@@ -17,9 +17,6 @@
 
 namespace torvo {
 
-// The 95% Wilson score interval of wins out of trials; the whole range {0, 1} when trials is 0.
-std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials);
-
 struct SimulationSummary {
   int matches = 0;
   int own_wins = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli/cli_context.h"
+#include "stats/intervals.h"
 #include "strategy/strategy.h"
 
 namespace {

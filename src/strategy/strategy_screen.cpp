@@ -16,6 +16,7 @@
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
 #include "state/classes.h"
+#include "stats/intervals.h"
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"

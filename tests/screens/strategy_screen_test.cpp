@@ -21,6 +21,7 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
+#include "stats/intervals.h"
 #include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"
