@@ -91,14 +91,19 @@ void PrintIrregularLegend(const torvo::LeagueTable& table) {
   }
 }
 
+// The rank column: the number right-aligned in three places and the "=" of a shared rank after it.
+std::string RankColumn(const torvo::LeagueTable& table, const torvo::TeamStanding& st) {
+  std::string rank = torvo::LeagueRankText(table, st);
+  if (rank.back() != '=') rank += ' ';
+  return std::string(rank.size() < 4 ? 4 - rank.size() : 0, ' ') + rank;
+}
+
 void PrintStandings(const torvo::LeagueTable& table) {
   std::cout << std::fixed;
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
-    int sharing = 0;
-    for (const auto& other : table.standings) sharing += other.rank == st.rank;
     const auto ci = st.interval();
-    std::cout << std::setw(3) << st.rank << (sharing > 1 ? "=" : " ") << " "
+    std::cout << RankColumn(table, st) << " "
               << Utf8(torvo::LeagueTeamName(team)) << "  " << st.wins << "-" << st.losses << "  "
               << std::setprecision(1) << 100 * st.win_rate() << "% (" << 100 * ci[0] << "-"
               << 100 * ci[1] << "%)  strength " << std::setprecision(2) << st.strength << " ("
@@ -170,7 +175,7 @@ void PrintHill(const torvo::Hill& hill, bool json) {
             << " challenges, " << hill.matches_per_pair << " matches a role and pair\n";
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
-    std::cout << std::setw(3) << st.rank << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
+    std::cout << RankColumn(table, st) << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
               << hill.ages[static_cast<std::size_t>(st.team)] << "  " << std::fixed
               << std::setprecision(1) << 100 * st.win_rate() << "%\n";
   }

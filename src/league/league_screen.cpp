@@ -78,13 +78,6 @@ void ShowLeagueLegend(QLabel* label, const torvo::LeagueTable& table) {
   label->setToolTip(lines.join('\n'));
 }
 
-// The rank as the tables show it: "=2" when another team shares it.
-QString LeagueRank(const torvo::LeagueTable& table, const torvo::TeamStanding& st) {
-  int sharing = 0;
-  for (const torvo::TeamStanding& other : table.standings) sharing += other.rank == st.rank;
-  return (sharing > 1 ? QStringLiteral("=") : QString()) + QString::number(st.rank);
-}
-
 }  // namespace
 
 TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget* parent)
@@ -285,7 +278,7 @@ void TFormLeague::ShowStandings(QTableWidget* view, const torvo::LeagueTable& ta
     const torvo::TeamStanding& st = table.standings[static_cast<std::size_t>(r)];
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     std::vector<QTableWidgetItem*> cells;
-    cells.push_back(LeagueCell(LeagueRank(table, st)));
+    cells.push_back(LeagueCell(QString::fromStdString(torvo::LeagueRankText(table, st))));
     cells.push_back(LeagueCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
     cells.back()->setToolTip(LeagueIrregular(team));
     if (with_ages)
