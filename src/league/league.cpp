@@ -62,6 +62,11 @@ void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
   state.opponent_party_name = b.party_name;
 }
 
+bool SameTeam(const LeagueTeam& a, const LeagueTeam& b) {
+  if (a.own || b.own) return a.own && b.own;
+  return SameFileName(a.file_name, b.file_name);
+}
+
 double PairResult::win_rate() const {
   return matches ? static_cast<double>(wins) / static_cast<double>(matches) : 0.0;
 }

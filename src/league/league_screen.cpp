@@ -476,13 +476,7 @@ void TFormLeague::Button_challengeClick() {
     *next = torvo::Hill{};
   }
   const torvo::LeagueTeam challenger = challengers_[static_cast<std::size_t>(chosen)];
-  std::int64_t opponents = 0;
-  for (const torvo::LeagueTeam& team : next->teams) {
-    const bool same = challenger.own || team.own
-                          ? challenger.own && team.own
-                          : torvo::SameFileName(challenger.file_name, team.file_name);
-    opponents += !same;
-  }
+  const std::int64_t matches = torvo::ChallengeMatches(*next, challenger);
   const std::uint32_t seed = FreshSeed();
   auto outcome = std::make_shared<torvo::ChallengeOutcome>();
   hill_run_ = true;
@@ -490,7 +484,7 @@ void TFormLeague::Button_challengeClick() {
   ui_->Label_hill_status->setText(
       QStringLiteral(u"「%1」が挑戦しています…").arg(LeagueName(challenger)));
   runner_.Start(
-      2 * opponents * next->matches_per_pair,
+      matches,
       [next, challenger, seed, outcome](torvo::RunControl& control) {
         *outcome = torvo::ChallengeHill(*next, challenger, LeagueThreads(), seed, &control);
       },
