@@ -52,6 +52,12 @@ std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
+std::uint32_t RunBaseSeed(SeedSource& source, std::optional<std::uint32_t> fixed) {
+  if (fixed) return *fixed;
+  const auto high = static_cast<std::uint32_t>(source.Next());
+  return (high << 15) | static_cast<std::uint32_t>(source.Next());
+}
+
 int BatchWorkers(std::int64_t jobs, int threads) {
   return static_cast<int>(
       std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 
+#include "arena/match_simulation.h"
 #include "cli/cli_context.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
@@ -120,7 +120,7 @@ void WriteExport(const std::string& path, const std::string& bytes) {
 
 void League(CliContext& ctx, const LeagueOptions& o) {
   torvo::GameState state = OwnState(ctx);
-  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   const int threads = ThreadsOf(o.threads);
   std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state);
   if (teams.size() < 2) throw CliError{"no party file of the game folder reads: no league", 1};
@@ -206,7 +206,7 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
     if (!bytes || !torvo::TeamFromPartyFile(*name, *bytes, newcomer))
       throw CliError{o.challenger + " is not a party file of the game folder that reads", 1};
   }
-  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));
   const torvo::ChallengeOutcome out =
       torvo::ChallengeHill(hill, std::move(newcomer), ThreadsOf(o.threads), base);

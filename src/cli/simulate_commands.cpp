@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 
 #include "arena/match_simulation.h"
@@ -22,7 +21,7 @@ struct SimulateOptions {
 
 void Simulate(CliContext& ctx, const SimulateOptions& o) {
   torvo::GameState state = LoadMatchState(ctx, o.opponent);
-  std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   int threads = o.threads > 0 ? o.threads
                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 

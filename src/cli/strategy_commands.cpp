@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -30,7 +29,8 @@ struct Setup {
 };
 
 Setup Prepare(CliContext& ctx, const StrategyOptions& o) {
-  Setup s{LoadMatchState(ctx, o.opponent), ctx.seed ? *ctx.seed : std::random_device{}(), 1};
+  Setup s{LoadMatchState(ctx, o.opponent), 0, 1};
+  s.base = torvo::RunBaseSeed(s.state.seeds, ctx.seed);
   s.threads = o.threads > 0 ? o.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return s;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <thread>
 
+#include "arena/match_simulation.h"
 #include "files/game_path.h"
 #include "files/whole_write.h"
 #include "league/league_export.h"
@@ -148,15 +149,11 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
 
 TFormLeague::~TFormLeague() { runner_.Stop(); }
 
-std::uint32_t TFormLeague::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
+std::uint32_t TFormLeague::FreshSeed() { return torvo::RunBaseSeed(seeds_); }
 
 std::uint32_t TFormLeague::next_seed() const {
   torvo::SeedSource copy = seeds_;
-  auto high = static_cast<std::uint32_t>(copy.Next());
-  return (high << 15) | static_cast<std::uint32_t>(copy.Next());
+  return torvo::RunBaseSeed(copy);
 }
 
 void TFormLeague::showEvent(QShowEvent* event) {

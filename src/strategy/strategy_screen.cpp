@@ -137,10 +137,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
 
 TFormStrategy::~TFormStrategy() { runner_.Stop(); }
 
-std::uint32_t TFormStrategy::FreshSeed() {
-  auto high = static_cast<std::uint32_t>(seeds_.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds_.Next());
-}
+std::uint32_t TFormStrategy::FreshSeed() { return torvo::RunBaseSeed(seeds_); }
 
 void TFormStrategy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -22,6 +22,7 @@
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
+#include "arena/match_simulation.h"
 #include "core/bout_test_support.h"
 #include "files/roster_file.h"
 #include "league/hill.h"
@@ -57,10 +58,7 @@ std::vector<std::array<int, 6>> LeagueMembers(std::array<int, 6> profile, int tw
 std::vector<std::uint32_t> LeagueRunSeeds(int runs) {
   torvo::SeedSource source(kLeagueRoomSeed);
   std::vector<std::uint32_t> seeds;
-  for (int i = 0; i < runs; ++i) {
-    auto high = static_cast<std::uint32_t>(source.Next());
-    seeds.push_back((high << 15) | static_cast<std::uint32_t>(source.Next()));
-  }
+  for (int i = 0; i < runs; ++i) seeds.push_back(torvo::RunBaseSeed(source));
   return seeds;
 }
 

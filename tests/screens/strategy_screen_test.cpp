@@ -4,9 +4,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,8 +40,7 @@ constexpr std::uint32_t kRoomSeed = 777;
 // The base seed of the room's first run under a state seeded with kRoomSeed.
 std::uint32_t FirstRunSeed() {
   torvo::SeedSource source(kRoomSeed);
-  auto high = static_cast<std::uint32_t>(source.Next());
-  return (high << 15) | static_cast<std::uint32_t>(source.Next());
+  return torvo::RunBaseSeed(source);
 }
 
 QString Percent(double p) { return QString::number(p * 100.0, 'f', 1) + QStringLiteral(u"％"); }
@@ -225,6 +228,38 @@ class StrategyScreenTest : public QObject {
     for (int y = 0; y < chart.height(); ++y)
       red_bar |= chart.pixelColor(losses_x, y) == QColor(220, 90, 90);
     QCOMPARE(red_bar, f.survivors[0] > 0);
+    room.form->hide();
+  }
+
+  // The room draws its run's base seed from the state's seed source with RunBaseSeed, the function
+  // the terminal takes its own from; under --seed with the seed the room drew, the terminal's
+  // forecast is the room's, match for match, in both roles.
+  void ForecastIsTheTerminalsUnderTheSeedTheRoomDrew() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.find<QSpinBox>("SpinBox_matches")->setValue(300);
+    room.find<QPushButton>("Button_forecast")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
+
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI),
+              {"--dir", QString::fromStdString(room.folder.dir()), "--seed",
+               QString::number(FirstRunSeed()), "forecast", "RIVAL.PFD", "-n", "300", "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    const QJsonArray ci = said.value("win_rate_95").toArray();
+    QCOMPARE(room.Text("Label_win_interval"),
+             QStringLiteral(u"95％信頼区間 %1～%2（300試合中%3勝）")
+                 .arg(Percent(ci[0].toDouble()), Percent(ci[1].toDouble()))
+                 .arg(said.value("own_wins").toInt()));
+    const QJsonObject swapped = said.value("played_by_opponent").toObject();
+    const QJsonArray swapped_ci = swapped.value("win_rate_95").toArray();
+    QCOMPARE(room.Text("Label_swapped"),
+             Percent(swapped.value("win_rate").toDouble()) + QStringLiteral(u"（95％信頼区間 ") +
+                 Percent(swapped_ci[0].toDouble()) + QStringLiteral(u"～") +
+                 Percent(swapped_ci[1].toDouble()) + QStringLiteral(u"）"));
     room.form->hide();
   }
 
