@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
@@ -161,9 +162,9 @@ void TFormStrategy::FillOpponentChoice() {
   combo->clear();
   for (int i = 0; i < work_.opponents.count; ++i)
     combo->addItem(FromSjis(torvo::OpponentChoiceText(work_.opponents.entries[i])));
-  // The opponent the arena has loaded, when it is still there.
-  int selected = torvo::FindOpponent(work_, torvo::FieldText(state_.last_party_file));
-  if (selected < 0 && work_.opponents.count > 0) selected = 0;
+  // The opponent the arena has loaded, kept as the arena keeps its own.
+  const int selected =
+      torvo::KeptOpponent(work_.opponents, torvo::FieldText(state_.last_party_file));
   combo->setCurrentIndex(selected);
   if (selected >= 0) {
     torvo::LoadOpponent(work_, selected);
@@ -277,7 +278,7 @@ void TFormStrategy::OpponentFilesChanged() {
     chosen_text = torvo::OpponentChoiceText(work_.opponents.entries[chosen]);
   }
   FillOpponentChoice();
-  const int kept = chosen_file.empty() ? -1 : torvo::FindOpponent(work_, chosen_file);
+  const int kept = torvo::KeptOpponent(work_.opponents, chosen_file);
   if (kept >= 0 && kept != combo->currentIndex()) {
     combo->setCurrentIndex(kept);
     torvo::LoadOpponent(work_, kept);
