@@ -329,7 +329,7 @@ void TFormFigt::FormShow() {
   ShowFirstPairing();
   DrawMatchBoard();
   ProcessEvents();
-  torvo::MusicForScreenShown(state_, music_, torvo::kArenaPiece);
+  torvo::MusicForScreenShown(state_.bgm_index, music_, torvo::kArenaPiece);
 }
 
 void TFormFigt::closeEvent(QCloseEvent* event) {
@@ -357,7 +357,7 @@ void TFormFigt::reject() {
     return;
   }
   if (running_) return;
-  torvo::MusicForScreenClosed(state_, music_);
+  torvo::MusicForScreenClosed(state_.bgm_index, music_);
   QDialog::reject();
 }
 
