@@ -29,9 +29,6 @@ namespace {
 constexpr int kShownOrders = torvo::kCheckedOrders;
 constexpr int kOrderColumns = 6;
 constexpr int kOddsColumns = 7;
-// Bouts of the damage measured through the real engine: a few milliseconds, so done at once.
-constexpr int kMeasuredBouts = 2000;
-constexpr std::uint32_t kMeasuredSeed = 1;
 const QColor kUnusable(150, 150, 150);
 
 std::string Sjis(const QString& text) { return ToSjis(text).value_or(std::string()); }
@@ -570,10 +567,11 @@ void TFormStrategy::ShowOdds() {
   table->horizontalHeaderItem(6)->setToolTip(
       QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
                      u"その行動が一度も出なかったときは－")
-          .arg(Count(kMeasuredBouts)));
+          .arg(Count(torvo::kMeasuredBouts)));
+  // The measured bouts take a few milliseconds: done at once, not in the background.
   if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
-    measured_ =
-        torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, Threads(), kMeasuredSeed);
+    measured_ = torvo::MeasureDamage(work_, attacker, defender, torvo::kMeasuredBouts, Threads(),
+                                     torvo::kMeasuredSeed);
     measured_pair_ = {attacker, defender};
   }
   const auto choices = torvo::UsableActions(work_.slots[attacker].ability);

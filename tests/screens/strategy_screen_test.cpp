@@ -540,7 +540,8 @@ class StrategyScreenTest : public QObject {
     }
     // The real engine's column: the pair's own bouts, the mean of what each action really dealt.
     QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral(u"実戦"));
-    const torvo::MeasuredOdds real = torvo::MeasureDamage(s, 2, 11, 2000, 1, 1);
+    const torvo::MeasuredOdds real =
+        torvo::MeasureDamage(s, 2, 11, torvo::kMeasuredBouts, 1, torvo::kMeasuredSeed);
     int measured_rows = 0;
     for (int r = 0; r < 10; ++r) {
       const torvo::MeasuredDamage& m = real.by_action[static_cast<std::size_t>(r)];
@@ -557,6 +558,42 @@ class StrategyScreenTest : public QObject {
     QVERIFY(measured_rows > 0);
     table->setCurrentCell(5, 0);
     QCOMPARE(room.Text("Label_chart_title"), QStringLiteral(u"魔法 Lv3のダメージ分布"));
+    room.form->hide();
+  }
+
+  // The measured column's bouts and base seed are one pair of constants: torvo-cli odds without
+  // --seed measures the very bouts the room does, row by row.
+  void MeasuredDamageIsTheTerminalsWithoutASeed() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.Choose("ComboBox_attacker", 2);
+    room.Choose("ComboBox_defender", 11);
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI), {"--dir", QString::fromStdString(room.folder.dir()),
+                                          "odds", "2", "o1", "--opponent", "RIVAL.PFD", "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(said.value("measured_seed").toInt(), static_cast<int>(torvo::kMeasuredSeed));
+    QCOMPARE(said.value("measured_bouts").toInt(), torvo::kMeasuredBouts);
+    const QJsonArray rows = said.value("a_on_b").toArray();
+    auto* table = room.find<QTableWidget>("Table_odds");
+    QCOMPARE(rows.size(), table->rowCount());
+    int measured_rows = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QJsonObject m = rows[r].toObject().value("measured").toObject();
+      const QString mean = QString::number(m.value("mean").toDouble(), 'f', 2);
+      QString shown = m.value("actions").toInt() ? mean : QStringLiteral(u"－");
+      if (m.value("actions").toInt() > 1) {
+        const QJsonArray ci = m.value("mean_95").toArray();
+        shown += QStringLiteral(u"±") +
+                 QString::number((ci[1].toDouble() - ci[0].toDouble()) / 2, 'f', 2);
+        ++measured_rows;
+      }
+      QCOMPARE(table->item(r, 6)->text(), shown);
+    }
+    QVERIFY(measured_rows > 0);
     room.form->hide();
   }
 
