@@ -144,7 +144,7 @@ int Certificate(const std::uint8_t* data, std::size_t size) {
 int MusicTitles(const std::uint8_t* data, std::size_t size) {
   torvo::GameState state = FreshState();
   Put(torvo::kTitleFileName, Bytes(data, size));
-  for (const std::string& title : torvo::ReadMusicTitles(state, torvo::kTitlePieces - 1))
+  for (const std::string& title : torvo::ReadMusicTitles(torvo::FoldersOf(state), torvo::kTitlePieces - 1))
     if (title.size() > torvo::kMaxTitleBytes || title.find('\n') != std::string::npos) std::abort();
   return 0;
 }

@@ -212,7 +212,7 @@ int RunGame(int argc, char** argv) {
       paths.swap(waiting);
       game->hub->ReceiveOpenedFiles(paths);
     });
-    TellWhyThereIsNoMusic(game->state, *game->music, game->hub.get());
+    TellWhyThereIsNoMusic(game->state.program_dir, *game->music, game->hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),

@@ -10,6 +10,7 @@
 
 #include "arena/match_series.h"
 #include "arena/member_trade.h"
+#include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "inbox/received_files.h"
@@ -271,8 +272,7 @@ void TFormFigt::ReloadOpponentChoice() {
                                       ? state_.opponents.entries[chosen].file_name
                                       : std::string();
   FillOpponentChoice();
-  int index = chosen_file.empty() ? -1 : torvo::FindOpponent(state_, chosen_file);
-  if (index < 0) index = state_.opponents.count > 0 ? 0 : -1;
+  const int index = torvo::KeptOpponent(state_.opponents, chosen_file);
   ui_->ComboBox1->setCurrentIndex(index);
   if (index < 0)
     torvo::ResetOpponentSlots(state_);
@@ -325,7 +325,7 @@ void TFormFigt::FormShow() {
   ShowFirstPairing();
   DrawMatchBoard();
   ProcessEvents();
-  torvo::MusicForScreenShown(state_, music_, torvo::kArenaPiece);
+  torvo::MusicForScreenShown(state_.bgm_index, music_, torvo::kArenaPiece);
 }
 
 void TFormFigt::closeEvent(QCloseEvent* event) {
@@ -353,7 +353,7 @@ void TFormFigt::reject() {
     return;
   }
   if (running_) return;
-  torvo::MusicForScreenClosed(state_, music_);
+  torvo::MusicForScreenClosed(state_.bgm_index, music_);
   QDialog::reject();
 }
 

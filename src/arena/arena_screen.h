@@ -43,7 +43,8 @@ class TFormFigt : public QDialog,
   void FillOpponentChoice();
   void ShowFirstPairing();
   void DrawMatchBoard();
-  // Lists the opponents afresh after files came in, keeping the chosen one while it is listed.
+  // Lists the opponents afresh after files came in, keeping the chosen one while it is listed,
+  // else the first (KeptOpponent, as the strategy room keeps its own).
   void ReloadOpponentChoice();
   // Party files came into the game folder or left it: the shown list follows at once, or, during
   // a match, once it has ended.

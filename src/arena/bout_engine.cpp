@@ -114,7 +114,8 @@ void Bout::Opening() {
 void Bout::Strike(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
-  std::int32_t n = PhysicalDamage(state_, s, boost.war_god + 1, boost.counter);
+  std::int32_t n = PhysicalDamage(state_.combatant_ability[s], state_.combatant_ability[t],
+                                  state_.random, boost.war_god + 1, boost.counter);
   state_.combatant_ability[t].hp -= n;
   if (ports_.actions) ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
   if (!text_) return;
@@ -138,8 +139,9 @@ void Bout::Strike(int s) {
 void Bout::Spell(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
-  int level = MagicLevel(state_, s);  // before anything is paid
-  std::int32_t n = MagicDamage(state_, s, boost.war_god + 1, boost.counter);
+  int level = SpellLevelFor(state_.combatant_ability[s].mp);  // before anything is paid
+  std::int32_t n = MagicDamage(state_.combatant_ability[s], state_.combatant_ability[t],
+                               state_.random, boost.war_god + 1, boost.counter);
   if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
   state_.combatant_ability[t].hp -= n;
   if (ports_.actions) ports_.actions->Acted({s, level, boost.war_god + 1, boost.counter != 0, n});
@@ -187,7 +189,8 @@ void Bout::Summon(int s, int tactic) {
 void Bout::Act(int s) {
   Add("");
   ++actions_;
-  int tactic = ChooseTactic(state_, s);
+  int tactic = ChooseTactic(state_.combatant_ability[s], state_.combatant_boost[s],
+                           state_.combatant_ability[1 - s], state_.random);
   switch (tactic) {
     case kStrike:
       Strike(s);
@@ -274,7 +277,7 @@ void PacingWait(GameState& state, Pacing* pacing, int seconds) {
 }
 
 void UpdateBoutGauges(GameState& state, BoutGauges* gauges) {
-  ClampCombatantValues(state);
+  ClampCombatantValues(state.combatant_ability);
   if (!gauges) return;
   const AbilitySet& own = state.combatant_ability[0];
   const AbilitySet& opp = state.combatant_ability[1];

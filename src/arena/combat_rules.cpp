@@ -56,9 +56,7 @@ struct Exchange {
   std::int32_t dodge_chance;  // in ten
 };
 
-Exchange ExchangeOf(const GameState& state, int side) {
-  const AbilitySet& att = state.combatant_ability[side];
-  const AbilitySet& def = state.combatant_ability[1 - side];
+Exchange ExchangeOf(const AbilitySet& att, const AbilitySet& def) {
   Exchange x{.pairing = PairingOf(att.class_code, def.class_code),
              .at = att.at,
              .in = att.in,
@@ -119,25 +117,23 @@ Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
   return kPairings[attacker_class][defender_class];
 }
 
-void ClampCombatantValues(GameState& state) {
-  for (AbilitySet& a : state.combatant_ability) {
+void ClampCombatantValues(std::array<AbilitySet, 2>& combatants) {
+  for (AbilitySet& a : combatants) {
     if (a.hp < 0) a.hp = 0;
     if (a.mp < 0) a.mp = 0;
   }
 }
 
-std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std::int32_t counter) {
-  return StrikeDamage(state.random, ExchangeOf(state, side), power, counter);
+std::int32_t PhysicalDamage(const AbilitySet& attacker, const AbilitySet& defender,
+                            GameRandom& random, std::int32_t power, std::int32_t counter) {
+  return StrikeDamage(random, ExchangeOf(attacker, defender), power, counter);
 }
 
-int MagicLevel(const GameState& state, int side) {
-  return SpellLevelFor(state.combatant_ability[side].mp);
-}
-
-std::int32_t MagicDamage(GameState& state, int side, std::int32_t power, std::int32_t counter) {
-  const int level = MagicLevel(state, side);
+std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender,
+                         GameRandom& random, std::int32_t power, std::int32_t counter) {
+  const int level = SpellLevelFor(attacker.mp);
   if (level == 0) return 0;
-  return SpellDamage(state.random, ExchangeOf(state, side), level, power, counter);
+  return SpellDamage(random, ExchangeOf(attacker, defender), level, power, counter);
 }
 
 std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior) {
@@ -161,19 +157,18 @@ std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& 
   return choices;
 }
 
-int ChooseTactic(GameState& state, int s) {
-  const AbilitySet& me = state.combatant_ability[s];
+int ChooseTactic(const AbilitySet& me, const CombatantBoost& boost, const AbilitySet& other,
+                 GameRandom& generator) {
   if (me.mp < kStrikeOnlyBelowMp) return kStrike;
-  const CombatantBoost& boost = state.combatant_boost[s];
   const std::int32_t power = boost.war_god + 1;
   const std::int32_t c = boost.counter;
   const bool spirit = CanSummonSpirit(me, boost);
   const bool war_god = CanSummonWarGod(me, boost);
 
   // The trials draw from a copy of the generator, stored back once they are done, and spend a
-  // copy of the magic points, so the combatant itself is never touched.
-  const Exchange x = ExchangeOf(state, s);
-  GameRandom random = state.random;
+  // copy of the magic points.
+  const Exchange x = ExchangeOf(me, other);
+  GameRandom random = generator;
   // One trial of a casting plan: the given spell while mp affords one, else the plain strike.
   auto spell_step = [&](std::int32_t& mp, std::int32_t spell_power, std::int32_t spell_counter) {
     const int level = SpellLevelFor(mp);
@@ -199,7 +194,7 @@ int ChooseTactic(GameState& state, int s) {
   }
   std::int32_t mp = me.mp;
   for (int t = 0; t < 4; ++t) score[5] += spell_step(mp, power, c);
-  state.random = random;
+  generator = random;
 
   constexpr int kResult[6] = {kSummonSpirit, kSummonWarGod, kStrike,
                               kSummonSpirit, kSummonWarGod, kSpell};

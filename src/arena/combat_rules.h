@@ -1,7 +1,8 @@
 // The rules of one exchange in a bout: strikes, spells, class match-ups, dodges and the tactic
-// choice. They work on the two combatants of the game state (side 0 the own warrior, side 1 the
-// opponent) and draw from state.random in a fixed order: the tactic simulations and the real
-// actions share the one generator, so every draw taken or skipped changes the rest of the bout.
+// choice. They take the two combatants (the game state's combatant_ability, the attacker's
+// summons in combatant_boost) and the generator (state.random in a bout), and draw from it in a
+// fixed order: the tactic simulations and the real actions share the one generator, so every draw
+// taken or skipped changes the rest of the bout.
 #pragma once
 
 #include <array>
@@ -96,21 +97,22 @@ struct ActionChoice {
 // reached as casting spends them). With 18 magic points the war god leaves 3: level 1 only.
 std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior);
 
-// Any negative hp or mp of either side becomes 0 (before the gauges are drawn).
-void ClampCombatantValues(GameState& state);
+// Any negative hp or mp of either combatant becomes 0 (before the gauges are drawn).
+void ClampCombatantValues(std::array<AbilitySet, 2>& combatants);
 
-// Damage of a strike by side on the other side. power is 1 or 2; a non-zero counter uses the
-// defender's agility as base. Changes nothing but the generator.
-std::int32_t PhysicalDamage(GameState& state, int side, std::int32_t power, std::int32_t counter);
+// Damage of a strike by attacker on defender. power is 1 or 2; a non-zero counter uses the
+// defender's agility as base. Moves nothing but the generator.
+std::int32_t PhysicalDamage(const AbilitySet& attacker, const AbilitySet& defender,
+                            GameRandom& random, std::int32_t power, std::int32_t counter);
 
-// Spell level the side can cast now: SpellLevelFor its mp.
-int MagicLevel(const GameState& state, int side);
+// Damage of a spell at the level the attacker's magic points afford (SpellLevelFor); 0 (no draw)
+// when that level is 0. The caller pays.
+std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender,
+                         GameRandom& random, std::int32_t power, std::int32_t counter);
 
-// Damage of a spell at MagicLevel(side); 0 (no draw) when that level is 0. The caller pays.
-std::int32_t MagicDamage(GameState& state, int side, std::int32_t power, std::int32_t counter);
-
-// The side's action this turn (a Tactic). Scores six plans by simulated trials; every combatant
-// value is as it was on entry when it returns, only the generator has moved.
-int ChooseTactic(GameState& state, int side);
+// The action of warrior me against other this turn (a Tactic), given me's summons so far (boost).
+// Scores six plans by simulated trials, which move the generator and nothing else.
+int ChooseTactic(const AbilitySet& me, const CombatantBoost& boost, const AbilitySet& other,
+                 GameRandom& random);
 
 }  // namespace torvo

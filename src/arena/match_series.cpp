@@ -193,7 +193,7 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
   SilentBox silent;
   Box& box = ports.box ? *ports.box : silent;
   if (ports.board) ports.board->SetMatchRunning(true);
-  if (ports.music) MusicForMatchStart(state, *ports.music);
+  if (ports.music) MusicForMatchStart(state.bgm_index, state.party_theme_found, *ports.music);
   memo.Clear();
   if (ports.pacing) ports.pacing->ProcessEvents();
   state.fast_forward = 0;
@@ -251,7 +251,7 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
 
   memo.AddLine("");
   memo.AddLine("＊試合終了です＊"_sj);
-  if (ports.music) MusicForMatchEnd(state, *ports.music);
+  if (ports.music) MusicForMatchEnd(state.bgm_index, state.party_theme_found, *ports.music);
   state.fast_forward = 0;
   if (ports.board) ports.board->SetMatchRunning(false);
   return out;

@@ -1,21 +1,12 @@
 #include "arena/match_simulation.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <thread>
 
-namespace torvo {
+#include "stats/intervals.h"
 
-std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials) {
-  if (trials <= 0) return {0.0, 1.0};  // nothing is known of a rate never tried
-  const double z = 1.959963984540054;
-  const double n = static_cast<double>(trials);
-  const double p = static_cast<double>(wins) / n;
-  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
+namespace torvo {
 
 std::array<double, 2> SimulationSummary::win_rate_interval() const {
   return WilsonInterval(own_wins, matches);
@@ -63,6 +54,12 @@ std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match) {
 
 int WorkerThreads(int asked) {
   return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::uint32_t RunBaseSeed(SeedSource& source, std::optional<std::uint32_t> fixed) {
+  if (fixed) return *fixed;
+  const auto high = static_cast<std::uint32_t>(source.Next());
+  return (high << 15) | static_cast<std::uint32_t>(source.Next());
 }
 
 int BatchWorkers(std::int64_t jobs, int threads) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,9 +17,6 @@
 #include "state/game_state.h"
 
 namespace torvo {
-
-// The 95% Wilson score interval of wins out of trials; the whole range {0, 1} when trials is 0.
-std::array<double, 2> WilsonInterval(std::int64_t wins, std::int64_t trials);
 
 struct SimulationSummary {
   int matches = 0;
@@ -48,6 +46,12 @@ using Lineup = std::array<std::int32_t, kPartySize>;
 
 // The fresh-seed source of match i.
 std::uint32_t MatchSeed(std::uint32_t base_seed, std::uint32_t match);
+
+// The base seed of a run of many seeded matches or bouts (simulate, a forecast, the pairing
+// matrix, the order ranking, a league, a hill challenge), whichever front end starts it: fixed
+// when the run is to be reproduced (torvo-cli --seed N), and then nothing is drawn from source;
+// else the source's next two values as one word, (first << 15) | second.
+std::uint32_t RunBaseSeed(SeedSource& source, std::optional<std::uint32_t> fixed = std::nullopt);
 
 // Watching and stopping a batch from another thread; either may be null.
 struct BatchWatch {

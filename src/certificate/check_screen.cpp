@@ -37,7 +37,7 @@ QString ChooseSheetPrompt() {
 
 void TFormChk::FormShow() {
   ui_->ComboBox1->clear();
-  files_ = torvo::ListSheetFiles(state_);
+  files_ = torvo::ListSheetFiles(state_.program_dir);
   for (const torvo::SheetFile& f : files_) ui_->ComboBox1->addItem(FromSjis(f.shown));
   // Nothing is chosen until the player chooses: the prompt and an empty memo say so.
   ui_->ComboBox1->setCurrentIndex(-1);
@@ -54,7 +54,7 @@ void TFormChk::SheetFilesChanged() {
                                       ? files_[static_cast<std::size_t>(chosen)].file_name
                                       : std::string();
   ui_->ComboBox1->clear();
-  files_ = torvo::ListSheetFiles(state_);
+  files_ = torvo::ListSheetFiles(state_.program_dir);
   int kept = -1;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     ui_->ComboBox1->addItem(FromSjis(files_[i].shown));

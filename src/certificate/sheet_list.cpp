@@ -20,9 +20,9 @@ std::string ShortenedSheetName(std::string_view file_name) {
          std::string(kEllipsis) + std::string(extension);
 }
 
-std::vector<SheetFile> ListSheetFiles(const GameState& state) {
+std::vector<SheetFile> ListSheetFiles(const std::string& game_dir) {
   std::vector<SheetFile> list;
-  for (std::string& name : ListGameFiles(state.program_dir, ".TXT")) {
+  for (std::string& name : ListGameFiles(game_dir, ".TXT")) {
     if (list.size() == kMaxSheetFiles) break;
     list.push_back({ShortenedSheetName(name), std::move(name)});
   }

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "state/game_state.h"
 
 namespace torvo {
 
@@ -21,7 +21,7 @@ struct SheetFile {
 
 // A longer name is shown as its head, "…" and its extension, still 31 bytes at most; the entry
 // keeps the whole name.
-std::vector<SheetFile> ListSheetFiles(const GameState& state);
+std::vector<SheetFile> ListSheetFiles(const std::string& game_dir);
 std::string ShortenedSheetName(std::string_view file_name);
 
 }  // namespace torvo

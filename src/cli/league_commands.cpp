@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "arena/match_simulation.h"
 #include "cli/cli_context.h"
@@ -87,14 +86,19 @@ void PrintIrregularLegend(const torvo::LeagueTable& table) {
   }
 }
 
+// The rank column: the number right-aligned in three places and the "=" of a shared rank after it.
+std::string RankColumn(const torvo::LeagueTable& table, const torvo::TeamStanding& st) {
+  std::string rank = torvo::LeagueRankText(table, st);
+  if (rank.back() != '=') rank += ' ';
+  return std::string(rank.size() < 4 ? 4 - rank.size() : 0, ' ') + rank;
+}
+
 void PrintStandings(const torvo::LeagueTable& table) {
   std::cout << std::fixed;
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
-    int sharing = 0;
-    for (const auto& other : table.standings) sharing += other.rank == st.rank;
     const auto ci = st.interval();
-    std::cout << std::setw(3) << st.rank << (sharing > 1 ? "=" : " ") << " "
+    std::cout << RankColumn(table, st) << " "
               << Utf8(torvo::LeagueTeamName(team)) << "  " << st.wins << "-" << st.losses << "  "
               << std::setprecision(1) << 100 * st.win_rate() << "% (" << 100 * ci[0] << "-"
               << 100 * ci[1] << "%)  strength " << std::setprecision(2) << st.strength << " ("
@@ -111,7 +115,7 @@ void WriteExport(const std::string& path, const std::string& bytes) {
 
 void League(CliContext& ctx, const LeagueOptions& o) {
   torvo::GameState state = OwnState(ctx);
-  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   const int threads = torvo::WorkerThreads(o.threads);
   std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state);
   if (teams.size() < 2) throw CliError{"no party file of the game folder reads: no league", 1};
@@ -166,7 +170,7 @@ void PrintHill(const torvo::Hill& hill, bool json) {
             << " challenges, " << hill.matches_per_pair << " matches a role and pair\n";
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
-    std::cout << std::setw(3) << st.rank << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
+    std::cout << RankColumn(table, st) << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
               << hill.ages[static_cast<std::size_t>(st.team)] << "  " << std::fixed
               << std::setprecision(1) << 100 * st.win_rate() << "%\n";
   }
@@ -198,7 +202,7 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
       throw CliError{o.challenger + " is not a party file of the game folder that reads", 1};
     newcomer = torvo::TeamFromParty(*name, std::move(party));
   }
-  const std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));
   const torvo::ChallengeOutcome out =
       torvo::ChallengeHill(hill, std::move(newcomer), torvo::WorkerThreads(o.threads), base);

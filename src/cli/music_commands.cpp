@@ -20,8 +20,8 @@ void ListMusic(CliContext& ctx, bool json) {
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);
   torvo::LoadRoster(state);
-  int last = torvo::CountMusicFiles(state);
-  std::vector<std::string> titles = torvo::ReadMusicTitles(state, last);
+  int last = torvo::CountMusicFiles(torvo::FoldersOf(state), state.music_files);
+  std::vector<std::string> titles = torvo::ReadMusicTitles(torvo::FoldersOf(state), last);
   int chosen = torvo::StartTitle(state.bgm_index, last);
   if (json) {
     nlohmann::json list = nlohmann::json::array();

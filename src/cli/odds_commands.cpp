@@ -21,12 +21,9 @@ struct OddsOptions {
   std::string a, b;
   std::string opponent;
   int actions = 5;
-  int bouts = 2000;
+  int bouts = torvo::kMeasuredBouts;
   bool json = false;
 };
-
-// The measured column is reproducible without --seed.
-constexpr std::uint32_t kMeasuredSeed = 1;
 
 // "0".."9" is a roster index, "o0".."o4" an opponent position; the table slot, or -1.
 int SlotOf(const std::string& arg) {
@@ -191,7 +188,8 @@ void ShowOdds(CliContext& ctx, const OddsOptions& o) {
     torvo::LoadRoster(state);
   }
   const int threads = torvo::WorkerThreads();
-  const std::uint32_t seed = ctx.seed ? *ctx.seed : kMeasuredSeed;
+  // The measured column is reproducible without --seed, and then the strategy room's.
+  const std::uint32_t seed = ctx.seed.value_or(torvo::kMeasuredSeed);
   const std::vector<Row> a_on_b =
       RowsOf(state, a, b, o.actions, torvo::MeasureDamage(state, a, b, o.bouts, threads, seed));
   const std::vector<Row> b_on_a =

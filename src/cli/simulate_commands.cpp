@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "arena/match_simulation.h"
 #include "cli/cli_context.h"
@@ -21,7 +20,7 @@ struct SimulateOptions {
 
 void Simulate(CliContext& ctx, const SimulateOptions& o) {
   torvo::GameState state = LoadMatchState(ctx, o.opponent);
-  std::uint32_t base = ctx.seed ? *ctx.seed : std::random_device{}();
+  const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   int threads = torvo::WorkerThreads(o.threads);
 
   auto start = std::chrono::steady_clock::now();

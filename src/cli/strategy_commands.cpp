@@ -5,11 +5,11 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 
 #include "arena/match_simulation.h"
 #include "cli/cli_context.h"
+#include "stats/intervals.h"
 #include "strategy/strategy.h"
 
 namespace {
@@ -29,7 +29,8 @@ struct Setup {
 };
 
 Setup Prepare(CliContext& ctx, const StrategyOptions& o) {
-  Setup s{LoadMatchState(ctx, o.opponent), ctx.seed ? *ctx.seed : std::random_device{}(), 1};
+  Setup s{LoadMatchState(ctx, o.opponent), 0, 1};
+  s.base = torvo::RunBaseSeed(s.state.seeds, ctx.seed);
   s.threads = torvo::WorkerThreads(o.threads);
   return s;
 }

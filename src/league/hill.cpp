@@ -36,11 +36,6 @@ void RemoveTeam(Hill& hill, std::size_t t) {
   for (auto& row : hill.results) row.erase(row.begin() + static_cast<std::ptrdiff_t>(t));
 }
 
-bool SameTeamFile(const LeagueTeam& a, const LeagueTeam& b) {
-  if (a.own || b.own) return a.own && b.own;
-  return SameFileName(a.file_name, b.file_name);
-}
-
 }  // namespace
 
 std::string EncodeHill(const Hill& hill) {
@@ -148,12 +143,18 @@ LeagueTable HillTable(const Hill& hill) {
   return table;
 }
 
+std::int64_t ChallengeMatches(const Hill& hill, const LeagueTeam& challenger) {
+  std::int64_t opponents = 0;
+  for (const LeagueTeam& team : hill.teams) opponents += !SameTeam(team, challenger);
+  return 2 * opponents * hill.matches_per_pair;
+}
+
 ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
                                std::uint32_t base_seed, RunControl* control) {
   ChallengeOutcome outcome;
   Hill next = hill;
   for (std::size_t t = next.teams.size(); t-- > 0;)
-    if (SameTeamFile(next.teams[t], newcomer)) RemoveTeam(next, t);
+    if (SameTeam(next.teams[t], newcomer)) RemoveTeam(next, t);
 
   const std::size_t c = next.teams.size();  // the newcomer's place
   next.teams.push_back(std::move(newcomer));

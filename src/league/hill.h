@@ -62,6 +62,10 @@ struct ChallengeOutcome {
   LeagueTable table;            // the hill's standings after the challenge, the newcomer included
 };
 
+// The matches a challenge of hill by challenger plays: matches_per_pair in each role against every
+// team there but the challenger's older self (SameTeam), which it replaces.
+std::int64_t ChallengeMatches(const Hill& hill, const LeagueTeam& challenger);
+
 // Plays the challenge and changes hill accordingly (not when cancelled). The caller writes it.
 ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
                                std::uint32_t base_seed, RunControl* control = nullptr);

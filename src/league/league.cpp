@@ -8,6 +8,7 @@
 #include "arena/match_simulation.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "stats/intervals.h"
 
 namespace torvo {
 
@@ -61,6 +62,11 @@ void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
   }
   state.own_party_name = a.party->name;
   SetOpponent(state, b.party);
+}
+
+bool SameTeam(const LeagueTeam& a, const LeagueTeam& b) {
+  if (a.own || b.own) return a.own && b.own;
+  return SameFileName(a.file_name, b.file_name);
 }
 
 double PairResult::win_rate() const {
@@ -275,24 +281,21 @@ void FitStandings(LeagueTable& table) {
           row[a] += c(a, b);
           all += c(a, b);
         }
-      const double z = 1.959963984540054;
       const double nn = static_cast<double>(n);
       for (std::size_t a = 0; a < n; ++a) {
         TeamStanding& st = table.standings[a];
         st.strength = s[a] - mean;
-        const double var = std::max(0.0, c(a, a) - 2.0 * row[a] / nn + all / (nn * nn));
-        st.strength_interval = {st.strength - z * std::sqrt(var), st.strength + z * std::sqrt(var)};
+        st.strength_interval =
+            NormalInterval(st.strength, c(a, a) - 2.0 * row[a] / nn + all / (nn * nn));
       }
       table.role_advantage = h;
-      const double hse = std::sqrt(std::max(0.0, cov[k - 1][k - 1]));
-      table.role_advantage_interval = {h - z * hse, h + z * hse};
+      table.role_advantage_interval = NormalInterval(h, cov[k - 1][k - 1]);
       for (std::size_t a = 0; a < n; ++a) {
         int above = 0;
         for (std::size_t b = 0; b < n; ++b) {
           if (a == b) continue;
           const double diff = s[b] - s[a];
-          const double var = c(a, a) + c(b, b) - 2.0 * c(a, b);
-          if (diff > 0 && diff > z * std::sqrt(std::max(0.0, var))) ++above;
+          if (ClearlyAboveZero(diff, c(a, a) + c(b, b) - 2.0 * c(a, b))) ++above;
         }
         table.standings[a].rank = 1 + above;
       }

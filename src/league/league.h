@@ -57,6 +57,10 @@ std::vector<LeagueTeam> LeagueTeams(const GameState& state);
 // Puts team a on the side that plays (slots 0..4, the line-up) and team b as the file (10..14).
 void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b);
 
+// Whether two teams are one: both the own party, or both party files of the same name in any
+// letter case (the newer file is the same team as the older, whatever it now holds).
+bool SameTeam(const LeagueTeam& a, const LeagueTeam& b);
+
 struct PairResult {
   std::int64_t matches = 0;
   std::int64_t wins = 0;  // of the side that plays

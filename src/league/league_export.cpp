@@ -52,14 +52,13 @@ std::string CellColour(double rate) {
   return b;
 }
 
-std::string RankText(const LeagueTable& table, const TeamStanding& st) {
-  // A rank shared with another team is marked "=".
+}  // namespace
+
+std::string LeagueRankText(const LeagueTable& table, const TeamStanding& st) {
   int sharing = 0;
   for (const TeamStanding& other : table.standings) sharing += other.rank == st.rank;
   return std::to_string(st.rank) + (sharing > 1 ? "=" : "");
 }
-
-}  // namespace
 
 std::string LeagueTeamName(const LeagueTeam& team) {
   std::string name(FieldText(team.party->name));
@@ -92,7 +91,7 @@ std::string LeagueCsv(const LeagueTable& table) {
     auto rate = [](std::int64_t w, std::int64_t n) {
       return n ? Percent(static_cast<double>(w) / static_cast<double>(n)) : std::string();
     };
-    out += RankText(table, st) + "," + CsvField(LeagueTeamName(team)) + "," +
+    out += LeagueRankText(table, st) + "," + CsvField(LeagueTeamName(team)) + "," +
            CsvField(team.file_name) + "," + std::to_string(st.wins) + "," +
            std::to_string(st.losses) + "," + Percent(st.win_rate()) + "," + Percent(ci[0]) + "," +
            Percent(ci[1]) + "," + Fixed(st.strength, 3) + "," + Fixed(st.strength_interval[0], 3) +
@@ -145,7 +144,7 @@ std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8) {
   for (const TeamStanding& st : table.standings) {
     const LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
-    out += "<tr><td class=\"n\">" + RankText(table, st) + "</td><td>" +
+    out += "<tr><td class=\"n\">" + LeagueRankText(table, st) + "</td><td>" +
            HtmlText(SjisToUtf8(LeagueTeamName(team))) + "</td><td>" +
            HtmlText(SjisToUtf8(team.file_name)) + "</td><td class=\"n\">" +
            std::to_string(st.wins) + "</td><td class=\"n\">" + std::to_string(st.losses) +

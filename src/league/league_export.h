@@ -20,6 +20,10 @@ std::string LeagueCsv(const LeagueTable& table);
 // the legend and an item per team with warriors no registration could make (IrregularTeamLine).
 std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8);
 
+// A team's rank as every table writes it (the league screen and its hill tab, the CSV, the HTML
+// page, the terminal): "4", or "4=" when another team of the table shares it.
+std::string LeagueRankText(const LeagueTable& table, const TeamStanding& st);
+
 // A team's name as the tables show it (CP932): the party name, "（自分）" for the own party, and
 // IrregularTeamMark() when it holds warriors no registration could make.
 std::string LeagueTeamName(const LeagueTeam& team);

@@ -66,13 +66,6 @@ void ShowLeagueLegend(QLabel* label, const torvo::LeagueTable& table) {
   label->setToolTip(lines.join('\n'));
 }
 
-// The rank as the tables show it: "=2" when another team shares it.
-QString LeagueRank(const torvo::LeagueTable& table, const torvo::TeamStanding& st) {
-  int sharing = 0;
-  for (const torvo::TeamStanding& other : table.standings) sharing += other.rank == st.rank;
-  return (sharing > 1 ? QStringLiteral("=") : QString()) + QString::number(st.rank);
-}
-
 }  // namespace
 
 TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget* parent)
@@ -146,7 +139,7 @@ TFormLeague::~TFormLeague() { runner_.Stop(); }
 
 std::uint32_t TFormLeague::next_seed() const {
   torvo::SeedSource copy = seeds_;
-  return RunSeed(copy);
+  return torvo::RunBaseSeed(copy);
 }
 
 void TFormLeague::showEvent(QShowEvent* event) {
@@ -231,7 +224,7 @@ void TFormLeague::Button_startClick() {
   }
   const int matches = ui_->SpinBox_matches->value();
   const auto n = static_cast<std::int64_t>(teams.size());
-  const std::uint32_t seed = RunSeed(seeds_);
+  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   auto result = std::make_shared<torvo::LeagueTable>();
   hill_run_ = false;
   ui_->ProgressBar_run->setValue(0);
@@ -262,7 +255,7 @@ void TFormLeague::ShowStandings(QTableWidget* view, const torvo::LeagueTable& ta
     const torvo::TeamStanding& st = table.standings[static_cast<std::size_t>(r)];
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     std::vector<QTableWidgetItem*> cells;
-    cells.push_back(TableCell(LeagueRank(table, st)));
+    cells.push_back(TableCell(QString::fromStdString(torvo::LeagueRankText(table, st))));
     cells.push_back(TableCell(LeagueName(team), Qt::AlignLeft | Qt::AlignVCenter));
     cells.back()->setToolTip(LeagueIrregular(team));
     if (with_ages)
@@ -452,21 +445,15 @@ void TFormLeague::Button_challengeClick() {
     *next = torvo::Hill{};
   }
   const torvo::LeagueTeam challenger = challengers_[static_cast<std::size_t>(chosen)];
-  std::int64_t opponents = 0;
-  for (const torvo::LeagueTeam& team : next->teams) {
-    const bool same = challenger.own || team.own
-                          ? challenger.own && team.own
-                          : torvo::SameFileName(challenger.file_name, team.file_name);
-    opponents += !same;
-  }
-  const std::uint32_t seed = RunSeed(seeds_);
+  const std::int64_t matches = torvo::ChallengeMatches(*next, challenger);
+  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   auto outcome = std::make_shared<torvo::ChallengeOutcome>();
   hill_run_ = true;
   ui_->ProgressBar_hill->setValue(0);
   ui_->Label_hill_status->setText(
       QStringLiteral(u"「%1」が挑戦しています…").arg(LeagueName(challenger)));
   runner_.Start(
-      2 * opponents * next->matches_per_pair,
+      matches,
       [next, challenger, seed, outcome](torvo::RunControl& control) {
         *outcome = torvo::ChallengeHill(*next, challenger, WorkerThreads(), seed, &control);
       },

@@ -46,17 +46,18 @@ std::string FileNameText(const std::string& name) { return "曲ファイル「"_
 
 }  // namespace
 
-bool IsMusicFile(const GameState& state, std::string_view name) {
-  FilePtr f = OpenInProgramDir(FoldersOf(state), name, "rb");
+bool IsMusicFile(const GameFolders& folders, std::string_view name) {
+  FilePtr f = OpenInProgramDir(folders, name, "rb");
   if (!f) return false;
   char head[2];
   return std::fread(head, 1, 2, f.get()) == 2 && head[0] == 'M' && head[1] == 'T';
 }
 
-int CountMusicFiles(const GameState& state) {
+int CountMusicFiles(const GameFolders& folders,
+                    const std::array<std::string, kMusicPieces>& music_files) {
   int last = -1;
   for (int i = 0; i < kTitlePieces; ++i) {
-    if (!IsMusicFile(state, state.music_files[i])) break;
+    if (!IsMusicFile(folders, music_files[i])) break;
     last = i;
   }
   return last;
@@ -64,8 +65,8 @@ int CountMusicFiles(const GameState& state) {
 
 std::string DefaultTitle(int piece) { return kDefaultTitles[piece]; }
 
-std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index) {
-  std::string text = ReadGameTextFile(FoldersOf(state), kTitleFileName).value_or(std::string());
+std::vector<std::string> ReadMusicTitles(const GameFolders& folders, int last_music_index) {
+  std::string text = ReadGameTextFile(folders, kTitleFileName).value_or(std::string());
   std::vector<std::string> titles;
   std::size_t pos = 0;
   for (int i = 0; i <= last_music_index && i < kTitlePieces; ++i) {
@@ -83,7 +84,7 @@ void DetectPartyTheme(GameState& state, std::string_view party_file_name) {
     return;
   }
   SetField(state.party_theme_name, name);
-  if (IsMusicFile(state, name)) {
+  if (IsMusicFile(FoldersOf(state), name)) {
     state.party_theme_found = 1;
     state.music_files[kThemePiece] = name;
   } else {
@@ -104,12 +105,12 @@ std::string BackgroundMusic::PiecePath(int n) const {
   return path ? *path : state_.program_dir + name;
 }
 
-bool TellSilenceInThisFolder(const GameState& state, std::string_view reason) {
+bool TellSilenceInThisFolder(const std::string& game_dir, std::string_view reason) {
   if (reason.empty()) return false;
   const std::optional<std::string> told =
-      ReadGameFile(GameFolders{state.program_dir, ""}, kSilenceToldFileName, kMaxTitleBytes * 2);
+      ReadGameFile(GameFolders{game_dir, ""}, kSilenceToldFileName, kMaxTitleBytes * 2);
   if (told && *told == reason) return false;
-  WriteGameFile(state.program_dir, kSilenceToldFileName, reason);
+  WriteGameFile(game_dir, kSilenceToldFileName, reason);
   return true;
 }
 
@@ -125,10 +126,10 @@ void BackgroundMusic::StartUp() {
   selected_ = -1;
   can_choose_ = false;
   silence_reason_.clear();
-  last_music_index_ = CountMusicFiles(state_);
+  last_music_index_ = CountMusicFiles(FoldersOf(state_), state_.music_files);
   state_.bgm_index = StartTitle(state_.bgm_index, last_music_index_);
   if (last_music_index_ < 0) return;
-  titles_ = ReadMusicTitles(state_, last_music_index_);
+  titles_ = ReadMusicTitles(FoldersOf(state_), last_music_index_);
   selected_ = state_.bgm_index;
   if (state_.bgm_index < 0) {
     // The player chose no music: the titles stay on offer, nothing is opened.

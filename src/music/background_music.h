@@ -6,11 +6,13 @@
 // looked at here (the player checks the rest when it opens the file).
 #pragma once
 
+#include <array>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/game_folders.h"
 #include "music/music_player.h"
 #include "music/play_music.h"
 #include "state/box.h"
@@ -23,17 +25,18 @@ inline constexpr std::size_t kMaxTitleBytes = 255;
 inline constexpr std::size_t kMaxThemeNameBytes = 12;
 inline constexpr const char* kTitleFileName = "BGM_TITL.CFG";
 
-// True when the game file exists and begins with "MT".
-bool IsMusicFile(const GameState& state, std::string_view name);
+// True when the game file (in the game folder, else the shipped one) exists and begins with "MT".
+bool IsMusicFile(const GameFolders& folders, std::string_view name);
 
-// The highest piece i of the unbroken run of music files from piece 0 on; -1 when piece 0 is not
-// a music file. A missing piece ends the run even if later files exist.
-int CountMusicFiles(const GameState& state);
+// The highest piece i of the titles' unbroken run of music files (music_files 0..7) from piece 0
+// on; -1 when piece 0 is not a music file. A missing piece ends the run even if later files exist.
+int CountMusicFiles(const GameFolders& folders,
+                    const std::array<std::string, kMusicPieces>& music_files);
 
 // The titles of pieces 0..last_music_index: line i+1 of BGM_TITL.CFG (CP932, LF or CR LF, read
 // like a text-mode file), else "１番目のＢＧＭ　" and so on. A line longer than 255 bytes gives
 // its first 255 bytes (never half a double-byte character) and its rest is read as the next line.
-std::vector<std::string> ReadMusicTitles(const GameState& state, int last_music_index);
+std::vector<std::string> ReadMusicTitles(const GameFolders& folders, int last_music_index);
 std::string DefaultTitle(int piece);
 
 // The title start-up plays: bgm_index, or 0 when it is beyond the last title or a negative value
@@ -45,9 +48,9 @@ int StartTitle(int bgm_index, int last_music_index);
 // (the reason's CP932 text), so that every later start with the same reason tells it only on the
 // music screen.
 inline constexpr const char* kSilenceToldFileName = ".torvo-silence-told";
-// True when reason (non-empty) differs from the one this game folder was told last; then it is
-// remembered as told. A folder that cannot be written is told every time.
-bool TellSilenceInThisFolder(const GameState& state, std::string_view reason);
+// True when reason (non-empty) differs from the one the game folder game_dir was told last; then
+// it is remembered as told. A folder that cannot be written is told every time.
+bool TellSilenceInThisFolder(const std::string& game_dir, std::string_view reason);
 
 // Looks for the theme tune of an opponent party file: its name up to the first "." plus ".MID",
 // at most 12 bytes. Sets party_theme_name, party_theme_found and, when found, piece 10.

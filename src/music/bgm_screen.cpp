@@ -52,9 +52,9 @@ bool TFormBGM::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TellWhyThereIsNoMusic(const torvo::GameState& state, const torvo::BackgroundMusic& music,
+void TellWhyThereIsNoMusic(const std::string& game_dir, const torvo::BackgroundMusic& music,
                            QWidget* parent) {
-  if (!torvo::TellSilenceInThisFolder(state, music.silence_reason())) return;
+  if (!torvo::TellSilenceInThisFolder(game_dir, music.silence_reason())) return;
   auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral(u"ＢＧＭの演奏"),
                               FromSjis(music.silence_reason()), QMessageBox::Ok, parent);
   box->setObjectName("NoMusicNotice");

@@ -35,7 +35,7 @@ class TFormBGM : public QDialog {
 };
 
 // Says in a box that does not wait for an answer why start-up left the game silent, once per game
-// folder and reason (TellSilenceInThisFolder); afterwards the music screen's status line alone
-// says it. Does nothing when the music plays or there are simply no music files.
-void TellWhyThereIsNoMusic(const torvo::GameState& state, const torvo::BackgroundMusic& music,
+// folder (game_dir) and reason (TellSilenceInThisFolder); afterwards the music screen's status
+// line alone says it. Does nothing when the music plays or there are simply no music files.
+void TellWhyThereIsNoMusic(const std::string& game_dir, const torvo::BackgroundMusic& music,
                            QWidget* parent);

@@ -5,7 +5,7 @@
 // normally; a piece that cannot be opened is reported to the player and the music stays off.
 // Numbers outside 0..10 are ignored.
 //
-// The callers switch only while a title is chosen, that is while state.bgm_index >= 0:
+// The callers switch only while a title is chosen, that is while bgm_index >= 0:
 //   arena shown: 8; arena closed: bgm_index;
 //   match starts / ends against a party with a theme tune (party_theme_found == 1): 10 / 8;
 //   training ground shown: 9; training ground closed: bgm_index.
@@ -14,7 +14,7 @@
 // pass a recorder.
 #pragma once
 
-#include "state/game_state.h"
+#include <cstdint>
 
 namespace torvo {
 
@@ -28,22 +28,25 @@ class MusicSwitch {
   virtual void PlayMusic(int n) = 0;
 };
 
-// The switches of the screens, each doing nothing while no title is chosen (bgm_index -1).
+// The switches of the screens, each given the game state's bgm_index (and party_theme_found) and
+// doing nothing while no title is chosen (bgm_index -1).
 // A screen with its own music shown (arena: kArenaPiece, training ground: kTrainingPiece).
-inline void MusicForScreenShown(const GameState& state, MusicSwitch& music, int piece) {
-  if (state.bgm_index >= 0) music.PlayMusic(piece);
+inline void MusicForScreenShown(std::int32_t bgm_index, MusicSwitch& music, int piece) {
+  if (bgm_index >= 0) music.PlayMusic(piece);
 }
 // That screen closed: back to the chosen title.
-inline void MusicForScreenClosed(const GameState& state, MusicSwitch& music) {
-  if (state.bgm_index >= 0) music.PlayMusic(state.bgm_index);
+inline void MusicForScreenClosed(std::int32_t bgm_index, MusicSwitch& music) {
+  if (bgm_index >= 0) music.PlayMusic(bgm_index);
 }
-// A match starts: the opponent's theme tune, if it brought one.
-inline void MusicForMatchStart(const GameState& state, MusicSwitch& music) {
-  if (state.bgm_index >= 0 && state.party_theme_found == 1) music.PlayMusic(kThemePiece);
+// A match starts: the opponent's theme tune, if it brought one (party_theme_found 1).
+inline void MusicForMatchStart(std::int32_t bgm_index, std::int32_t party_theme_found,
+                               MusicSwitch& music) {
+  if (bgm_index >= 0 && party_theme_found == 1) music.PlayMusic(kThemePiece);
 }
 // A match ends: back to the arena music after a theme tune.
-inline void MusicForMatchEnd(const GameState& state, MusicSwitch& music) {
-  if (state.bgm_index >= 0 && state.party_theme_found == 1) music.PlayMusic(kArenaPiece);
+inline void MusicForMatchEnd(std::int32_t bgm_index, std::int32_t party_theme_found,
+                             MusicSwitch& music) {
+  if (bgm_index >= 0 && party_theme_found == 1) music.PlayMusic(kArenaPiece);
 }
 
 }  // namespace torvo

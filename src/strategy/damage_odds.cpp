@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -12,6 +10,7 @@
 #include "arena/match_ports.h"
 #include "arena/match_simulation.h"
 #include "state/sjis_literal.h"
+#include "stats/intervals.h"
 
 namespace torvo {
 
@@ -217,13 +216,7 @@ std::vector<double> KnockOutChance(const DamageDistribution& damage, int full_hp
 double MeasuredDamage::mean() const { return actions ? sum / static_cast<double>(actions) : 0.0; }
 
 std::array<double, 2> MeasuredDamage::interval() const {
-  if (actions < 2)
-    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-  const double n = static_cast<double>(actions);
-  const double m = sum / n;
-  const double variance = std::max(0.0, (sum_sq - n * m * m) / (n - 1));
-  const double half = 1.959963984540054 * std::sqrt(variance / n);
-  return {m - half, m + half};
+  return MeanInterval(sum, sum_sq, actions);
 }
 
 int ActionRow(int level, int power, bool counter) {

@@ -102,4 +102,10 @@ int ActionRow(int level, int power, bool counter);
 MeasuredOdds MeasureDamage(const GameState& state, int attacker_slot, int defender_slot, int bouts,
                            int threads, std::uint32_t base_seed, RunControl* control = nullptr);
 
+// The measured column as the strategy room and torvo-cli odds show it: this many bouts, seeded
+// from this base seed (unless torvo-cli --seed gives another), so that the same pair gives the
+// same figures every time and in both.
+inline constexpr int kMeasuredBouts = 2000;
+inline constexpr std::uint32_t kMeasuredSeed = 1;
+
 }  // namespace torvo

@@ -1,12 +1,12 @@
 #include "strategy/strategy.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "arena/bout_engine.h"
 #include "arena/match_simulation.h"
 #include "state/sjis.h"
+#include "stats/intervals.h"
 
 namespace torvo {
 
@@ -214,7 +214,6 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
   }
   // The rows keep the ranking's order: the fresh rates are then free of any choice made on them,
   // so the first row's rate is an honest one for the order a player would pick.
-  const double z = 1.959963984540054;
   const double n = static_cast<double>(per_order);
   for (std::size_t k = 0; k < picked.size(); ++k) {
     CheckedOrder c = picked[k];
@@ -227,13 +226,11 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
         sum_sq += d * d;
       }
       c.difference = per_order > 0 ? sum / n : 0.0;
-      // Too few matches to estimate a spread: nothing can be told apart.
-      double half = 1.0;
-      if (per_order >= 2) {
-        const double variance = std::max(0.0, (sum_sq - n * c.difference * c.difference) / (n - 1));
-        half = z * std::sqrt(variance / n);
-      }
-      c.difference_interval = {c.difference - half, c.difference + half};
+      // Too few matches to estimate a spread: nothing can be told apart, and a difference of
+      // rates lies within 1 of its estimate.
+      c.difference_interval = per_order >= 2 ? MeanInterval(sum, sum_sq, per_order)
+                                             : std::array<double, 2>{c.difference - 1.0,
+                                                                     c.difference + 1.0};
       c.no_clear_difference = c.difference_interval[0] <= 0 && c.difference_interval[1] >= 0;
     }
     check.orders.push_back(c);

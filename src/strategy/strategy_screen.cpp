@@ -11,10 +11,12 @@
 #include <algorithm>
 
 #include "arena/match_simulation.h"
+#include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
 #include "state/classes.h"
+#include "stats/intervals.h"
 #include "strategy/damage_odds.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
@@ -30,9 +32,6 @@ namespace {
 constexpr int kShownOrders = torvo::kCheckedOrders;
 constexpr int kOrderColumns = 6;
 constexpr int kOddsColumns = 7;
-// Bouts of the damage measured through the real engine: a few milliseconds, so done at once.
-constexpr int kMeasuredBouts = 2000;
-constexpr std::uint32_t kMeasuredSeed = 1;
 const QColor kUnusable(150, 150, 150);
 
 QString Percent(double p) { return ChartPercent(p); }
@@ -146,9 +145,9 @@ void TFormStrategy::FillOpponentChoice() {
   combo->clear();
   for (int i = 0; i < work_.opponents.count; ++i)
     combo->addItem(FromSjis(torvo::OpponentChoiceText(work_.opponents.entries[i])));
-  // The opponent the arena has loaded, when it is still there.
-  int selected = torvo::FindOpponent(work_, torvo::FieldText(state_.last_party_file));
-  if (selected < 0 && work_.opponents.count > 0) selected = 0;
+  // The opponent the arena has loaded, kept as the arena keeps its own.
+  const int selected =
+      torvo::KeptOpponent(work_.opponents, torvo::FieldText(state_.last_party_file));
   combo->setCurrentIndex(selected);
   if (selected >= 0) {
     torvo::LoadOpponent(work_, selected);
@@ -262,7 +261,7 @@ void TFormStrategy::OpponentFilesChanged() {
     chosen_text = torvo::OpponentChoiceText(work_.opponents.entries[chosen]);
   }
   FillOpponentChoice();
-  const int kept = chosen_file.empty() ? -1 : torvo::FindOpponent(work_, chosen_file);
+  const int kept = torvo::KeptOpponent(work_.opponents, chosen_file);
   if (kept >= 0 && kept != combo->currentIndex()) {
     combo->setCurrentIndex(kept);
     torvo::LoadOpponent(work_, kept);
@@ -308,7 +307,7 @@ void TFormStrategy::closeEvent(QCloseEvent* event) {
 
 void TFormStrategy::Button_forecastClick() {
   const int matches = ui_->SpinBox_matches->value();
-  const std::uint32_t seed = RunSeed(seeds_);
+  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   // The own line-up as it plays, then the same parties with the roles swapped, on the same seeds.
   auto result = std::make_shared<std::array<torvo::MatchForecast, 2>>();
   ClearForecast();
@@ -384,7 +383,7 @@ void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
 
 void TFormStrategy::Button_pairingClick() {
   const int bouts = ui_->SpinBox_bouts->value();
-  const std::uint32_t seed = RunSeed(seeds_);
+  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   auto result = std::make_shared<torvo::PairingMatrix>();
   ClearPairings();
   runner_.Start(
@@ -428,7 +427,7 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
 // shown are the fresh ones, free of the luck that put an order on top.
 void TFormStrategy::Button_ordersClick() {
   const int matches = ui_->SpinBox_order_matches->value();
-  const std::uint32_t seed = RunSeed(seeds_);
+  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   struct Result {
     torvo::OrderRanking ranking;
     torvo::OrderCheck check;
@@ -555,10 +554,11 @@ void TFormStrategy::ShowOdds() {
   table->horizontalHeaderItem(6)->setToolTip(
       QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
                      u"その行動が一度も出なかったときは－")
-          .arg(CountText(kMeasuredBouts)));
+          .arg(CountText(torvo::kMeasuredBouts)));
+  // The measured bouts take a few milliseconds: done at once, not in the background.
   if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
-    measured_ = torvo::MeasureDamage(work_, attacker, defender, kMeasuredBouts, WorkerThreads(),
-                                     kMeasuredSeed);
+    measured_ = torvo::MeasureDamage(work_, attacker, defender, torvo::kMeasuredBouts, WorkerThreads(),
+                                     torvo::kMeasuredSeed);
     measured_pair_ = {attacker, defender};
   }
   const auto choices = torvo::UsableActions(work_.slots[attacker].ability);

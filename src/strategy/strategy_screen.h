@@ -33,8 +33,8 @@ class TFormStrategy : public QDialog {
 
   bool running() const { return runner_.running(); }
   // Party files came into the game folder or left it: the opponent list follows, keeping the
-  // chosen party while it is listed (and its results while it is the same party); during a run,
-  // once the run has ended.
+  // chosen party as the arena keeps its own (KeptOpponent: while it is listed, else the first),
+  // and its results while it is the same party; during a run, once the run has ended.
   void OpponentFilesChanged();
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }

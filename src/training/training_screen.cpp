@@ -156,13 +156,13 @@ void TFormSkillup::FormShow() {
   ShowVersusPanel();
   Clear();
   ProcessEvents();
-  torvo::MusicForScreenShown(state_, music_, torvo::kTrainingPiece);
+  torvo::MusicForScreenShown(state_.bgm_index, music_, torvo::kTrainingPiece);
 }
 
 void TFormSkillup::reject() {
   // A practice bout in progress keeps the window.
   if (running_) return;
-  torvo::MusicForScreenClosed(state_, music_);
+  torvo::MusicForScreenClosed(state_.bgm_index, music_);
   QDialog::reject();
 }
 

@@ -60,11 +60,6 @@ void BackgroundRunner::Poll() {
   if (done) done();
 }
 
-std::uint32_t RunSeed(torvo::SeedSource& seeds) {
-  auto high = static_cast<std::uint32_t>(seeds.Next());
-  return (high << 15) | static_cast<std::uint32_t>(seeds.Next());
-}
-
 void ShowRunProgress(const BackgroundRunner& runner, QProgressBar* bar, QLabel* status,
                      std::int64_t done, std::int64_t total, const QString& text) {
   bar->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(total, 1)));

@@ -57,9 +57,6 @@ class BackgroundRunner : public QObject {
 
 // What a screen shows of its runs, the same in every room.
 
-// The base seed of a run: two draws of the screen's copy of the game's seeds, 15 bits each.
-std::uint32_t RunSeed(torvo::SeedSource& seeds);
-
 // A progress signal on the screen: bar (0..1000) at done of total; and, while the job goes on and
 // no cancel was asked for, status shows text with the counts of done and total for %1 and %2.
 void ShowRunProgress(const BackgroundRunner& runner, QProgressBar* bar, QLabel* status,

@@ -10,16 +10,33 @@ namespace {
 
 using torvo::AbilitySet;
 using torvo::GameRandom;
-using torvo::GameState;
+
+// What the rules of an exchange take: two combatants, the summons each has called, the generator.
+struct Duel {
+  std::array<AbilitySet, 2> combatants;
+  std::array<torvo::CombatantBoost, 2> boost{};
+  GameRandom random;
+};
 
 // Combatants set directly: at, df, hp, in, dx, mp, class.
-GameState Fighters(AbilitySet attacker, AbilitySet defender, std::uint32_t add = 1234,
-                   std::uint32_t mix = 4321) {
-  GameState state;
-  state.combatant_ability = {attacker, defender};
-  state.random.add_word = add;
-  state.random.mix_word = mix;
-  return state;
+Duel Fighters(AbilitySet attacker, AbilitySet defender, std::uint32_t add = 1234,
+              std::uint32_t mix = 4321) {
+  Duel duel;
+  duel.combatants = {attacker, defender};
+  duel.random.add_word = add;
+  duel.random.mix_word = mix;
+  return duel;
+}
+
+// Side s's strike, spell and choice of tactic against the other side.
+int DuelStrike(Duel& d, int s, int power, int counter) {
+  return torvo::PhysicalDamage(d.combatants[s], d.combatants[1 - s], d.random, power, counter);
+}
+int DuelSpell(Duel& d, int s, int power, int counter) {
+  return torvo::MagicDamage(d.combatants[s], d.combatants[1 - s], d.random, power, counter);
+}
+int DuelTactic(Duel& d, int s) {
+  return torvo::ChooseTactic(d.combatants[s], d.boost[s], d.combatants[1 - s], d.random);
 }
 
 bool SameGenerator(const GameRandom& a, const GameRandom& b) {
@@ -34,12 +51,12 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
   for (const Case& c : cases) {
     int seen_low = 99, seen_high = 0;
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
-      GameState s =
+      Duel s =
           Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
       GameRandom expected = s.random;
       int base = 15 * c.power + 40 - 30;
       int want = (base + static_cast<int>(expected.Next(base / 2))) / 4;
-      int got = torvo::PhysicalDamage(s, 0, c.power, 0);
+      int got = DuelStrike(s, 0, c.power, 0);
       ASSERT_EQ(got, want);
       ASSERT_TRUE(SameGenerator(s.random, expected));  // equal agility: no dodge draw
       seen_low = std::min(seen_low, got);
@@ -53,12 +70,12 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
 TEST(CombatRules, LevelThreeSpellBetweenEqualIntelligence) {
   int lo = 99, hi = 0;
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
-    GameState s =
+    Duel s =
         Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
-    int d = torvo::MagicDamage(s, 0, 1, 0);
+    int d = DuelSpell(s, 0, 1, 0);
     lo = std::min(lo, d);
     hi = std::max(hi, d);
-    EXPECT_EQ(s.combatant_ability[0].mp, 18);  // the caller pays
+    EXPECT_EQ(s.combatants[0].mp, 18);  // the caller pays
   }
   EXPECT_EQ(lo, 15);
   EXPECT_EQ(hi, 22);
@@ -67,16 +84,15 @@ TEST(CombatRules, LevelThreeSpellBetweenEqualIntelligence) {
 TEST(CombatRules, SpellLevelThresholds) {
   const int table[][2] = {{0, 0}, {2, 0}, {3, 1}, {8, 1}, {9, 2}, {17, 2}, {18, 3}, {500, 3}};
   for (const auto& row : table) {
-    GameState s = Fighters({0, 0, 0, 0, 0, row[0], 0}, {});
-    EXPECT_EQ(torvo::MagicLevel(s, 0), row[1]) << "mp " << row[0];
+    EXPECT_EQ(torvo::SpellLevelFor(row[0]), row[1]) << "mp " << row[0];
   }
 }
 
 TEST(CombatRules, NoMagicMeansNoSpellAndNoDraw) {
-  GameState s = Fighters({40, 30, 40, 90, 30, 2, 0}, {40, 30, 40, 30, 30, 30, 0});
+  Duel s = Fighters({40, 30, 40, 90, 30, 2, 0}, {40, 30, 40, 30, 30, 30, 0});
   GameRandom before = s.random;
-  EXPECT_EQ(torvo::MagicDamage(s, 0, 1, 0), 0);
-  EXPECT_EQ(torvo::ChooseTactic(s, 0), torvo::kStrike);
+  EXPECT_EQ(DuelSpell(s, 0, 1, 0), 0);
+  EXPECT_EQ(DuelTactic(s, 0), torvo::kStrike);
   EXPECT_TRUE(SameGenerator(s.random, before));
 }
 
@@ -93,15 +109,15 @@ TEST(CombatRules, ClassMatchUpsBothWays) {
       // Abilities that would give quite other damage: the match-up replaces the whole formula.
       AbilitySet strong{160, 0, 40, 100, 0, 30, r.favoured};
       AbilitySet weak{0, 160, 40, 0, 160, 30, r.other};
-      GameState s = Fighters(strong, weak, seed * 11, seed);
+      Duel s = Fighters(strong, weak, seed * 11, seed);
       GameRandom g = s.random;
-      EXPECT_EQ(torvo::PhysicalDamage(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
-      EXPECT_EQ(torvo::MagicDamage(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
+      EXPECT_EQ(DuelStrike(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
+      EXPECT_EQ(DuelSpell(s, 0, 2, 1), 10 + static_cast<int>(g.Next(30)));
       ASSERT_TRUE(SameGenerator(s.random, g));
 
-      EXPECT_EQ(torvo::PhysicalDamage(s, 1, 2, 0), 0);
+      EXPECT_EQ(DuelStrike(s, 1, 2, 0), 0);
       ASSERT_TRUE(SameGenerator(s.random, g)) << r.other << " on " << r.favoured;
-      EXPECT_EQ(torvo::MagicDamage(s, 1, 2, 0), 1 + static_cast<int>(g.Next(r.spell_range)));
+      EXPECT_EQ(DuelSpell(s, 1, 2, 0), 1 + static_cast<int>(g.Next(r.spell_range)));
       ASSERT_TRUE(SameGenerator(s.random, g));
     }
   }
@@ -112,8 +128,8 @@ TEST(CombatRules, ClassesOutsideTheTableUseTheFormula) {
   // strike deals at least 2.
   const int pairs[][2] = {{1, 3}, {5, 12}, {9, 5}, {14, 13}};
   for (const auto& p : pairs) {
-    GameState s = Fighters({0, 0, 40, 0, 50, 0, p[0]}, {0, 200, 40, 0, 10, 0, p[1]});
-    EXPECT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), 2);
+    Duel s = Fighters({0, 0, 40, 0, 50, 0, p[0]}, {0, 200, 40, 0, 10, 0, p[1]});
+    EXPECT_EQ(DuelStrike(s, 0, 1, 0), 2);
   }
 }
 
@@ -133,10 +149,10 @@ TEST(CombatRules, EveryOtherPairOfClassesUsesTheFormula) {
       ++formula_pairs;
       for (std::uint32_t seed = 0; seed < 8; ++seed) {
         // Faster attacker: no dodge draw. Strike base 15 + 100 - 0.
-        GameState s =
+        Duel s =
             Fighters({100, 0, 40, 0, 50, 0, a}, {0, 0, 40, 0, 10, 0, b}, seed * 13, seed * 5);
         GameRandom g = s.random;
-        ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), (115 + static_cast<int>(g.Next(57))) / 4)
+        ASSERT_EQ(DuelStrike(s, 0, 1, 0), (115 + static_cast<int>(g.Next(57))) / 4)
             << a << " on " << b;
         ASSERT_TRUE(SameGenerator(s.random, g));
       }
@@ -150,14 +166,14 @@ TEST(CombatRules, DodgeChanceFromAgilityLead) {
   // when the next draw is 0.
   int dodged = 0, grazed = 0, hit = 0;
   for (std::uint32_t seed = 0; seed < 600; ++seed) {
-    GameState s =
+    Duel s =
         Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
     GameRandom g = s.random;
     int x = (25 + static_cast<int>(g.Next(12))) / 4;
     unsigned dodge = g.Next(10);
     int want = x;
     if (dodge < 6) want = g.Next(4) == 0 ? 2 : 0;
-    ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), want);
+    ASSERT_EQ(DuelStrike(s, 0, 1, 0), want);
     ASSERT_TRUE(SameGenerator(s.random, g));
     (dodge >= 6 ? hit : want == 2 ? grazed : dodged)++;
   }
@@ -174,12 +190,12 @@ TEST(CombatRules, DodgeProbabilityThresholds) {
               {0, 160, 9}, {100, 110, 0}, {-5, -1, 0}, {-10, -3, 0}};
   for (const Row& r : rows) {
     for (std::uint32_t seed = 0; seed < 60; ++seed) {
-      GameState s = Fighters({40, 30, 40, 30, r.attacker_dx, 0, 0},
+      Duel s = Fighters({40, 30, 40, 30, r.attacker_dx, 0, 0},
                              {40, 30, 40, 30, r.defender_dx, 0, 0}, seed * 17, seed);
       GameRandom g = s.random;
       int x = (25 + static_cast<int>(g.Next(12))) / 4;
       int want = static_cast<int>(g.Next(10)) < r.p ? (g.Next(4) == 0 ? 2 : 0) : x;
-      ASSERT_EQ(torvo::PhysicalDamage(s, 0, 1, 0), want) << r.attacker_dx << "/" << r.defender_dx;
+      ASSERT_EQ(DuelStrike(s, 0, 1, 0), want) << r.attacker_dx << "/" << r.defender_dx;
       ASSERT_TRUE(SameGenerator(s.random, g));
     }
   }
@@ -187,9 +203,9 @@ TEST(CombatRules, DodgeProbabilityThresholds) {
 
 TEST(CombatRules, WeakStrikeIsRaisedToTwo) {
   // at far below df: base 2, spread Next(1), x = 0 raised to 2.
-  GameState s = Fighters({0, 0, 40, 0, 30, 0, 0}, {0, 200, 40, 0, 30, 0, 0});
+  Duel s = Fighters({0, 0, 40, 0, 30, 0, 0}, {0, 200, 40, 0, 30, 0, 0});
   GameRandom g = s.random;
-  EXPECT_EQ(torvo::PhysicalDamage(s, 0, 2, 0), 2);
+  EXPECT_EQ(DuelStrike(s, 0, 2, 0), 2);
   g.Next(1);
   EXPECT_TRUE(SameGenerator(s.random, g));
 }
@@ -197,23 +213,23 @@ TEST(CombatRules, WeakStrikeIsRaisedToTwo) {
 TEST(CombatRules, CounterAttackUsesDefenderAgility) {
   // Counter on, defender agility 0: base 1 + at - df. at 60, df 10: base 51 at either power.
   for (int power : {1, 2}) {
-    GameState s = Fighters({60, 0, 40, 0, 30, 0, 0}, {0, 10, 40, 0, 0, 0, 0});
+    Duel s = Fighters({60, 0, 40, 0, 30, 0, 0}, {0, 10, 40, 0, 0, 0, 0});
     GameRandom g = s.random;
-    EXPECT_EQ(torvo::PhysicalDamage(s, 0, power, 1), (51 + static_cast<int>(g.Next(25))) / 4);
+    EXPECT_EQ(DuelStrike(s, 0, power, 1), (51 + static_cast<int>(g.Next(25))) / 4);
   }
   // Spells too: base d.dx + 1 + in - d.in, at least 3.
-  GameState s = Fighters({0, 0, 40, 50, 30, 18, 0}, {0, 0, 40, 10, 80, 0, 0});
+  Duel s = Fighters({0, 0, 40, 50, 30, 18, 0}, {0, 0, 40, 10, 80, 0, 0});
   GameRandom g = s.random;
-  EXPECT_EQ(torvo::MagicDamage(s, 0, 2, 1), (121 + static_cast<int>(g.Next(60))) / 4);
+  EXPECT_EQ(DuelSpell(s, 0, 2, 1), (121 + static_cast<int>(g.Next(60))) / 4);
 }
 
 TEST(CombatRules, ClampSetsNegativeHitAndMagicPointsToZero) {
-  GameState s = Fighters({1, 2, -5, 4, 5, -1, 0}, {1, 2, 7, 4, 5, 3, 0});
-  torvo::ClampCombatantValues(s);
-  EXPECT_EQ(s.combatant_ability[0].hp, 0);
-  EXPECT_EQ(s.combatant_ability[0].mp, 0);
-  EXPECT_EQ(s.combatant_ability[1].hp, 7);
-  EXPECT_EQ(s.combatant_ability[1].mp, 3);
+  Duel s = Fighters({1, 2, -5, 4, 5, -1, 0}, {1, 2, 7, 4, 5, 3, 0});
+  torvo::ClampCombatantValues(s.combatants);
+  EXPECT_EQ(s.combatants[0].hp, 0);
+  EXPECT_EQ(s.combatants[0].mp, 0);
+  EXPECT_EQ(s.combatants[1].hp, 7);
+  EXPECT_EQ(s.combatants[1].mp, 3);
 }
 
 // Scores of plans 2 (strike) and 5 (cast) for a side that cannot summon, made with the public
@@ -222,16 +238,16 @@ struct Scores {
   int strike = 0, cast = 0;
   GameRandom after;
 };
-Scores StrikeAndCastScores(GameState s) {
+Scores StrikeAndCastScores(Duel s) {
   Scores out;
-  for (int t = 0; t < 4; ++t) out.strike += torvo::PhysicalDamage(s, 0, 1, 0);
+  for (int t = 0; t < 4; ++t) out.strike += DuelStrike(s, 0, 1, 0);
   for (int t = 0; t < 4; ++t) {
-    int level = torvo::MagicLevel(s, 0);
+    int level = torvo::SpellLevelFor(s.combatants[0].mp);
     if (level == 0) {
-      out.cast += torvo::PhysicalDamage(s, 0, 1, 0);
+      out.cast += DuelStrike(s, 0, 1, 0);
     } else {
-      out.cast += torvo::MagicDamage(s, 0, 1, 0);
-      s.combatant_ability[0].mp -= torvo::kSpellCost[level - 1];
+      out.cast += DuelSpell(s, 0, 1, 0);
+      s.combatants[0].mp -= torvo::kSpellCost[level - 1];
     }
   }
   out.after = s.random;
@@ -242,11 +258,11 @@ TEST(CombatRules, TiesGoToTheStrikeAndMagicPointsAreRestored) {
   int ties = 0, casts = 0, strikes = 0;
   for (std::uint32_t seed = 0; seed < 3000 && (ties < 3 || casts < 3 || strikes < 3); ++seed) {
     // Intelligence 20: no summon is available; spells and strikes of similar strength.
-    GameState s = Fighters({25, 30, 40, 20, 30, 4, 0}, {30, 30, 40, 30, 30, 30, 0}, seed * 7, seed);
+    Duel s = Fighters({25, 30, 40, 20, 30, 4, 0}, {30, 30, 40, 30, 30, 30, 0}, seed * 7, seed);
     Scores scores = StrikeAndCastScores(s);
-    int tactic = torvo::ChooseTactic(s, 0);
+    int tactic = DuelTactic(s, 0);
     ASSERT_TRUE(SameGenerator(s.random, scores.after));
-    ASSERT_EQ(s.combatant_ability[0].mp, 4);
+    ASSERT_EQ(s.combatants[0].mp, 4);
     if (scores.strike == scores.cast) {
       ++ties;
       EXPECT_EQ(tactic, torvo::kStrike);
@@ -272,14 +288,14 @@ TEST(CombatRules, ChooseTacticLeavesEveryValueAsItFoundIt) {
   };
   for (const auto& pair : setups) {
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
-      GameState s = Fighters(pair[0], pair[1], seed * 101, seed * 3);
-      int tactic = torvo::ChooseTactic(s, 0);
+      Duel s = Fighters(pair[0], pair[1], seed * 101, seed * 3);
+      int tactic = DuelTactic(s, 0);
       EXPECT_GE(tactic, 0);
       EXPECT_LE(tactic, 3);
-      EXPECT_EQ(s.combatant_ability[0], pair[0]);
-      EXPECT_EQ(s.combatant_ability[1], pair[1]);
-      EXPECT_EQ(s.combatant_boost[0].war_god, 0);
-      EXPECT_EQ(s.combatant_boost[0].counter, 0);
+      EXPECT_EQ(s.combatants[0], pair[0]);
+      EXPECT_EQ(s.combatants[1], pair[1]);
+      EXPECT_EQ(s.boost[0].war_god, 0);
+      EXPECT_EQ(s.boost[0].counter, 0);
     }
   }
 }
@@ -287,14 +303,14 @@ TEST(CombatRules, ChooseTacticLeavesEveryValueAsItFoundIt) {
 TEST(CombatRules, SummonsAreChosenWhenTheyPayOff) {
   // War god: intelligence 30 (no spirit), strike base doubles from 15 to 30: plan 1's three
   // trials (21..33) always beat plan 2's four (12..20); spells against intelligence 1000 deal 3.
-  GameState war = Fighters({0, 0, 40, 30, 50, 15, 0}, {0, 0, 40, 1000, 50, 0, 0});
-  EXPECT_EQ(torvo::ChooseTactic(war, 0), torvo::kSummonWarGod);
+  Duel war = Fighters({0, 0, 40, 30, 50, 15, 0}, {0, 0, 40, 1000, 50, 0, 0});
+  EXPECT_EQ(DuelTactic(war, 0), torvo::kSummonWarGod);
   // Spirit: the counter base is the defender's agility 900 against a strike base of 15.
-  GameState spirit = Fighters({0, 0, 40, 35, 1000, 10, 0}, {0, 0, 40, 1000, 900, 0, 0});
-  EXPECT_EQ(torvo::ChooseTactic(spirit, 0), torvo::kSummonSpirit);
+  Duel spirit = Fighters({0, 0, 40, 35, 1000, 10, 0}, {0, 0, 40, 1000, 900, 0, 0});
+  EXPECT_EQ(DuelTactic(spirit, 0), torvo::kSummonSpirit);
   // Once summoned, a summon is no longer available.
-  spirit.combatant_boost[0].counter = 1;
-  EXPECT_NE(torvo::ChooseTactic(spirit, 0), torvo::kSummonSpirit);
+  spirit.boost[0].counter = 1;
+  EXPECT_NE(DuelTactic(spirit, 0), torvo::kSummonSpirit);
 }
 
 // One below a summon's cost or intelligence and the summon is gone, in the tactic choice itself:
@@ -306,17 +322,17 @@ TEST(CombatRules, SummonsNeedTheirCostAndIntelligenceMetExactly) {
   };
   const Case war_god[] = {{15, 30, true}, {14, 30, false}, {15, 29, false}};
   for (const Case& c : war_god) {
-    GameState s = Fighters({0, 0, 40, c.in, 50, c.mp, 0}, {0, 0, 40, 1000, 50, 0, 0});
-    EXPECT_EQ(torvo::ChooseTactic(s, 0) == torvo::kSummonWarGod, c.summons)
+    Duel s = Fighters({0, 0, 40, c.in, 50, c.mp, 0}, {0, 0, 40, 1000, 50, 0, 0});
+    EXPECT_EQ(DuelTactic(s, 0) == torvo::kSummonWarGod, c.summons)
         << "mp " << c.mp << " in " << c.in;
-    EXPECT_EQ(torvo::CanSummonWarGod(s.combatant_ability[0], {}), c.summons);
+    EXPECT_EQ(torvo::CanSummonWarGod(s.combatants[0], {}), c.summons);
   }
   const Case spirit[] = {{10, 35, true}, {9, 35, false}, {10, 34, false}};
   for (const Case& c : spirit) {
-    GameState s = Fighters({0, 0, 40, c.in, 1000, c.mp, 0}, {0, 0, 40, 1000, 900, 0, 0});
-    EXPECT_EQ(torvo::ChooseTactic(s, 0) == torvo::kSummonSpirit, c.summons)
+    Duel s = Fighters({0, 0, 40, c.in, 1000, c.mp, 0}, {0, 0, 40, 1000, 900, 0, 0});
+    EXPECT_EQ(DuelTactic(s, 0) == torvo::kSummonSpirit, c.summons)
         << "mp " << c.mp << " in " << c.in;
-    EXPECT_EQ(torvo::CanSummonSpirit(s.combatant_ability[0], {}), c.summons);
+    EXPECT_EQ(torvo::CanSummonSpirit(s.combatants[0], {}), c.summons);
   }
   const AbilitySet both{40, 30, 40, 35, 30, 15, 0};
   EXPECT_FALSE(torvo::CanSummonWarGod(both, {.war_god = 1, .counter = 0}));

@@ -75,9 +75,12 @@ std::map<int, int> Sampled(GameState state, const Exchange& e, int n, std::uint3
   for (int i = 0; i < n; ++i) {
     state.random.add_word = fresh() & 0xFFFFu;
     state.random.mix_word = fresh() & 0xFFFFu;
+    const auto& [attacker, defender] = state.combatant_ability;
     const int x = e.action == Action::kStrike
-                      ? torvo::PhysicalDamage(state, 0, e.power, e.counter ? 1 : 0)
-                      : torvo::MagicDamage(state, 0, e.power, e.counter ? 1 : 0);
+                      ? torvo::PhysicalDamage(attacker, defender, state.random, e.power,
+                                              e.counter ? 1 : 0)
+                      : torvo::MagicDamage(attacker, defender, state.random, e.power,
+                                           e.counter ? 1 : 0);
     ++counts[x];
   }
   return counts;

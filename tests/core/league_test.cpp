@@ -183,6 +183,58 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   EXPECT_EQ(torvo::ReadHill(folder.dir(), read), torvo::HillRead::kDamaged);
 }
 
+TEST(League, SameTeamIsTheOwnPartyOrTheSameFileInAnyLetterCase) {
+  torvo::LeagueTeam own, other_own, t0, t0_lower, t1, nameless;
+  own.own = other_own.own = true;
+  t0.file_name = "T0.PFD";
+  t0_lower.file_name = "t0.pfd";
+  t1.file_name = "T1.PFD";
+  const struct {
+    const torvo::LeagueTeam &a, &b;
+    bool same;
+  } rows[] = {{own, other_own, true}, {own, t0, false},      {t0, own, false},
+              {t0, t0_lower, true},   {t0, t1, false},       {own, nameless, false},
+              {nameless, nameless, true}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(torvo::SameTeam(r.a, r.b), r.same) << r.a.file_name << " / " << r.b.file_name;
+    EXPECT_EQ(torvo::SameTeam(r.b, r.a), r.same) << r.b.file_name << " / " << r.a.file_name;
+  }
+}
+
+// The league room counts a challenge's matches for its progress before the challenge plays them:
+// both tell the challenger's older self on the hill by SameTeam, so the count is what is played.
+TEST(Hill, AChallengePlaysTheMatchesCountedForIt) {
+  TempFolder folder;
+  torvo::GameState s = FolderOfParties(folder, {80, 90, 70});
+  torvo::Hill hill;
+  hill.matches_per_pair = 6;
+  torvo::ChallengeHill(hill, torvo::OwnTeam(s), 1, 1);
+  torvo::ChallengeHill(hill, TeamOf(folder, "T0.PFD"), 1, 2);
+  torvo::ChallengeHill(hill, TeamOf(folder, "T1.PFD"), 1, 3);
+  ASSERT_EQ(hill.teams.size(), 3u);
+
+  torvo::LeagueTeam t0_renamed;
+  ASSERT_TRUE(torvo::TeamFromPartyFile("t0.pfd", folder.Read("T0.PFD"), t0_renamed));
+  const struct {
+    const char* what;
+    torvo::LeagueTeam challenger;
+    std::int64_t matches;
+  } rows[] = {{"the own party again", torvo::OwnTeam(s), 2 * 2 * 6},
+              {"T0 under another letter case", t0_renamed, 2 * 2 * 6},
+              {"a newcomer", TeamOf(folder, "T2.PFD"), 2 * 3 * 6}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(torvo::ChallengeMatches(hill, r.challenger), r.matches) << r.what;
+    torvo::Hill after = hill;
+    const torvo::ChallengeOutcome out = torvo::ChallengeHill(after, r.challenger, 1, 4);
+    // The challenger is the last team of the table the challenge played.
+    const std::size_t c = out.table.teams.size() - 1;
+    std::int64_t played = 0;
+    for (std::size_t m = 0; m < c; ++m)
+      played += out.table.pairs[c][m].matches + out.table.pairs[m][c].matches;
+    EXPECT_EQ(played, r.matches) << r.what;
+  }
+}
+
 TEST(Hill, CancelledChallengeChangesNothing) {
   TempFolder folder;
   FolderOfParties(folder, {80, 90});

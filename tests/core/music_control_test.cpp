@@ -194,8 +194,8 @@ TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
     EXPECT_TRUE(box.shown.empty()) << "start-up leaves the telling to the game";
     // The arena and the training ground then switch nothing.
     player.calls.clear();
-    torvo::MusicForScreenShown(state, music, torvo::kArenaPiece);
-    torvo::MusicForScreenClosed(state, music);
+    torvo::MusicForScreenShown(state.bgm_index, music, torvo::kArenaPiece);
+    torvo::MusicForScreenClosed(state.bgm_index, music);
     EXPECT_TRUE(player.calls.empty());
   }
 }
@@ -220,8 +220,8 @@ TEST(MusicStartUp, NoMusicChosenOutlivesARestartAndATitleCanBeChosenAgain) {
   music.StartUp();
   EXPECT_EQ(restarted.bgm_index, -1);
   EXPECT_TRUE(quiet.calls.empty());
-  torvo::MusicForScreenShown(restarted, music, torvo::kArenaPiece);
-  torvo::MusicForScreenClosed(restarted, music);
+  torvo::MusicForScreenShown(restarted.bgm_index, music, torvo::kArenaPiece);
+  torvo::MusicForScreenClosed(restarted.bgm_index, music);
   EXPECT_TRUE(quiet.calls.empty());
   music.Choose(1);
   EXPECT_EQ(quiet.calls, (Calls{"open TORVO_M2.MID", "rewind", "play"}));
@@ -231,17 +231,16 @@ TEST(MusicStartUp, NoMusicChosenOutlivesARestartAndATitleCanBeChosenAgain) {
 
 TEST(MusicStartUp, SilenceIsToldInABoxOncePerFolderAndReason) {
   TempFolder folder;
-  torvo::GameState state = torvo_test::StateIn(folder);
   const std::string no_device = "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"_sj;
   const std::string no_font = "サウンドフォントがない"_sj;
-  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, ""));
-  EXPECT_TRUE(torvo::TellSilenceInThisFolder(state, no_device));
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(folder.dir(), ""));
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(folder.dir(), no_device));
   EXPECT_EQ(folder.Read(torvo::kSilenceToldFileName), no_device);
-  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, no_device));
-  EXPECT_TRUE(torvo::TellSilenceInThisFolder(state, no_font));  // a new reason is news
-  EXPECT_FALSE(torvo::TellSilenceInThisFolder(state, no_font));
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(folder.dir(), no_device));
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(folder.dir(), no_font));  // a new reason is news
+  EXPECT_FALSE(torvo::TellSilenceInThisFolder(folder.dir(), no_font));
   TempFolder other;
-  EXPECT_TRUE(torvo::TellSilenceInThisFolder(torvo_test::StateIn(other), no_font));
+  EXPECT_TRUE(torvo::TellSilenceInThisFolder(other.dir(), no_font));
 }
 
 struct ThemeCase {
@@ -336,13 +335,13 @@ TEST_F(MusicSwitchTest, NoMusicStopsTheLoopingAndTheScreensSwitchNothing) {
   player.Deliver();
   EXPECT_FALSE(player.playing);
   player.calls.clear();
-  torvo::MusicForScreenShown(state, music, torvo::kArenaPiece);
+  torvo::MusicForScreenShown(state.bgm_index, music, torvo::kArenaPiece);
   state.party_theme_found = 1;
-  torvo::MusicForMatchStart(state, music);
-  torvo::MusicForMatchEnd(state, music);
-  torvo::MusicForScreenClosed(state, music);
-  torvo::MusicForScreenShown(state, music, torvo::kTrainingPiece);
-  torvo::MusicForScreenClosed(state, music);
+  torvo::MusicForMatchStart(state.bgm_index, state.party_theme_found, music);
+  torvo::MusicForMatchEnd(state.bgm_index, state.party_theme_found, music);
+  torvo::MusicForScreenClosed(state.bgm_index, music);
+  torvo::MusicForScreenShown(state.bgm_index, music, torvo::kTrainingPiece);
+  torvo::MusicForScreenClosed(state.bgm_index, music);
   EXPECT_TRUE(player.calls.empty());
   // "ＢＧＭは不要" again with nothing open only records -1.
   music.NoMusic();
@@ -361,12 +360,12 @@ TEST_F(MusicSwitchTest, ArenaTrainingAndThemeTuneSwitches) {
     std::string plays;
   };
   const Step steps[] = {
-      {[&] { torvo::MusicForScreenShown(state, music, torvo::kArenaPiece); }, "TORVO_F1.MID"},
-      {[&] { torvo::MusicForMatchStart(state, music); }, "ABC.MID"},
-      {[&] { torvo::MusicForMatchEnd(state, music); }, "TORVO_F1.MID"},
-      {[&] { torvo::MusicForScreenClosed(state, music); }, "TORVO_M1.MID"},
-      {[&] { torvo::MusicForScreenShown(state, music, torvo::kTrainingPiece); }, "TORVO_F2.MID"},
-      {[&] { torvo::MusicForScreenClosed(state, music); }, "TORVO_M1.MID"},
+      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kArenaPiece); }, "TORVO_F1.MID"},
+      {[&] { torvo::MusicForMatchStart(state.bgm_index, state.party_theme_found, music); }, "ABC.MID"},
+      {[&] { torvo::MusicForMatchEnd(state.bgm_index, state.party_theme_found, music); }, "TORVO_F1.MID"},
+      {[&] { torvo::MusicForScreenClosed(state.bgm_index, music); }, "TORVO_M1.MID"},
+      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kTrainingPiece); }, "TORVO_F2.MID"},
+      {[&] { torvo::MusicForScreenClosed(state.bgm_index, music); }, "TORVO_M1.MID"},
   };
   for (const Step& s : steps) {
     s.act();
@@ -376,8 +375,8 @@ TEST_F(MusicSwitchTest, ArenaTrainingAndThemeTuneSwitches) {
   }
   state.party_theme_found = 0;
   player.calls.clear();
-  torvo::MusicForMatchStart(state, music);
-  torvo::MusicForMatchEnd(state, music);
+  torvo::MusicForMatchStart(state.bgm_index, state.party_theme_found, music);
+  torvo::MusicForMatchEnd(state.bgm_index, state.party_theme_found, music);
   EXPECT_TRUE(player.calls.empty());
 }
 
@@ -387,7 +386,7 @@ TEST_F(MusicSwitchTest, PiecesOutsideTheTableAreIgnored) {
   EXPECT_TRUE(music.music_playing());
   // A damaged roster file brought back a wild title number: closing a screen switches nothing.
   state.bgm_index = 4000;
-  torvo::MusicForScreenClosed(state, music);
+  torvo::MusicForScreenClosed(state.bgm_index, music);
   EXPECT_TRUE(player.calls.empty());
 }
 

@@ -141,6 +141,26 @@ TEST(PinnedEngine, TheBenchPrintsThePinnedChecksum) {
 
 namespace {
 
+// The base seed of every run the rooms and the terminal start: drawn as two values of the seed
+// source (31118 and 16460 first from a source seeded 4242), or, under --seed, the seed itself with
+// nothing drawn. The rooms' tests and the terminal's --seed runs rest on these numbers.
+TEST(RunBaseSeed, TwoDrawsAsOneWordOrTheFixedSeedAsItIs) {
+  torvo::SeedSource source(4242);
+  EXPECT_EQ(torvo::RunBaseSeed(source), (31118u << 15) | 16460u);
+  EXPECT_EQ(source.Next(), 16354);  // two values were taken, no more
+
+  torvo::SeedSource untouched(4242);
+  const std::uint32_t fixed[] = {0u, 7u, 0xFFFFFFFFu};
+  for (std::uint32_t seed : fixed) EXPECT_EQ(torvo::RunBaseSeed(untouched, seed), seed);
+  EXPECT_EQ(untouched.Next(), 31118);
+
+  // The largest values the source gives fill 30 bits; the word never reaches the 31st.
+  torvo::SeedSource replayed;
+  replayed.Replay({32767, 32767, 0, 0});
+  EXPECT_EQ(torvo::RunBaseSeed(replayed), (1u << 30) - 1);
+  EXPECT_EQ(torvo::RunBaseSeed(replayed), 0u);
+}
+
 TEST(SimulationSummary, WilsonIntervalOfKnownCounts) {
   const struct {
     int wins, matches;

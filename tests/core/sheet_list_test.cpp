@@ -24,8 +24,7 @@ TEST(SheetList, OnlyTextFilesInNameOrderAtMostFifty) {
   folder.Write(".HIDDEN.TXT", "x");
   folder.Write("NEWS.DOC", "x");
   std::filesystem::create_directory(folder.path() / "A_FOLDER.TXT");
-  torvo::GameState s = torvo_test::StateIn(folder);
-  std::vector<torvo::SheetFile> list = torvo::ListSheetFiles(s);
+  std::vector<torvo::SheetFile> list = torvo::ListSheetFiles(folder.dir());
   ASSERT_EQ(list.size(), 50u);
   EXPECT_EQ(list.front().file_name, "S00.TXT");
   EXPECT_EQ(list[1].shown, "S01.txt");
@@ -50,11 +49,10 @@ TEST(SheetList, LongNamesAreShortenedToThirtyOneBytesAndKeepTheirFile) {
   torvo_test::TempFolder folder;
   const std::string long_name = "RESULT_OF_THE_SPRING_CUP_FINAL_1997.TXT";
   folder.Write(long_name, "sheet");
-  torvo::GameState s = torvo_test::StateIn(folder);
-  std::vector<torvo::SheetFile> list = torvo::ListSheetFiles(s);
+  std::vector<torvo::SheetFile> list = torvo::ListSheetFiles(folder.dir());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].shown, "RESULT_OF_THE_SPRING_CUP_….TXT"_sj);
-  EXPECT_EQ(torvo::ReadGameFile(torvo::FoldersOf(s), list[0].file_name), "sheet");
+  EXPECT_EQ(torvo::ReadGameFile(torvo::GameFolders{folder.dir(), ""}, list[0].file_name), "sheet");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ class BgmScreenTest : public QObject {
     // The game says why in a box that waits for nobody, once for this game folder: every later
     // start says it only on the music screen's status line.
     QWidget parent;
-    TellWhyThereIsNoMusic(s.state, s.music, &parent);
+    TellWhyThereIsNoMusic(s.state.program_dir, s.music, &parent);
     auto* notice = parent.findChild<QMessageBox*>("NoMusicNotice");
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
@@ -129,7 +129,7 @@ class BgmScreenTest : public QObject {
     QCOMPARE(notice->windowTitle(), QStringLiteral(u"ＢＧＭの演奏"));
     notice->close();
     QWidget next_start;
-    TellWhyThereIsNoMusic(s.state, s.music, &next_start);
+    TellWhyThereIsNoMusic(s.state.program_dir, s.music, &next_start);
     QVERIFY(!next_start.findChild<QMessageBox*>("NoMusicNotice"));
   }
 

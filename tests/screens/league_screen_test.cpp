@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 
 #include "app/game_app.h"
 #include "app/hub_screen.h"
+#include "arena/match_simulation.h"
 #include "core/bout_test_support.h"
 #include "files/roster_file.h"
 #include "league/hill.h"
@@ -56,10 +58,7 @@ std::vector<std::array<int, 6>> LeagueMembers(std::array<int, 6> profile, int tw
 std::vector<std::uint32_t> LeagueRunSeeds(int runs) {
   torvo::SeedSource source(kLeagueRoomSeed);
   std::vector<std::uint32_t> seeds;
-  for (int i = 0; i < runs; ++i) {
-    auto high = static_cast<std::uint32_t>(source.Next());
-    seeds.push_back((high << 15) | static_cast<std::uint32_t>(source.Next()));
-  }
+  for (int i = 0; i < runs; ++i) seeds.push_back(torvo::RunBaseSeed(source));
   return seeds;
 }
 
@@ -242,7 +241,7 @@ class LeagueScreenTest : public QObject {
     }
     QCOMPARE(names,
              (QStringList{u"緑の隊＊"_qs, u"わが団（自分）＊"_qs, u"赤の隊＊"_qs, u"青の隊＊"_qs}));
-    QCOMPARE(ranks, (QStringList{u"=1"_qs, u"=1"_qs, u"3"_qs, u"4"_qs}));
+    QCOMPARE(ranks, (QStringList{u"1="_qs, u"1="_qs, u"3"_qs, u"4"_qs}));
     for (int r = 0; r < 4; ++r) {
       const torvo::TeamStanding& st = expected.standings[static_cast<std::size_t>(r)];
       QCOMPARE(st.wins + st.losses, std::int64_t{6 * 40});
@@ -451,6 +450,50 @@ class LeagueScreenTest : public QObject {
     QCOMPARE(room.box.shown[0].text, u"[L.CSV] が書けません\n書き込み禁止していませんか？"_qs);
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
     QCOMPARE(LeagueFiles(room.folder), files);
+    room.form->hide();
+  }
+
+  // The seeded league of the first test, where two teams share the first rank: the rank column
+  // reads alike on the screen, in the CSV and the HTML page it exports, and in the terminal's
+  // league under --seed with the base seed the screen drew.
+  void SharedRanksReadAlikeOnTheScreenInTheExportsAndInTheTerminal() {
+    LeagueRoom room;
+    room.form->show();
+    const std::uint32_t seed = room.form->next_seed();
+    room.Run(40);
+    auto* standings = room.find<QTableWidget>("Table_standings");
+    QStringList screen;
+    for (int r = 0; r < standings->rowCount(); ++r) screen << standings->item(r, 0)->text();
+    QCOMPARE(screen, (QStringList{u"1="_qs, u"1="_qs, u"3"_qs, u"4"_qs}));
+
+    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("ranks.CSV"));
+    room.find<QPushButton>("Button_csv")->click();
+    QStringList csv = QString::fromLatin1(room.folder.Read("ranks.CSV")).split("\r\n");
+    csv = csv.mid(1, screen.size());  // the rows of the standings under their header
+    for (QString& row : csv) row = row.section(',', 0, 0);
+    QCOMPARE(csv, screen);
+
+    LeagueAnswerDialog(room.form->HtmlDialog(), room.folder.path("ranks.HTML"));
+    room.find<QPushButton>("Button_html")->click();
+    const QString html = QString::fromUtf8(room.folder.Read("ranks.HTML"));
+    static const QRegularExpression kRankCell(QStringLiteral("<tr><td class=\"n\">([^<]*)</td>"));
+    QStringList page;
+    for (const QRegularExpressionMatch& m : kRankCell.globalMatch(html)) page << m.captured(1);
+    QCOMPARE(page, screen);
+
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI), {"--dir", QString::fromStdString(room.folder.dir()),
+                                          "--seed", QString::number(seed), "league", "-n", "40"});
+    QVERIFY(cli.waitForFinished(120000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+    QStringList terminal;
+    for (int r = 0; r < screen.size(); ++r) {
+      terminal << lines.value(r).left(4).trimmed();
+      QVERIFY2(lines.value(r).mid(5).startsWith(standings->item(r, 1)->text()),
+               qPrintable(lines.value(r)));
+    }
+    QCOMPARE(terminal, screen);
     room.form->hide();
   }
 

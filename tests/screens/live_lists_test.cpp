@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "app/game_app.h"
 #include "files/roster_file.h"
@@ -35,6 +36,12 @@ QStringList PartiesListed(QComboBox* combo) {
   for (int i = 0; i < combo->count(); ++i) parties << combo->itemText(i).section(' ', 0, 0);
   return parties;
 }
+
+// Music that is never heard: the arena switches it.
+class LiveListsSilence : public torvo::MusicSwitch {
+ public:
+  void PlayMusic(int) override {}
+};
 
 // Lets the event loop run for longer than a change takes to be told.
 void WaitPastSettling() { QTest::qWait(FolderWatch::kSettleMilliseconds * 3); }
@@ -159,6 +166,70 @@ class LiveListsTest : public QObject {
     QCOMPARE(chosen_after, u"乙の団"_qs);
     QCOMPARE(removed.size(), 2);
     QVERIFY(!removed.contains(u"甲の団"_qs));
+  }
+
+  // The arena and the strategy room keep their choice by one rule (KeptOpponent): over the same
+  // folder, with the same party chosen, both choose the same entry after every rebuild of the
+  // list and load the same party.
+  void ArenaAndStrategyRoomKeepTheSameOpponent() {
+    GameFolder folder;
+    PrepareLiveFolder(folder, {{"A.PFD", u"甲の団"_qs}, {"B.PFD", u"乙の団"_qs}});
+    torvo::GameState state;
+    state.program_dir = folder.dir();
+    state.seeds = torvo::SeedSource(5);
+    torvo::InitGameState(state);
+    torvo::LoadRoster(state);
+    screen_test::RecordingBox box;
+    screen_test::FixedClock clock;
+    LiveListsSilence music;
+    TFormFigt arena(state, box, clock, music);
+    TFormStrategy room(state, box);
+    arena.show();
+    room.show();
+    auto* arena_choice = arena.findChild<QComboBox*>("ComboBox1");
+    auto* room_choice = room.findChild<QComboBox*>("ComboBox_opponent");
+    arena_choice->setCurrentIndex(1);
+    arena.ComboBox1Change();
+    room_choice->setCurrentIndex(1);
+    Q_EMIT room_choice->activated(1);
+
+    QTemporaryDir outside;
+    screen_test::WritePartyFileTo(outside.filePath("0.PFD"), u"丙の団"_qs);
+    const struct {
+      const char* what;
+      std::function<void()> change;
+      QString chosen;  // the party both choose afterwards; empty: none
+    } steps[] = {
+        {"a file listed before the chosen one",
+         [&] { QVERIFY(QFile::copy(outside.filePath("0.PFD"), folder.path("0.PFD"))); },
+         u"乙の団"_qs},
+        {"the chosen file renamed in other letters",
+         [&] { QVERIFY(QFile::rename(folder.path("B.PFD"), folder.path("b.pfd"))); },
+         u"乙の団"_qs},
+        {"the chosen file gone", [&] { QVERIFY(QFile::remove(folder.path("b.pfd"))); },
+         u"丙の団"_qs},
+        {"every file gone",
+         [&] {
+           QVERIFY(QFile::remove(folder.path("0.PFD")));
+           QVERIFY(QFile::remove(folder.path("A.PFD")));
+         },
+         QString()},
+    };
+    for (const auto& step : steps) {
+      step.change();
+      arena.OpponentFilesChanged();
+      room.OpponentFilesChanged();
+      QCOMPARE(arena_choice->count(), room_choice->count());
+      QVERIFY2(arena_choice->currentIndex() == room_choice->currentIndex(), step.what);
+      QVERIFY2(arena_choice->currentText().section(' ', 0, 0) == step.chosen, step.what);
+      QVERIFY2(room_choice->currentText() == arena_choice->currentText(), step.what);
+      if (!step.chosen.isEmpty()) {
+        QVERIFY2(FromField(state.opponent_party_name) == step.chosen, step.what);
+        QVERIFY2(FromField(room.work_state().opponent_party_name) == step.chosen, step.what);
+      }
+    }
+    room.hide();
+    arena.hide();
   }
 
   void CheckScreenListFollowsTheFolder() {

@@ -4,9 +4,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,6 +25,7 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
+#include "stats/intervals.h"
 #include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"
@@ -35,8 +40,7 @@ constexpr std::uint32_t kRoomSeed = 777;
 // The base seed of the room's first run under a state seeded with kRoomSeed.
 std::uint32_t FirstRunSeed() {
   torvo::SeedSource source(kRoomSeed);
-  auto high = static_cast<std::uint32_t>(source.Next());
-  return (high << 15) | static_cast<std::uint32_t>(source.Next());
+  return torvo::RunBaseSeed(source);
 }
 
 QString Percent(double p) { return QString::number(p * 100.0, 'f', 1) + QStringLiteral(u"％"); }
@@ -224,6 +228,38 @@ class StrategyScreenTest : public QObject {
     for (int y = 0; y < chart.height(); ++y)
       red_bar |= chart.pixelColor(losses_x, y) == QColor(220, 90, 90);
     QCOMPARE(red_bar, f.survivors[0] > 0);
+    room.form->hide();
+  }
+
+  // The room draws its run's base seed from the state's seed source with RunBaseSeed, the function
+  // the terminal takes its own from; under --seed with the seed the room drew, the terminal's
+  // forecast is the room's, match for match, in both roles.
+  void ForecastIsTheTerminalsUnderTheSeedTheRoomDrew() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.find<QSpinBox>("SpinBox_matches")->setValue(300);
+    room.find<QPushButton>("Button_forecast")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 60000);
+
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI),
+              {"--dir", QString::fromStdString(room.folder.dir()), "--seed",
+               QString::number(FirstRunSeed()), "forecast", "RIVAL.PFD", "-n", "300", "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    const QJsonArray ci = said.value("win_rate_95").toArray();
+    QCOMPARE(room.Text("Label_win_interval"),
+             QStringLiteral(u"95％信頼区間 %1～%2（300試合中%3勝）")
+                 .arg(Percent(ci[0].toDouble()), Percent(ci[1].toDouble()))
+                 .arg(said.value("own_wins").toInt()));
+    const QJsonObject swapped = said.value("played_by_opponent").toObject();
+    const QJsonArray swapped_ci = swapped.value("win_rate_95").toArray();
+    QCOMPARE(room.Text("Label_swapped"),
+             Percent(swapped.value("win_rate").toDouble()) + QStringLiteral(u"（95％信頼区間 ") +
+                 Percent(swapped_ci[0].toDouble()) + QStringLiteral(u"～") +
+                 Percent(swapped_ci[1].toDouble()) + QStringLiteral(u"）"));
     room.form->hide();
   }
 
@@ -504,7 +540,8 @@ class StrategyScreenTest : public QObject {
     }
     // The real engine's column: the pair's own bouts, the mean of what each action really dealt.
     QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral(u"実戦"));
-    const torvo::MeasuredOdds real = torvo::MeasureDamage(s, 2, 11, 2000, 1, 1);
+    const torvo::MeasuredOdds real =
+        torvo::MeasureDamage(s, 2, 11, torvo::kMeasuredBouts, 1, torvo::kMeasuredSeed);
     int measured_rows = 0;
     for (int r = 0; r < 10; ++r) {
       const torvo::MeasuredDamage& m = real.by_action[static_cast<std::size_t>(r)];
@@ -521,6 +558,42 @@ class StrategyScreenTest : public QObject {
     QVERIFY(measured_rows > 0);
     table->setCurrentCell(5, 0);
     QCOMPARE(room.Text("Label_chart_title"), QStringLiteral(u"魔法 Lv3のダメージ分布"));
+    room.form->hide();
+  }
+
+  // The measured column's bouts and base seed are one pair of constants: torvo-cli odds without
+  // --seed measures the very bouts the room does, row by row.
+  void MeasuredDamageIsTheTerminalsWithoutASeed() {
+    Room room;
+    room.form->show();
+    room.ChooseOpponent("RIVAL.PFD");
+    room.Choose("ComboBox_attacker", 2);
+    room.Choose("ComboBox_defender", 11);
+    QProcess cli;
+    cli.start(QStringLiteral(TORVO_CLI), {"--dir", QString::fromStdString(room.folder.dir()),
+                                          "odds", "2", "o1", "--opponent", "RIVAL.PFD", "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(said.value("measured_seed").toInt(), static_cast<int>(torvo::kMeasuredSeed));
+    QCOMPARE(said.value("measured_bouts").toInt(), torvo::kMeasuredBouts);
+    const QJsonArray rows = said.value("a_on_b").toArray();
+    auto* table = room.find<QTableWidget>("Table_odds");
+    QCOMPARE(rows.size(), table->rowCount());
+    int measured_rows = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QJsonObject m = rows[r].toObject().value("measured").toObject();
+      const QString mean = QString::number(m.value("mean").toDouble(), 'f', 2);
+      QString shown = m.value("actions").toInt() ? mean : QStringLiteral(u"－");
+      if (m.value("actions").toInt() > 1) {
+        const QJsonArray ci = m.value("mean_95").toArray();
+        shown += QStringLiteral(u"±") +
+                 QString::number((ci[1].toDouble() - ci[0].toDouble()) / 2, 'f', 2);
+        ++measured_rows;
+      }
+      QCOMPARE(table->item(r, 6)->text(), shown);
+    }
+    QVERIFY(measured_rows > 0);
     room.form->hide();
   }
 
