@@ -168,7 +168,7 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
     int speed_seen = -1;
     bool pause_usable = false;
-    screen_test::WhenReady([&] { return replay.Underway(); },
+    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
                            [&] {
                              pause_usable = replay.find<QPushButton>("Button_pause")->isEnabled() &&
                                             !replay.find<QPushButton>("Button_step")->isEnabled();
@@ -214,9 +214,11 @@ class ArenaReplayTest : public QObject {
     bool step_usable = false, picture_saved = false;
     auto lines = [&] { return replay.MemoLines(); };
 
-    screen_test::WhenReady([&] { return replay.Underway(); }, [&] { replay.Jump(last); });
+    screen_test::WhenReady("the replay under way",
+                           [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
     // Paused among the strikes of the last bout, where lines come without waits.
     screen_test::WhenReady(
+        {"the last bout's strikes in the memo", screen_test::kPacedWaitMilliseconds},
         [&] {
           const QStringList memo = lines();
           const int heading = memo.indexOf(ReplayBoutHeading(last));
@@ -268,13 +270,16 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();
     bool jumped = false;
     QStringList after_jump;
-    screen_test::WhenReady([&] { return replay.Underway(); }, [&] { replay.Jump(3); });
-    screen_test::WhenReady([&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
+    screen_test::WhenReady("the replay under way",
+                           [&] { return replay.Underway(); }, [&] { replay.Jump(3); });
+    screen_test::WhenReady("bout 3's heading in the memo",
+                           [&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
                            [&] {
                              replay.Jump(2);
                              jumped = true;
                            });
     screen_test::WhenReady(
+        "bout 2 in the memo in place of bout 3",
         [&] {
           const QStringList memo = replay.MemoLines();
           return jumped && !memo.contains(ReplayBoutHeading(3)) &&
@@ -304,7 +309,7 @@ class ArenaReplayTest : public QObject {
       TFormFigt& form = *replay.form;
       form.show();
       replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い": minutes
-      screen_test::WhenReady([&] { return replay.Underway(); },
+      screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
                              [&] {
                                if (c.pause_first) {
                                  replay.find<QPushButton>("Button_pause")->click();

@@ -266,7 +266,8 @@ class CheckScreenTest : public QObject {
     for (const char* item : {"hon1", "KS1"}) {
       QAction* action = game->hub->findChild<QAction*>(item);
       QVERIFY(action->isEnabled());
-      screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+      screen_test::WhenReady("the screen the hub opens",
+                             [] { return QApplication::activeModalWidget() != nullptr; },
                              [&opened] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened << modal->metaObject()->className() << modal->windowTitle();

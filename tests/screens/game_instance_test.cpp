@@ -220,6 +220,7 @@ class GameInstanceTest : public QObject {
     bool in_folder_during = true;
     // ">>" counts from the match's first line.
     screen_test::WhenReady(
+        "the match under way",
         [&] {
           return arena.match_running() &&
                  !arena.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty();

@@ -521,6 +521,7 @@ class HubTest : public QObject {
     QString text;
     bool hub_visible_then = true;
     screen_test::WhenReady(
+        "a message box at the start",
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
         [&] {
           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -120,7 +120,8 @@ QMap<QString, QByteArray> LeagueFiles(const GameFolder& folder) {
 
 // Answers the next file dialog with a name typed into its field, or cancels it (empty file).
 void LeagueAnswerDialog(QFileDialog* dialog, const QString& file) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+  screen_test::WhenReady("the file dialog in front",
+                         [dialog] { return QApplication::activeModalWidget() == dialog; },
                          [=] {
                            if (file.isEmpty()) {
                              dialog->reject();
@@ -646,6 +647,7 @@ class LeagueScreenTest : public QObject {
     int tab = -1;
     bool ran = false;
     screen_test::WhenReady(
+        "the hill challenged three times, the room open",
         [&] {
           return league && league->isVisible() && !league->running() &&
                  league->hill().challenges == 3;
@@ -692,7 +694,8 @@ class LeagueScreenTest : public QObject {
     TFormLeague* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+      screen_test::WhenReady("a modal loop running",
+                             [] { return QThread::currentThread()->loopLevel() > 0; },
                              [&] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened = modal ? modal->metaObject()->className() : QString();

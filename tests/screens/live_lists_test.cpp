@@ -105,6 +105,7 @@ class LiveListsTest : public QObject {
     int listed_during = -1;
     // ">>" counts from the match's first line.
     screen_test::WhenReady(
+        "the match under way",
         [&] {
           return arena.match_running() &&
                  !arena.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty();
@@ -134,7 +135,8 @@ class LiveListsTest : public QObject {
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     QStringList first, added, removed;
     QString chosen_after;
-    screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+    screen_test::WhenReady("the strategy room in front",
+                           [] { return QApplication::activeModalWidget() != nullptr; },
                            [&] {
                              QWidget* room = QApplication::activeModalWidget();
                              auto* combo = room->findChild<QComboBox*>("ComboBox_opponent");

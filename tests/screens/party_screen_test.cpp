@@ -513,6 +513,7 @@ class PartyScreenTest : public QObject {
     MailSender sender(shown, QString::fromStdString(folder_->dir()), nullptr);
     bool saved = false;
     screen_test::WhenReady(
+        "the message box of no mail program",
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
         [&saved] {
           QWidget* box = QApplication::activeModalWidget();

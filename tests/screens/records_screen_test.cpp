@@ -145,7 +145,8 @@ std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
 // When the file dialog is shown modally, notes the name it offers, chooses the file (or cancels
 // with an empty name) and closes it.
 void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered = nullptr) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+  screen_test::WhenReady("the file dialog in front",
+                         [dialog] { return QApplication::activeModalWidget() == dialog; },
                          [=] {
                            if (offered) *offered = dialog->selectedFiles().value(0);
                            if (file.isEmpty()) {
@@ -853,7 +854,8 @@ class RecordsScreenTest : public QObject {
     TFormRecords* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+      screen_test::WhenReady("a modal loop running",
+                             [] { return QThread::currentThread()->loopLevel() > 0; },
                              [&] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened = modal ? modal->metaObject()->className() : QString();
@@ -874,6 +876,7 @@ class RecordsScreenTest : public QObject {
     QVERIFY(replay->isEnabled());
     QString caption, first_line, help_shown;
     screen_test::WhenReady(
+        "the replay view in front",
         [] {
           QWidget* modal = QApplication::activeModalWidget();
           return modal && modal->inherits("TFormFigt");

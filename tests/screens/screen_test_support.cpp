@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -73,18 +75,59 @@ bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
   return a;
 }
 
-void WhenReady(std::function<bool()> ready, std::function<void()> action) {
-  // The first look comes as soon as the event loop runs, later ones every 5 ms.
+namespace {
+
+// The test function running now and its data row, so that a wait can tell it has outlived its
+// test.
+QByteArray RunningTest() {
+  const char* function = QTest::currentTestFunction();
+  const char* row = QTest::currentDataTag();
+  return QByteArray(function ? function : "") + '/' + (row ? row : "");
+}
+
+// Closes the modal windows open now, the innermost first, so that the loops they run end.
+void CloseModalWindows() {
+  for (int i = 0; i < 16; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->done(QDialog::Rejected);  // a message box without an escape button ignores close()
+    else
+      modal->close();
+  }
+}
+
+}  // namespace
+
+void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::function<void()> action) {
   auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
-    if (!ready()) {
-      timer->setInterval(0);
+  timer->setInterval(0);  // the first look as soon as the event loop runs
+  const QDeadlineTimer deadline(awaited.timeout_ms);
+  const QByteArray test = RunningTest();
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    if (RunningTest() != test) {
+      timer->stop();
+      timer->deleteLater();
+      qWarning("%s:%d: the test %s ended while it waited for %s", awaited.file, awaited.line,
+               test.constData(), qPrintable(awaited.what));
       return;
     }
-    timer->stop();
-    timer->deleteLater();
-    action();
+    if (ready()) {
+      timer->stop();
+      timer->deleteLater();
+      action();
+      return;
+    }
+    if (deadline.hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+      QTest::qFail(
+          qPrintable(QString("waited %1 ms for %2").arg(awaited.timeout_ms).arg(awaited.what)),
+          awaited.file, awaited.line);
+      CloseModalWindows();
+      return;
+    }
+    timer->setInterval(5);
   });
   timer->start();
 }
@@ -96,7 +139,8 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
   QScrollBar* bar = memo->verticalScrollBar();
   auto seen = std::make_shared<int>(0);
   auto scrolled = std::make_shared<int>(0);
-  WhenReady([=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
+  WhenReady({"a commentary memo that can scroll, its bout under way", kPacedWaitMilliseconds},
+            [=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
             [=] {
               QWidget* viewport = memo->viewport();
               const QPoint centre = viewport->rect().center();
@@ -108,6 +152,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
               if (bar->value() != 0) *faults << "the wheel did not reach the top";
               *seen = lines();
               WhenReady(
+                  {"three more lines after the wheel, or the bout's end", kPacedWaitMilliseconds},
                   [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
                   [=] {
                     if (lines() < *seen + 3) *faults << "the bout ended too soon";
@@ -118,6 +163,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
                     bar->setValue(bar->maximum());
                     *scrolled = lines();
                     WhenReady(
+                        {"two more lines at the bottom, or the bout's end", kPacedWaitMilliseconds},
                         [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
                         [=] {
                           if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
@@ -132,7 +178,8 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
 }
 
 void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
-  WhenReady([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+  WhenReady("a message box to answer",
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
             [=] {
               auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
               if (text_out) *text_out = box->text();

@@ -68,8 +68,32 @@ class RecordingBox : public torvo::Box {
   std::vector<bool> answers;
 };
 
-// Runs action once, from the event loop, as soon as ready() holds (checked every 5 ms).
-void WhenReady(std::function<bool()> ready, std::function<void()> action);
+// How long a screen test waits for what it waits for, unless it says otherwise.
+inline constexpr int kWaitMilliseconds = 5000;
+// How long a wait for lines of a match, a bout or a replay that runs at its pace may take.
+inline constexpr int kPacedWaitMilliseconds = 30000;
+
+// What a test waits for, named for the message that fails the test when it does not come
+// ("the match under way"), how long it may take, and the file and line of the test that waits
+// (the caller's, filled in by the compiler).
+struct Awaited {
+  Awaited(const char* what, int timeout_ms = kWaitMilliseconds,
+          const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : what(QString::fromUtf8(what)), timeout_ms(timeout_ms), file(file), line(line) {}
+  Awaited(const QString& what, int timeout_ms = kWaitMilliseconds,
+          const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : what(what), timeout_ms(timeout_ms), file(file), line(line) {}
+  QString what;
+  int timeout_ms;
+  const char* file;
+  int line;
+};
+
+// Runs action once, from the event loop, as soon as ready() holds: looked at as soon as the event
+// loop runs, then every 5 ms. When ready() has not held within the awaited time, the test fails
+// naming what it waited for, and the modal windows then open are closed so that the test can end.
+// A wait that outlives its test function is dropped with a warning, its action never run.
+void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::function<void()> action);
 
 // When the next modal QMessageBox appears, records its text and presses the given button
 // (QMessageBox::StandardButton value). Call before the action that opens it.

@@ -573,7 +573,8 @@ class StrategyScreenTest : public QObject {
     TFormStrategy* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+      screen_test::WhenReady("a modal loop running",
+                             [] { return QThread::currentThread()->loopLevel() > 0; },
                              [&] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened = modal ? modal->metaObject()->className() : QString();

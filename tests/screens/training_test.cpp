@@ -112,7 +112,8 @@ struct Training {
   // Presses ">>" as soon as the bout runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    screen_test::WhenReady([this] { return BoutUnderway(); }, [ff] { ff->click(); });
+    screen_test::WhenReady("the bout under way",
+                           [this] { return BoutUnderway(); }, [ff] { ff->click(); });
   }
   bool BoutUnderway() {
     return find<QPushButton>("Button_ff")->isEnabled() &&
@@ -520,7 +521,7 @@ class TrainingTest : public QObject {
       closed_during = !t.form->isVisible();
       t.find<QPushButton>("Button_ff")->click();
     };
-    screen_test::WhenReady([&] { return t.BoutUnderway(); }, check);
+    screen_test::WhenReady("the bout under way", [&] { return t.BoutUnderway(); }, check);
     t.Click("BitBtn2");
     QCOMPARE(enabled_during, (QStringList{"Button_ff", "Label_ff", "speed"}));
     QVERIFY(!closed_during);
@@ -634,7 +635,8 @@ class TrainingTest : public QObject {
     for (int way = 0; way < 2; ++way) {
       QString opened;
       // Once the modal loop runs (showing the screen processes events before it starts).
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
+      screen_test::WhenReady("a modal loop running",
+                             [] { return QThread::currentThread()->loopLevel() > 0; },
                              [&] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened = modal ? modal->metaObject()->className() : QString();
