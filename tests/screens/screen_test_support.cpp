@@ -133,13 +133,17 @@ void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::functio
 }
 
 QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast_forward,
-                                     const std::function<void()>& start) {
+                                     const std::function<void()>& start, const char* file,
+                                     int line) {
+  auto step = [file, line](const char* what) {
+    return Awaited(what, kPacedWaitMilliseconds, file, line);
+  };
   auto faults = std::make_shared<QStringList>();
   auto lines = [memo] { return memo->document()->blockCount(); };
   QScrollBar* bar = memo->verticalScrollBar();
   auto seen = std::make_shared<int>(0);
   auto scrolled = std::make_shared<int>(0);
-  WhenReady({"a commentary memo that can scroll, its bout under way", kPacedWaitMilliseconds},
+  WhenReady(step("a commentary memo that can scroll, its bout under way"),
             [=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
             [=] {
               QWidget* viewport = memo->viewport();
@@ -152,7 +156,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
               if (bar->value() != 0) *faults << "the wheel did not reach the top";
               *seen = lines();
               WhenReady(
-                  {"three more lines after the wheel, or the bout's end", kPacedWaitMilliseconds},
+                  step("three more lines after the wheel, or the bout's end"),
                   [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
                   [=] {
                     if (lines() < *seen + 3) *faults << "the bout ended too soon";
@@ -163,7 +167,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
                     bar->setValue(bar->maximum());
                     *scrolled = lines();
                     WhenReady(
-                        {"two more lines at the bottom, or the bout's end", kPacedWaitMilliseconds},
+                        step("two more lines at the bottom, or the bout's end"),
                         [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
                         [=] {
                           if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
@@ -177,8 +181,9 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
   return *faults;
 }
 
-void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
-  WhenReady("a message box to answer",
+void AnswerNextMessageBox(int button, QString* text_out, QString* title_out,
+                          const Awaited& awaited) {
+  WhenReady(awaited,
             [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
             [=] {
               auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -96,14 +96,20 @@ struct Awaited {
 void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::function<void()> action);
 
 // When the next modal QMessageBox appears, records its text and presses the given button
-// (QMessageBox::StandardButton value). Call before the action that opens it.
-void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr);
+// (QMessageBox::StandardButton value). Call before the action that opens it. The test fails,
+// at the caller's line, when no box appears in the awaited time.
+void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr,
+                          const Awaited& awaited = Awaited("a message box to answer"));
 
 // Watches a commentary memo while a bout runs that start() begins (and that runs inside it):
 // once the memo can scroll, turns the wheel back to its top, lets more lines come, then scrolls to
 // the bottom, lets more come, and presses fast_forward. Returns what went wrong, empty if nothing.
+// Each step waits as WhenReady does, for as long as lines of a paced bout may take; a step that
+// does not come fails the test at the caller's line.
 QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast_forward,
-                                     const std::function<void()>& start);
+                                     const std::function<void()>& start,
+                                     const char* file = __builtin_FILE(),
+                                     int line = __builtin_LINE());
 
 // Double-clicks a widget in its centre.
 void DoubleClick(QWidget* widget);
