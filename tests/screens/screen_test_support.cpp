@@ -19,11 +19,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "files/party_file.h"
+#include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/text_qt.h"
 
@@ -250,6 +253,36 @@ void FakeMailProgram::MakeUnstartable() const {
   QFile script(dir_.filePath(QStringLiteral("xdg-email")));
   script.open(QIODevice::WriteOnly);
   script.write("#!/nonexistent/sh\n");
+}
+
+FolderWatchLooks::FolderWatchLooks(const QList<FolderWatch*>& watches)
+    : watches_(watches), looks_(watches.size(), 0) {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+FolderWatchLooks::~FolderWatchLooks() {
+  QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool FolderWatchLooks::EachHasLooked() const {
+  return std::all_of(looks_.begin(), looks_.end(), [](int looks) { return looks > 0; });
+}
+
+void FolderWatchLooks::Restart() { std::fill(looks_.begin(), looks_.end(), 0); }
+
+bool FolderWatchLooks::eventFilter(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::Timer || !qobject_cast<QTimer*>(receiver)) return false;
+  // A watch's settle timer is one of its members, so it lies within the watch itself.
+  const auto at = reinterpret_cast<std::uintptr_t>(receiver);
+  for (qsizetype i = 0; i < watches_.size(); ++i) {
+    const auto watch = reinterpret_cast<std::uintptr_t>(watches_[i]);
+    if (at < watch || at >= watch + sizeof(FolderWatch)) continue;
+    // The timer's own handler runs here, and with it the look, so that the look is counted done.
+    receiver->event(event);
+    ++looks_[static_cast<std::size_t>(i)];
+    return true;
+  }
+  return false;
 }
 
 OpenedUrls::OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }

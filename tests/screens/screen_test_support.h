@@ -24,6 +24,8 @@
 #include "ui/fonts_qt.h"
 #include "ui/translations_qt.h"
 
+class FolderWatch;
+
 namespace screen_test {
 
 // Loads the game folder's font aliases and Qt's substitutions; call before QApplication exists
@@ -145,6 +147,26 @@ class FakeMailProgram {
  private:
   QTemporaryDir dir_;
   QByteArray path_before_;
+};
+
+// Counts the looks folder watches take at their folders once a change has rested: the firings of
+// each watch's own settle timer, each counted once its look, and the Changed it may send, are
+// done. A check that a watch told nothing, or that nothing came of what it told, first waits for
+// the look: QTRY_VERIFY2(looks.EachHasLooked(), "...").
+class FolderWatchLooks : public QObject {
+ public:
+  explicit FolderWatchLooks(const QList<FolderWatch*>& watches);
+  ~FolderWatchLooks() override;
+  // Whether every watch has looked since this was made, or since Restart.
+  bool EachHasLooked() const;
+  void Restart();
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override;
+
+ private:
+  QList<FolderWatch*> watches_;
+  std::vector<int> looks_;
 };
 
 // Takes the file URLs the game asks the desktop to open, for as long as it lives.
