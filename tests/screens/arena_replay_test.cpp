@@ -108,9 +108,7 @@ struct ReplayScreen {
       : form(std::make_unique<TFormFigt>(record, box, clock, music)) {}
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
   bool Underway() {

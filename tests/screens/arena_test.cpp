@@ -87,9 +87,7 @@ struct Arena {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   // Presses ">>" as soon as the match runs, so that it ends without waiting.
   void FastForwardWhenRunning() {

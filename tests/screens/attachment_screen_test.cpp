@@ -55,9 +55,7 @@ struct Addf {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QLineEdit* edit() { return find<QLineEdit>("Edit_fname"); }
   void Create() { QTest::mouseClick(find<QPushButton>("BitBtn1"), Qt::LeftButton); }

@@ -73,9 +73,7 @@ struct Check {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QComboBox* combo() { return find<QComboBox>("ComboBox1"); }
   QLabel* result() { return find<QLabel>("Label_result"); }

@@ -46,7 +46,7 @@ class CsvHubTest : public QObject {
   FixedClock clock_;
   std::unique_ptr<TFormMain> hub_;
 
-  QAction* Action(const char* name) { return hub_->findChild<QAction*>(name); }
+  QAction* Action(const char* name) { return screen_test::Find<QAction>(hub_.get(), name); }
 
  private Q_SLOTS:
   void init() {

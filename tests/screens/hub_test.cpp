@@ -100,9 +100,7 @@ class HubTest : public QObject {
     }
     template <class T>
     T* find(const char* name) {
-      T* w = form->findChild<T*>(name);
-      if (!w) qFatal("no control %s", name);
-      return w;
+      return screen_test::Find<T>(form.get(), name);
     }
   };
 

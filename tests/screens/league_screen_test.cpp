@@ -164,9 +164,7 @@ struct LeagueRoom {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   void Run(int matches) {

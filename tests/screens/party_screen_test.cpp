@@ -59,11 +59,9 @@ class PartyScreenTest : public QObject {
   std::unique_ptr<RecordingBox> box_;
   std::unique_ptr<TFormParty> form_;
 
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = form_->findChild<T*>(name);
-    if (!w) qFatal("no widget %s", name);
-    return w;
+    return screen_test::Find<T>(form_.get(), name);
   }
   QListWidget* All() { return Find<QListWidget>("ListBox_all"); }
   QListWidget* Party() { return Find<QListWidget>("ListBox_party"); }

@@ -202,9 +202,7 @@ struct RecordsRoom {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QTreeWidget* list() { return find<QTreeWidget>("ListView_records"); }
   QTreeWidget* received() { return find<QTreeWidget>("ListView_received"); }

@@ -113,6 +113,17 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
                                      const char* file = __builtin_FILE(),
                                      int line = __builtin_LINE());
 
+// The child of parent named name: a control of a screen, an action of its menus. Without one the
+// test run ends, naming the type, the name and the parent's class: every later step needs it.
+template <class T>
+T* Find(const QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QString::fromLatin1(name));
+  if (!child)
+    qFatal("no %s named %s in %s", T::staticMetaObject.className(), name,
+           parent->metaObject()->className());
+  return child;
+}
+
 // Double-clicks a widget in its centre.
 void DoubleClick(QWidget* widget);
 

@@ -103,9 +103,7 @@ struct Room {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   void ChooseOpponent(const QString& file_name) {

@@ -86,9 +86,7 @@ struct Training {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   void Click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
   // Picks an entry of a drop-down list as a player does: open it, click the row.
