@@ -30,18 +30,6 @@ std::string TempFolder::Read(const std::string& name) const {
 
 bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
-void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
-  shown.push_back({std::string(text), std::string(caption), icon});
-}
-
-bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
-  shown.push_back({std::string(text), std::string(caption), torvo::BoxIcon::kQuestion});
-  if (answers.empty()) return false;
-  bool a = answers.front();
-  answers.erase(answers.begin());
-  return a;
-}
-
 torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed) {
   torvo::GameState state;
   state.program_dir = folder.dir();

@@ -66,18 +66,6 @@ void WriteOpponentParty(const GameFolder& folder, const char* file_name) {
   torvo::WritePartyFile(state);
 }
 
-void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
-  shown.push_back({FromSjis(text), FromSjis(caption), icon});
-}
-
-bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
-  shown.push_back({FromSjis(text), FromSjis(caption), torvo::BoxIcon::kQuestion});
-  if (answers.empty()) return false;
-  bool a = answers.front();
-  answers.erase(answers.begin());
-  return a;
-}
-
 namespace {
 
 // The test function running now and its data row, so that a wait can tell it has outlived its

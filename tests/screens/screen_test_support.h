@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "core/test_support.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "ui/fonts_qt.h"
+#include "ui/text_qt.h"
 #include "ui/translations_qt.h"
 
 class FolderWatch;
@@ -57,18 +59,9 @@ class FixedClock : public torvo::Clock {
   torvo::CalendarTime now{2026, 12, 13, 0, 15, 5, 0};
 };
 
-// Texts are kept as UTF-8 so that tests compare them readably.
-struct ShownBox {
-  QString text, caption;
-  torvo::BoxIcon icon;
-};
-class RecordingBox : public torvo::Box {
- public:
-  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
-  bool Ask(std::string_view text, std::string_view caption) override;
-  std::vector<ShownBox> shown;
-  std::vector<bool> answers;
-};
+// The core tests' recording box, its texts decoded so that tests compare them readably.
+using ShownBox = torvo_test::ShownBoxOf<QString>;
+using RecordingBox = torvo_test::RecordingBoxOf<QString, FromSjis>;
 
 // How long a screen test waits for what it waits for, unless it says otherwise.
 inline constexpr int kWaitMilliseconds = 5000;
