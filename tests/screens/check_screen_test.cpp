@@ -17,6 +17,7 @@
 #include "screens/screen_test_support.h"
 #include "ui/text_qt.h"
 
+using screen_test::CountColour;
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 
@@ -41,13 +42,6 @@ QByteArray SealedSheet(const GameFolder& folder) {
   if (!torvo::FinishNewsSheet(s, sheet) || !torvo::SealNewsSheet(s, torvo::kNewsFileName))
     qFatal("sheet not sealed");
   return folder.Read("PT_NEWS.TXT");
-}
-
-int CountColour(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
 }
 
 // Pixels of a hue: text in green (or red) with its smoothed edges.

@@ -30,6 +30,7 @@
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
 
+using screen_test::CountColour;
 using screen_test::FakeMailProgram;
 using screen_test::GameFolder;
 using screen_test::OpenedUrls;
@@ -39,15 +40,6 @@ namespace {
 
 
 QColor Pixel(const QImage& image, torvo::ChartPoint p) { return image.pixelColor(p.x, p.y); }
-
-// How many pixels of the rectangle have exactly this colour.
-int CountColour(const QImage& image, QRect rect, QColor colour) {
-  int n = 0;
-  for (int y = rect.top(); y <= rect.bottom(); ++y)
-    for (int x = rect.left(); x <= rect.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
-  return n;
-}
 
 }  // namespace
 

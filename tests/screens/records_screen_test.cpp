@@ -37,6 +37,7 @@
 #include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 
+using screen_test::CountColour;
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
@@ -119,13 +120,6 @@ QString RecordsTestWide(int n) {
   QString s = QString::number(n);
   for (QChar& c : s) c = QChar(0xFF10 + (c.unicode() - '0'));
   return s;
-}
-
-int RecordsTestCountColour(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
 }
 
 // Every file under the game folder with its bytes.
@@ -448,13 +442,13 @@ class RecordsScreenTest : public QObject {
       QCOMPARE(room.find<QPushButton>("Button_replay")->isEnabled(), row.file != "DAMAGED.TVR");
       const QImage verdict = room.find<QLabel>("Label_verdict")->grab().toImage();
       const bool genuine = row.verdict == kRecordsGenuine;
-      QVERIFY2((RecordsTestCountColour(verdict, green) > 20) == genuine, what);
+      QVERIFY2((CountColour(verdict, green) > 20) == genuine, what);
       const bool red_verdict = row.verdict == kRecordsNotGenuine || row.file == "DAMAGED.TVR";
-      QVERIFY2((RecordsTestCountColour(verdict, red) > 20) == red_verdict, what);
+      QVERIFY2((CountColour(verdict, red) > 20) == red_verdict, what);
       const QImage replay = room.find<QLabel>("Label_replay")->grab().toImage();
-      QVERIFY2((RecordsTestCountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
+      QVERIFY2((CountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
                what);
-      QVERIFY2((RecordsTestCountColour(replay, red) > 20) ==
+      QVERIFY2((CountColour(replay, red) > 20) ==
                    (!row.replay.isEmpty() && row.replay != kRecordsReplayed),
                what);
     }

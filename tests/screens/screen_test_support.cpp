@@ -277,6 +277,17 @@ OpenedUrls::OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"
 
 OpenedUrls::~OpenedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
+int CountColour(const QImage& image, const QColor& colour) {
+  return CountColour(image, image.rect(), colour);
+}
+
+int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
 QString ScreenshotDir() { return qEnvironmentVariable("TORVO_SCREENSHOTS"); }
 
 bool SavePicture(const QImage& image, const QString& name) {

@@ -186,6 +186,10 @@ class OpenedUrls : public QObject {
   void Open(const QUrl& url) { urls << url; }
 };
 
+// How many pixels of the image, or of a rectangle of it, have exactly this colour.
+int CountColour(const QImage& image, const QColor& colour);
+int CountColour(const QImage& image, const QRect& rect, const QColor& colour);
+
 // Pictures of the screens for a person to look at are taken only when the environment variable
 // TORVO_SCREENSHOTS names a folder; then every screen test saves its pictures there as PNG files.
 // The folder it names, or an empty string when no pictures are asked for.
