@@ -31,6 +31,7 @@
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::TopLevelFiles;
 
 namespace {
 
@@ -109,13 +110,6 @@ void MarkOneTeam(const GameFolder& folder) {
   red[4] = {40, 30, 40, 30, 30, 31};
   torvo_test::WriteParty(folder.dir(), "T0.PFD", "赤の隊"_sj, red, 40);
   torvo_test::WriteParty(folder.dir(), "T1.PFD", "青の隊"_sj, {{45, 29, 39, 29, 29, 29}}, 41);
-}
-
-QMap<QString, QByteArray> LeagueFiles(const GameFolder& folder) {
-  QMap<QString, QByteArray> files;
-  for (const QString& name : QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden))
-    files[name] = folder.Read(name);
-  return files;
 }
 
 // Answers the next file dialog with a name typed into its field, or cancels it (empty file).
@@ -368,7 +362,7 @@ class LeagueScreenTest : public QObject {
   void CancelGreysThePartialTableAndWritesNothing() {
     LeagueRoom room;
     room.form->show();
-    const QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.find<QSpinBox>("SpinBox_matches")->setValue(100000);
     room.find<QPushButton>("Button_start")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
@@ -401,7 +395,7 @@ class LeagueScreenTest : public QObject {
     QVERIFY(!room.find<QPushButton>("Button_csv")->isEnabled());
     QVERIFY(!room.find<QPushButton>("Button_html")->isEnabled());
     QVERIFY(room.find<QPushButton>("Button_start")->isEnabled());
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // Closing mid-run cancels and waits.
     room.find<QPushButton>("Button_start")->click();
@@ -409,7 +403,7 @@ class LeagueScreenTest : public QObject {
     room.find<QPushButton>("BitBtn1")->click();
     QVERIFY(!room.form->running());
     QVERIFY(!room.form->isVisible());
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
   }
 
   void ExportsWriteTheTablesBytesAndNothingElse() {
@@ -418,21 +412,21 @@ class LeagueScreenTest : public QObject {
     room.Run(10);
     const torvo::LeagueTable expected =
         torvo::PlayLeague(torvo::LeagueTeams(room.state), 10, 1, LeagueRunSeeds(1)[0]);
-    QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
 
     // No suffix typed: ".CSV" is added; the file holds the table's CSV whole.
     LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("sent"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.form->CsvDialog()->nameFilters(), QStringList{u"CSVファイル(*.CSV)"_qs});
     files["sent.CSV"] = QByteArray::fromStdString(torvo::LeagueCsv(expected));
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(files["sent.CSV"].startsWith(
         QByteArray::fromStdString(screen_test::Sjis(u"順位,チーム,ファイル,勝,敗,勝率"_qs))));
 
     LeagueAnswerDialog(room.form->HtmlDialog(), room.folder.path("page"));
     room.find<QPushButton>("Button_html")->click();
     files["page.HTML"] = QByteArray::fromStdString(torvo::LeagueHtml(expected, "リーグ戦"));
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // A suffix typed is kept; a cancelled dialog writes nothing.
     LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
@@ -440,7 +434,7 @@ class LeagueScreenTest : public QObject {
     files["copy.csv"] = files["sent.CSV"];
     LeagueAnswerDialog(room.form->HtmlDialog(), QString());
     room.find<QPushButton>("Button_html")->click();
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(room.box.shown.empty());
 
     // A folder that is not there: said so, nothing written.
@@ -449,7 +443,7 @@ class LeagueScreenTest : public QObject {
     QCOMPARE(room.box.shown.size(), size_t{1});
     QCOMPARE(room.box.shown[0].text, u"[L.CSV] が書けません\n書き込み禁止していませんか？"_qs);
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     room.form->hide();
   }
 
@@ -542,7 +536,7 @@ class LeagueScreenTest : public QObject {
     LeagueRoom room([](const GameFolder& folder) {
       folder.Write("HILL.DAT", QByteArray("TORVOHIL but not a hill at all"));
     });
-    const QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.form->show();
     room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(1);
     QCOMPARE(
@@ -560,7 +554,7 @@ class LeagueScreenTest : public QObject {
         u"HILL.DAT が壊れています。\n新しいヒルを始めて挑戦しますか？\n（挑戦が終わると、壊れたファイルは新しいヒルで置き換えられます）"_qs);
     QCOMPARE(room.box.shown[0].caption, u"リーグ戦"_qs);
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kQuestion);
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     room.box.answers = {true};
     room.find<QComboBox>("ComboBox_challenger")->setCurrentIndex(0);

@@ -39,6 +39,7 @@
 
 using screen_test::CountColour;
 using screen_test::FixedClock;
+using screen_test::FolderFiles;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
 
@@ -120,20 +121,6 @@ QString RecordsTestWide(int n) {
   QString s = QString::number(n);
   for (QChar& c : s) c = QChar(0xFF10 + (c.unicode() - '0'));
   return s;
-}
-
-// Every file under the game folder with its bytes.
-std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
-  std::map<QString, QByteArray> files;
-  const QDir root(folder.path(QString()));
-  QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    files[root.relativeFilePath(path)] = f.readAll();
-  }
-  return files;
 }
 
 // When the file dialog is shown modally, notes the name it offers, chooses the file (or cancels

@@ -58,6 +58,31 @@ QByteArray GameFolder::Read(const QString& name) const {
   return f.readAll();
 }
 
+namespace {
+
+std::map<QString, QByteArray> FilesOf(const GameFolder& folder, QDirIterator::IteratorFlags flags) {
+  std::map<QString, QByteArray> files;
+  const QDir root(folder.path(QString()));
+  QDirIterator it(root.path(), QDir::Files | QDir::Hidden, flags);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    files[root.relativeFilePath(path)] = f.readAll();
+  }
+  return files;
+}
+
+}  // namespace
+
+std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
+  return FilesOf(folder, QDirIterator::Subdirectories);
+}
+
+std::map<QString, QByteArray> TopLevelFiles(const GameFolder& folder) {
+  return FilesOf(folder, QDirIterator::NoIteratorFlags);
+}
+
 void WriteOpponentParty(const GameFolder& folder, const char* file_name) {
   torvo::GameState state;
   state.program_dir = folder.dir();

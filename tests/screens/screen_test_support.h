@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ class GameFolder {
  private:
   QTemporaryDir dir_;
 };
+
+// Every file of the game folder (hidden ones too) with its bytes, by its path from the folder:
+// FolderFiles those under it, in every folder below it too; TopLevelFiles those in it only.
+std::map<QString, QByteArray> FolderFiles(const GameFolder& folder);
+std::map<QString, QByteArray> TopLevelFiles(const GameFolder& folder);
 
 // Puts a party file of default warriors into the folder, so that the arena finds an opponent
 // (without one, building the game says so in a modal box).

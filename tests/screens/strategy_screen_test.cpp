@@ -27,6 +27,7 @@
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::TopLevelFiles;
 
 namespace {
 
@@ -73,15 +74,6 @@ void PrepareFolder(const GameFolder& folder) {
   torvo::SetField(s.party_file_name, "OWN.PFD");
   torvo::WritePartyFile(s);
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
-}
-
-// Every file of the folder with its bytes.
-QMap<QString, QByteArray> Files(const GameFolder& folder) {
-  QMap<QString, QByteArray> files;
-  QDir dir(folder.path(QString()));
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-    files[name] = folder.Read(name);
-  return files;
 }
 
 struct Room {
@@ -230,7 +222,7 @@ class StrategyScreenTest : public QObject {
     room.form->show();
     room.ChooseOpponent("RIVAL.PFD");
     const std::string before = room.Snapshot();
-    const QMap<QString, QByteArray> files = Files(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
     room.find<QPushButton>("Button_forecast")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
@@ -245,7 +237,7 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(room.Text("Label_win_rate"), QStringLiteral(u"－"));
     QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
     QCOMPARE(room.Snapshot(), before);
-    QCOMPARE(Files(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // Closing the window mid-run cancels and waits: nothing runs once it is closed.
     room.find<QPushButton>("Button_orders")->click();
@@ -254,7 +246,7 @@ class StrategyScreenTest : public QObject {
     QVERIFY(!room.form->running());
     QVERIFY(!room.form->isVisible());
     QCOMPARE(room.Snapshot(), before);
-    QCOMPARE(Files(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
   }
 
   void WindowRepaintsDuringALongForecast() {
