@@ -28,14 +28,9 @@
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
-
-class ReplayMusicLog : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
 
 // Every file under the folder: its bytes and its time of change, by path.
 QMap<QString, QPair<QByteArray, QDateTime>> FolderSnapshot(const QString& dir) {
@@ -102,7 +97,7 @@ struct PlayedMatch {
 struct ReplayScreen {
   RecordingBox box;
   FixedClock clock;
-  ReplayMusicLog music;
+  RecordingMusic music;
   std::unique_ptr<TFormFigt> form;
   explicit ReplayScreen(const torvo::MatchRecord& record)
       : form(std::make_unique<TFormFigt>(record, box, clock, music)) {}
@@ -343,7 +338,7 @@ class ArenaReplayTest : public QObject {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     RecordingBox box;
-    ReplayMusicLog music;
+    RecordingMusic music;
     TFormFigt arena(state, box, match.clock, music);
     auto* listed = arena.findChild<QComboBox*>("ComboBox1");
     QCOMPARE(listed->itemText(0), choice->itemText(0));
@@ -357,7 +352,7 @@ class ArenaReplayTest : public QObject {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     RecordingBox box;
-    ReplayMusicLog music;
+    RecordingMusic music;
     TFormFigt arena(state, box, match.clock, music);
     QVERIFY(!arena.replay_view());
     QCOMPARE(arena.windowTitle(), QStringLiteral(u"闘技場・ジークコロシアム"));

@@ -18,6 +18,7 @@
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
 
@@ -63,12 +64,6 @@ void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.
   s.arena_speed = 3;
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
-
-class RecordingMusic : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
 
 struct Arena {
   GameFolder folder;

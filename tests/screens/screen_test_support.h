@@ -21,6 +21,7 @@
 
 #include "app/game_app.h"
 #include "core/test_support.h"
+#include "music/play_music.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "ui/fonts_qt.h"
@@ -68,6 +69,13 @@ class FixedClock : public torvo::Clock {
 // The core tests' recording box, its texts decoded so that tests compare them readably.
 using ShownBox = torvo_test::ShownBoxOf<QString>;
 using RecordingBox = torvo_test::RecordingBoxOf<QString, FromSjis>;
+
+// Records the pieces of music a screen asks for.
+class RecordingMusic : public torvo::MusicSwitch {
+ public:
+  void PlayMusic(int n) override { pieces.push_back(n); }
+  std::vector<int> pieces;
+};
 
 // How long a screen test waits for what it waits for, unless it says otherwise.
 inline constexpr int kWaitMilliseconds = 5000;

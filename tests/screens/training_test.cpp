@@ -22,6 +22,7 @@
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
 
@@ -63,12 +64,6 @@ void WriteRoster(const GameFolder& folder, const RosterSetup& setup) {
   s.training_detail = setup.detail;
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
-
-class RecordingMusic : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
 
 struct Training {
   GameFolder folder;
