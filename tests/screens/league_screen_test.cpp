@@ -686,13 +686,7 @@ class LeagueScreenTest : public QObject {
     TFormLeague* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady("a modal loop running",
-                             [] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               if (modal) modal->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormLeague"));
       QVERIFY(game->league != nullptr);

@@ -833,13 +833,7 @@ class RecordsScreenTest : public QObject {
     TFormRecords* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady("a modal loop running",
-                             [] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               if (modal) modal->findChild<QPushButton*>("Button_close")->click();
-                             });
+      screen_test::CloseNextModal("Button_close", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormRecords"));
       QVERIFY(game->records != nullptr);

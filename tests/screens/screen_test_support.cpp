@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -210,6 +211,15 @@ void AnswerNextMessageBox(int button, QString* text_out, QString* title_out,
                 b->click();
               else
                 box->done(button);
+            });
+}
+
+void CloseNextModal(const char* close_button, QString* class_name, const Awaited& awaited) {
+  WhenReady(awaited, [] { return QThread::currentThread()->loopLevel() > 0; },
+            [=] {
+              QWidget* modal = QApplication::activeModalWidget();
+              *class_name = modal ? modal->metaObject()->className() : QString();
+              if (modal) Find<QAbstractButton>(modal, close_button)->click();
             });
 }
 

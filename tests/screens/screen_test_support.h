@@ -110,6 +110,12 @@ void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::functio
 void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr,
                           const Awaited& awaited = Awaited("a message box to answer"));
 
+// Once the next modal loop runs (showing a screen runs events before its own loop starts), notes
+// the class name of the modal window then in front (empty when none is) and presses its button
+// named close_button. Call before the action that opens the screen.
+void CloseNextModal(const char* close_button, QString* class_name,
+                    const Awaited& awaited = Awaited("a modal loop running"));
+
 // Watches a commentary memo while a bout runs that start() begins (and that runs inside it):
 // once the memo can scroll, turns the wheel back to its top, lets more lines come, then scrolls to
 // the bottom, lets more come, and presses fast_forward. Returns what went wrong, empty if nothing.

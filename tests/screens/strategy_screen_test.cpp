@@ -563,13 +563,7 @@ class StrategyScreenTest : public QObject {
     TFormStrategy* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady("a modal loop running",
-                             [] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               modal->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormStrategy"));
       QVERIFY(game->strategy != nullptr);

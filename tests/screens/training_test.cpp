@@ -627,14 +627,7 @@ class TrainingTest : public QObject {
     QVERIFY(action->isEnabled());
     for (int way = 0; way < 2; ++way) {
       QString opened;
-      // Once the modal loop runs (showing the screen processes events before it starts).
-      screen_test::WhenReady("a modal loop running",
-                             [] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               game->skillup->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       if (way == 0)
         button->click();
       else
