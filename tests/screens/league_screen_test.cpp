@@ -29,6 +29,7 @@
 #include "ui/bar_chart_qt.h"
 #include "ui/text_qt.h"
 
+using screen_test::AnswerFileDialog;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
 using screen_test::TopLevelFiles;
@@ -110,22 +111,6 @@ void MarkOneTeam(const GameFolder& folder) {
   red[4] = {40, 30, 40, 30, 30, 31};
   torvo_test::WriteParty(folder.dir(), "T0.PFD", "赤の隊"_sj, red, 40);
   torvo_test::WriteParty(folder.dir(), "T1.PFD", "青の隊"_sj, {{45, 29, 39, 29, 29, 29}}, 41);
-}
-
-// Answers the next file dialog with a name typed into its field, or cancels it (empty file).
-void LeagueAnswerDialog(QFileDialog* dialog, const QString& file) {
-  screen_test::WhenReady("the file dialog in front",
-                         [dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                             if (view->selectionModel()) view->selectionModel()->clearSelection();
-                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
 }
 
 torvo::LeagueTeam LeagueTeamFile(const GameFolder& folder, const char* file) {
@@ -415,7 +400,7 @@ class LeagueScreenTest : public QObject {
     std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
 
     // No suffix typed: ".CSV" is added; the file holds the table's CSV whole.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("sent"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("sent"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.form->CsvDialog()->nameFilters(), QStringList{u"CSVファイル(*.CSV)"_qs});
     files["sent.CSV"] = QByteArray::fromStdString(torvo::LeagueCsv(expected));
@@ -423,22 +408,22 @@ class LeagueScreenTest : public QObject {
     QVERIFY(files["sent.CSV"].startsWith(
         QByteArray::fromStdString(screen_test::Sjis(u"順位,チーム,ファイル,勝,敗,勝率"_qs))));
 
-    LeagueAnswerDialog(room.form->HtmlDialog(), room.folder.path("page"));
+    AnswerFileDialog(room.form->HtmlDialog(), room.folder.path("page"));
     room.find<QPushButton>("Button_html")->click();
     files["page.HTML"] = QByteArray::fromStdString(torvo::LeagueHtml(expected, "リーグ戦"));
     QCOMPARE(TopLevelFiles(room.folder), files);
 
     // A suffix typed is kept; a cancelled dialog writes nothing.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
     room.find<QPushButton>("Button_csv")->click();
     files["copy.csv"] = files["sent.CSV"];
-    LeagueAnswerDialog(room.form->HtmlDialog(), QString());
+    AnswerFileDialog(room.form->HtmlDialog(), QString());
     room.find<QPushButton>("Button_html")->click();
     QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(room.box.shown.empty());
 
     // A folder that is not there: said so, nothing written.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("missing/L.CSV"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("missing/L.CSV"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.box.shown.size(), size_t{1});
     QCOMPARE(room.box.shown[0].text, u"[L.CSV] が書けません\n書き込み禁止していませんか？"_qs);

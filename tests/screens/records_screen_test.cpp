@@ -37,6 +37,7 @@
 #include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 
+using screen_test::AnswerFileDialog;
 using screen_test::CountColour;
 using screen_test::FixedClock;
 using screen_test::FolderFiles;
@@ -121,27 +122,6 @@ QString RecordsTestWide(int n) {
   QString s = QString::number(n);
   for (QChar& c : s) c = QChar(0xFF10 + (c.unicode() - '0'));
   return s;
-}
-
-// When the file dialog is shown modally, notes the name it offers, chooses the file (or cancels
-// with an empty name) and closes it.
-void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered = nullptr) {
-  screen_test::WhenReady("the file dialog in front",
-                         [dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (offered) *offered = dialog->selectedFiles().value(0);
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           // Typed into the name field, as a player does: selectFile leaves
-                           // the field alone while it has the focus, and a row still chosen in
-                           // the dialog's list would win over the typed name.
-                           for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                             if (view->selectionModel()) view->selectionModel()->clearSelection();
-                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
 }
 
 // The sheet's lines without its line ends, and back.

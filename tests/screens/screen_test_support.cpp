@@ -1,6 +1,7 @@
 #include "screens/screen_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -10,9 +11,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -211,6 +214,22 @@ void AnswerNextMessageBox(int button, QString* text_out, QString* title_out,
                 b->click();
               else
                 box->done(button);
+            });
+}
+
+void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered,
+                      const Awaited& awaited) {
+  WhenReady(awaited, [dialog] { return QApplication::activeModalWidget() == dialog; },
+            [=] {
+              if (offered) *offered = dialog->selectedFiles().value(0);
+              if (file.isEmpty()) {
+                dialog->reject();
+                return;
+              }
+              for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                if (view->selectionModel()) view->selectionModel()->clearSelection();
+              Find<QLineEdit>(dialog, "fileNameEdit")->setText(file);
+              static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
             });
 }
 

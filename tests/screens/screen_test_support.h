@@ -29,6 +29,7 @@
 #include "ui/translations_qt.h"
 
 class FolderWatch;
+class QFileDialog;
 
 namespace screen_test {
 
@@ -109,6 +110,13 @@ void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::functio
 // at the caller's line, when no box appears in the awaited time.
 void AnswerNextMessageBox(int button, QString* text_out = nullptr, QString* title_out = nullptr,
                           const Awaited& awaited = Awaited("a message box to answer"));
+
+// When the file dialog is shown modally, notes the name it offers, then types file into its name
+// field and closes it as accepted, or with an empty file cancels it. Typed as a player does:
+// selectFile leaves the field alone while it has the focus, and a row still chosen in the
+// dialog's list would win over the typed name.
+void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered = nullptr,
+                      const Awaited& awaited = Awaited("the file dialog in front"));
 
 // Once the next modal loop runs (showing a screen runs events before its own loop starts), notes
 // the class name of the modal window then in front (empty when none is) and presses its button
