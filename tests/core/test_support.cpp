@@ -1,14 +1,20 @@
 #include "core/test_support.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace torvo_test {
 
 TempFolder::TempFolder() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("torvo-test-" + std::to_string(rd()));
+  // Named by the process and a count, so that no two folders alive at once share a name; one a
+  // process of the same number left behind is removed first.
+  static std::atomic<int> made{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("torvo-test-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+  std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
 

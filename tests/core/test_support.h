@@ -1,4 +1,4 @@
-// Shared helpers for core tests (and, the recording box, the screens' too): a temporary game
+// Shared helpers for the core's tests, beneath the terminal's and the screens' own: a temporary
 // folder and a recording box.
 #pragma once
 
