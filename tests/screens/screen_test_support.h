@@ -1,5 +1,6 @@
-// Shared helpers for screen tests: a temporary game folder with the shipped assets, fonts, a
-// fixed clock, a recording box, answering modal message boxes and pictures of the screens.
+// Shared helpers for screen tests: a temporary game folder with the shipped assets and listings of
+// its files, fonts, a fixed clock, recording fakes, waits with deadlines, answering modal boxes
+// and file dialogs, finding controls, counting pixels and pictures of the screens.
 #pragma once
 
 #include <QAbstractButton>
