@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace cli_test {
@@ -18,23 +17,6 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 }  // namespace
-
-Folder::Folder() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("torvo-cli-test-" + std::to_string(rd()));
-  std::filesystem::create_directories(path_);
-}
-
-Folder::~Folder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void Folder::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-}
-
-std::string Folder::Read(const std::string& name) const { return Slurp(file(name)); }
 
 Run RunCli(const std::vector<std::string>& args) {
   char out_path[] = "/tmp/torvo-cli-out-XXXXXX";

@@ -5,22 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/test_support.h"
+
 namespace cli_test {
 
-// A fresh game folder for one test, removed again when the test ends.
-class Folder {
+// A fresh game folder for one test, removed again when the test ends; named as the terminal takes
+// it.
+class Folder : public torvo_test::TempFolder {
  public:
-  Folder();
-  ~Folder();
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
+  std::string str() const { return path().string(); }
+  std::string file(const std::string& name) const { return (path() / name).string(); }
 };
 
 struct Run {

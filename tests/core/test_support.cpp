@@ -1,14 +1,20 @@
 #include "core/test_support.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace torvo_test {
 
 TempFolder::TempFolder() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("torvo-test-" + std::to_string(rd()));
+  // Named by the process and a count, so that no two folders alive at once share a name; one a
+  // process of the same number left behind is removed first.
+  static std::atomic<int> made{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("torvo-test-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+  std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
 
@@ -29,18 +35,6 @@ std::string TempFolder::Read(const std::string& name) const {
 }
 
 bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
-void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
-  shown.push_back({std::string(text), std::string(caption), icon});
-}
-
-bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
-  shown.push_back({std::string(text), std::string(caption), torvo::BoxIcon::kQuestion});
-  if (answers.empty()) return false;
-  bool a = answers.front();
-  answers.erase(answers.begin());
-  return a;
-}
 
 torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed) {
   torvo::GameState state;

@@ -1,9 +1,11 @@
-// Shared helpers for core tests: a temporary game folder and a recording box.
+// Shared helpers for the core's tests, beneath the terminal's and the screens' own: a temporary
+// folder and a recording box.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/box.h"
@@ -31,19 +33,36 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-struct ShownBox {
-  std::string text, caption;
+// A message a recording box was shown, its texts as the box keeps them.
+template <class Text>
+struct ShownBoxOf {
+  Text text, caption;
   torvo::BoxIcon icon;
 };
 
-// Records every message; answers questions from a script (No when it runs out).
-class RecordingBox : public torvo::Box {
+// Records every message, its texts through keep (the game's bytes as they are here; the screens'
+// tests keep them decoded, to compare readably); answers questions from a script (No when it runs
+// out).
+template <class Text, Text (*keep)(std::string_view)>
+class RecordingBoxOf : public torvo::Box {
  public:
-  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override;
-  bool Ask(std::string_view text, std::string_view caption) override;
-  std::vector<ShownBox> shown;
+  void Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) override {
+    shown.push_back({keep(text), keep(caption), icon});
+  }
+  bool Ask(std::string_view text, std::string_view caption) override {
+    shown.push_back({keep(text), keep(caption), torvo::BoxIcon::kQuestion});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<ShownBoxOf<Text>> shown;
   std::vector<bool> answers;
 };
+
+inline std::string KeepBytes(std::string_view bytes) { return std::string(bytes); }
+using ShownBox = ShownBoxOf<std::string>;
+using RecordingBox = RecordingBoxOf<std::string, KeepBytes>;
 
 // A state over the folder with defaults set and a fixed seed.
 torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed = 1);

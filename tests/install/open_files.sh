@@ -22,14 +22,7 @@ for tool in xdg-mime gio update-mime-database; do
     exit 77
   fi
 done
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-  if ! command -v setpriv >/dev/null 2>&1 || ! id nobody >/dev/null 2>&1; then
-    echo "SKIP: root without setpriv or a user nobody cannot play an unprivileged user"
-    exit 77
-  fi
-  run_as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
-fi
+. "$(dirname "$0")/unprivileged_user.sh"
 
 tmp=$(mktemp -d)
 pids=()

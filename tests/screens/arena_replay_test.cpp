@@ -28,14 +28,9 @@
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
-
-class ReplayMusicLog : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
 
 // Every file under the folder: its bytes and its time of change, by path.
 QMap<QString, QPair<QByteArray, QDateTime>> FolderSnapshot(const QString& dir) {
@@ -102,15 +97,13 @@ struct PlayedMatch {
 struct ReplayScreen {
   RecordingBox box;
   FixedClock clock;
-  ReplayMusicLog music;
+  RecordingMusic music;
   std::unique_ptr<TFormFigt> form;
   explicit ReplayScreen(const torvo::MatchRecord& record)
       : form(std::make_unique<TFormFigt>(record, box, clock, music)) {}
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QStringList MemoLines() { return find<QPlainTextEdit>("Memo1")->toPlainText().split('\n'); }
   bool Underway() {
@@ -168,7 +161,7 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
     int speed_seen = -1;
     bool pause_usable = false;
-    screen_test::WhenReady([&] { return replay.Underway(); },
+    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
                            [&] {
                              pause_usable = replay.find<QPushButton>("Button_pause")->isEnabled() &&
                                             !replay.find<QPushButton>("Button_step")->isEnabled();
@@ -214,9 +207,11 @@ class ArenaReplayTest : public QObject {
     bool step_usable = false, picture_saved = false;
     auto lines = [&] { return replay.MemoLines(); };
 
-    screen_test::WhenReady([&] { return replay.Underway(); }, [&] { replay.Jump(last); });
+    screen_test::WhenReady("the replay under way",
+                           [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
     // Paused among the strikes of the last bout, where lines come without waits.
     screen_test::WhenReady(
+        {"the last bout's strikes in the memo", screen_test::kPacedWaitMilliseconds},
         [&] {
           const QStringList memo = lines();
           const int heading = memo.indexOf(ReplayBoutHeading(last));
@@ -268,13 +263,16 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();
     bool jumped = false;
     QStringList after_jump;
-    screen_test::WhenReady([&] { return replay.Underway(); }, [&] { replay.Jump(3); });
-    screen_test::WhenReady([&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
+    screen_test::WhenReady("the replay under way",
+                           [&] { return replay.Underway(); }, [&] { replay.Jump(3); });
+    screen_test::WhenReady("bout 3's heading in the memo",
+                           [&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
                            [&] {
                              replay.Jump(2);
                              jumped = true;
                            });
     screen_test::WhenReady(
+        "bout 2 in the memo in place of bout 3",
         [&] {
           const QStringList memo = replay.MemoLines();
           return jumped && !memo.contains(ReplayBoutHeading(3)) &&
@@ -304,7 +302,7 @@ class ArenaReplayTest : public QObject {
       TFormFigt& form = *replay.form;
       form.show();
       replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い": minutes
-      screen_test::WhenReady([&] { return replay.Underway(); },
+      screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
                              [&] {
                                if (c.pause_first) {
                                  replay.find<QPushButton>("Button_pause")->click();
@@ -340,7 +338,7 @@ class ArenaReplayTest : public QObject {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     RecordingBox box;
-    ReplayMusicLog music;
+    RecordingMusic music;
     TFormFigt arena(state, box, match.clock, music);
     auto* listed = arena.findChild<QComboBox*>("ComboBox1");
     QCOMPARE(listed->itemText(0), choice->itemText(0));
@@ -354,7 +352,7 @@ class ArenaReplayTest : public QObject {
     torvo::InitGameState(state);
     torvo::LoadRoster(state);
     RecordingBox box;
-    ReplayMusicLog music;
+    RecordingMusic music;
     TFormFigt arena(state, box, match.clock, music);
     QVERIFY(!arena.replay_view());
     QCOMPARE(arena.windowTitle(), QStringLiteral(u"闘技場・ジークコロシアム"));

@@ -18,6 +18,7 @@
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
 
@@ -64,12 +65,6 @@ void PrepareFolder(const GameFolder& folder, const char* opponent_file = "RIVAL.
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
 
-class RecordingMusic : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
-
 struct Arena {
   GameFolder folder;
   torvo::GameState state;
@@ -87,14 +82,13 @@ struct Arena {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   // Presses ">>" as soon as the match runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    screen_test::WhenReady([this] { return MatchUnderway(); }, [ff] { ff->click(); });
+    screen_test::WhenReady("the match under way",
+                           [this] { return MatchUnderway(); }, [ff] { ff->click(); });
   }
   // The match clears fast_forward after it has shown its buttons: ">>" counts from the first line.
   bool MatchUnderway() {
@@ -208,7 +202,7 @@ class ArenaTest : public QObject {
       ff->click();
     };
     arena.form->show();
-    screen_test::WhenReady([&] { return arena.MatchUnderway(); }, check);
+    screen_test::WhenReady("the match under way", [&] { return arena.MatchUnderway(); }, check);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(during, (QStringList{"BitBtn2", "BitBtn1", "Button1", "Button2", "ComboBox1",
                                   "Label_ff", "still open"}));
@@ -242,7 +236,7 @@ class ArenaTest : public QObject {
       bout_speed_seen = arena.state.bout_speed;
       ff->click();
     };
-    screen_test::WhenReady([&] { return arena.MatchUnderway(); }, change);
+    screen_test::WhenReady("the match under way", [&] { return arena.MatchUnderway(); }, change);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(bout_speed_seen, 1);
     QCOMPARE(arena.state.arena_speed, 3);

@@ -25,7 +25,8 @@ const QString kCaption = QStringLiteral(u"添付ファイルの作成");
 // When the dialog is shown modally, types the file's whole path into its name field (or cancels
 // with an empty name) and closes it as accepted.
 void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+  screen_test::WhenReady("the file dialog in front",
+                         [dialog] { return QApplication::activeModalWidget() == dialog; },
                          [=] {
                            if (start_dir) *start_dir = dialog->directory().absolutePath();
                            if (file.isEmpty()) {
@@ -54,9 +55,7 @@ struct Addf {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QLineEdit* edit() { return find<QLineEdit>("Edit_fname"); }
   void Create() { QTest::mouseClick(find<QPushButton>("BitBtn1"), Qt::LeftButton); }

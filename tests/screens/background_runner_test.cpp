@@ -102,7 +102,8 @@ class BackgroundRunnerTest : public QObject {
     QVERIFY(owned->Start(1000000, Counting(1000000, ended_again), [&] { done = true; }));
     owned.reset();
     QVERIFY(ended_again);
-    QTest::qWait(50);
+    // Gone, and its poll with it: only an event posted before could still run the done step.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!done);
   }
 };

@@ -17,6 +17,7 @@
 #include "screens/screen_test_support.h"
 #include "ui/text_qt.h"
 
+using screen_test::CountColour;
 using screen_test::FixedClock;
 using screen_test::GameFolder;
 
@@ -43,13 +44,6 @@ QByteArray SealedSheet(const GameFolder& folder) {
   return folder.Read("PT_NEWS.TXT");
 }
 
-int CountColour(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
-}
-
 // Pixels of a hue: text in green (or red) with its smoothed edges.
 int CountHue(const QImage& image, bool green) {
   int n = 0;
@@ -73,9 +67,7 @@ struct Check {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QComboBox* combo() { return find<QComboBox>("ComboBox1"); }
   QLabel* result() { return find<QLabel>("Label_result"); }
@@ -266,7 +258,8 @@ class CheckScreenTest : public QObject {
     for (const char* item : {"hon1", "KS1"}) {
       QAction* action = game->hub->findChild<QAction*>(item);
       QVERIFY(action->isEnabled());
-      screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+      screen_test::WhenReady("the screen the hub opens",
+                             [] { return QApplication::activeModalWidget() != nullptr; },
                              [&opened] {
                                QWidget* modal = QApplication::activeModalWidget();
                                opened << modal->metaObject()->className() << modal->windowTitle();

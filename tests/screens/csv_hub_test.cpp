@@ -20,7 +20,8 @@ namespace {
 
 // When the dialog is shown modally, chooses the file (or cancels with an empty name) and closes it.
 void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+  screen_test::WhenReady("the file dialog in front",
+                         [dialog] { return QApplication::activeModalWidget() == dialog; },
                          [=] {
                            if (start_dir) *start_dir = dialog->directory().absolutePath();
                            if (file.isEmpty()) {
@@ -45,7 +46,7 @@ class CsvHubTest : public QObject {
   FixedClock clock_;
   std::unique_ptr<TFormMain> hub_;
 
-  QAction* Action(const char* name) { return hub_->findChild<QAction*>(name); }
+  QAction* Action(const char* name) { return screen_test::Find<QAction>(hub_.get(), name); }
 
  private Q_SLOTS:
   void init() {
@@ -92,7 +93,8 @@ class CsvHubTest : public QObject {
     } cases[] = {{"team", "team.CSV"}, {"team.csv", "team.csv"}, {"team.txt", "team.txt"}};
     for (const Case& c : cases) {
       QFileDialog* dialog = hub_->SaveDialog1();
-      screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
+      screen_test::WhenReady("the save dialog in front",
+                             [dialog] { return QApplication::activeModalWidget() == dialog; },
                              [dialog, c] {
                                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                                QVERIFY(name);

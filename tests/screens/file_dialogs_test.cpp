@@ -201,6 +201,7 @@ class FileDialogTest : public QObject {
       // Shared with the answer, which outlives this turn of the loop when the dialog never shows.
       auto found = std::make_shared<std::optional<QStringList>>();
       screen_test::WhenReady(
+          QStringLiteral("the dialog %1 in front").arg(dialog_name),
           [dialog_name] {
             auto* modal = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             return modal && modal->objectName() == QLatin1String(dialog_name);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <future>
@@ -218,17 +219,27 @@ class GameInstanceTest : public QObject {
     screen_test::WritePartyFileTo(sent, u"友の団"_qs);
 
     bool in_folder_during = true;
+    auto* memo = arena.findChild<QPlainTextEdit*>("Memo1");
+    int lines_when_opened = 0;
     // ">>" counts from the match's first line.
     screen_test::WhenReady(
+        "the match under way",
         [&] {
           return arena.match_running() &&
                  !arena.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty();
         },
         [&] {
           game->hub->ReceiveOpenedFiles({sent.toStdString()});
-          QTest::qWait(50);
-          in_folder_during = QFile::exists(folder.path("Friend.PFD"));
-          arena.findChild<QPushButton*>("Button_ff")->click();
+          lines_when_opened = memo->document()->blockCount();
+          // Once the match has gone on a line, whatever the opening left for later has had its
+          // turn.
+          screen_test::WhenReady(
+              "the match's next line after the files were opened",
+              [&] { return memo->document()->blockCount() > lines_when_opened; },
+              [&] {
+                in_folder_during = QFile::exists(folder.path("Friend.PFD"));
+                arena.findChild<QPushButton*>("Button_ff")->click();
+              });
         });
     QStringList boxes;
     QTimer answer;

@@ -100,9 +100,7 @@ class HubTest : public QObject {
     }
     template <class T>
     T* find(const char* name) {
-      T* w = form->findChild<T*>(name);
-      if (!w) qFatal("no control %s", name);
-      return w;
+      return screen_test::Find<T>(form.get(), name);
     }
   };
 
@@ -521,6 +519,7 @@ class HubTest : public QObject {
     QString text;
     bool hub_visible_then = true;
     screen_test::WhenReady(
+        "a message box at the start",
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
         [&] {
           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

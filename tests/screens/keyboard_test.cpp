@@ -78,18 +78,20 @@ struct Game {
                QLatin1String(modal->metaObject()->className()) == o.screen;
       };
     };
+    const QString what = QString::fromLatin1(o.screen) + " in front";
     if (o.over) {
-      screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
-                             [o, inside, in_front] {
+      screen_test::WhenReady("the screen the view opens over",
+                             [] { return QApplication::activeModalWidget() != nullptr; },
+                             [o, inside, in_front, what] {
                                QWidget* below = QApplication::activeModalWidget();
-                               screen_test::WhenReady(in_front(below), [inside] {
+                               screen_test::WhenReady(what, in_front(below), [inside] {
                                  inside(QApplication::activeModalWidget());
                                });
                                o.over(below);
                                static_cast<QDialog*>(below)->reject();
                              });
     } else {
-      screen_test::WhenReady(in_front(nullptr),
+      screen_test::WhenReady(what, in_front(nullptr),
                              [inside] { inside(QApplication::activeModalWidget()); });
     }
     if (auto* button = game->hub->findChild<QPushButton*>(o.opener))
@@ -127,7 +129,8 @@ class KeyboardTest : public QObject {
 
     // The hub's own buttons too: Enter on 放送局へ opens the music screen.
     bool opened = false;
-    screen_test::WhenReady([&] { return QApplication::activeModalWidget() == g.game->bgm; },
+    screen_test::WhenReady("the music screen in front",
+                           [&] { return QApplication::activeModalWidget() == g.game->bgm; },
                            [&] {
                              opened = true;
                              g.game->bgm->reject();

@@ -31,8 +31,10 @@
 #include "ui/bar_chart_qt.h"
 #include "ui/text_qt.h"
 
+using screen_test::AnswerFileDialog;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::TopLevelFiles;
 
 namespace {
 
@@ -110,28 +112,6 @@ void MarkOneTeam(const GameFolder& folder) {
   torvo_test::WriteParty(folder.dir(), "T1.PFD", "青の隊"_sj, {{45, 29, 39, 29, 29, 29}}, 41);
 }
 
-QMap<QString, QByteArray> LeagueFiles(const GameFolder& folder) {
-  QMap<QString, QByteArray> files;
-  for (const QString& name : QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden))
-    files[name] = folder.Read(name);
-  return files;
-}
-
-// Answers the next file dialog with a name typed into its field, or cancels it (empty file).
-void LeagueAnswerDialog(QFileDialog* dialog, const QString& file) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                             if (view->selectionModel()) view->selectionModel()->clearSelection();
-                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
-}
-
 torvo::LeagueTeam LeagueTeamFile(const GameFolder& folder, const char* file) {
   torvo::LeagueTeam team;
   const QByteArray bytes = folder.Read(file);
@@ -162,9 +142,7 @@ struct LeagueRoom {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   void Run(int matches) {
@@ -368,7 +346,7 @@ class LeagueScreenTest : public QObject {
   void CancelGreysThePartialTableAndWritesNothing() {
     LeagueRoom room;
     room.form->show();
-    const QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.find<QSpinBox>("SpinBox_matches")->setValue(100000);
     room.find<QPushButton>("Button_start")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
@@ -401,7 +379,7 @@ class LeagueScreenTest : public QObject {
     QVERIFY(!room.find<QPushButton>("Button_csv")->isEnabled());
     QVERIFY(!room.find<QPushButton>("Button_html")->isEnabled());
     QVERIFY(room.find<QPushButton>("Button_start")->isEnabled());
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // Closing mid-run cancels and waits.
     room.find<QPushButton>("Button_start")->click();
@@ -409,7 +387,7 @@ class LeagueScreenTest : public QObject {
     room.find<QPushButton>("BitBtn1")->click();
     QVERIFY(!room.form->running());
     QVERIFY(!room.form->isVisible());
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
   }
 
   void ExportsWriteTheTablesBytesAndNothingElse() {
@@ -418,38 +396,38 @@ class LeagueScreenTest : public QObject {
     room.Run(10);
     const torvo::LeagueTable expected =
         torvo::PlayLeague(torvo::LeagueTeams(room.state), 10, 1, LeagueRunSeeds(1)[0]);
-    QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
 
     // No suffix typed: ".CSV" is added; the file holds the table's CSV whole.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("sent"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("sent"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.form->CsvDialog()->nameFilters(), QStringList{u"CSVファイル(*.CSV)"_qs});
     files["sent.CSV"] = QByteArray::fromStdString(torvo::LeagueCsv(expected));
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(files["sent.CSV"].startsWith(
         QByteArray::fromStdString(screen_test::Sjis(u"順位,チーム,ファイル,勝,敗,勝率"_qs))));
 
-    LeagueAnswerDialog(room.form->HtmlDialog(), room.folder.path("page"));
+    AnswerFileDialog(room.form->HtmlDialog(), room.folder.path("page"));
     room.find<QPushButton>("Button_html")->click();
     files["page.HTML"] = QByteArray::fromStdString(torvo::LeagueHtml(expected, "リーグ戦"));
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // A suffix typed is kept; a cancelled dialog writes nothing.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
     room.find<QPushButton>("Button_csv")->click();
     files["copy.csv"] = files["sent.CSV"];
-    LeagueAnswerDialog(room.form->HtmlDialog(), QString());
+    AnswerFileDialog(room.form->HtmlDialog(), QString());
     room.find<QPushButton>("Button_html")->click();
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(room.box.shown.empty());
 
     // A folder that is not there: said so, nothing written.
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("missing/L.CSV"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("missing/L.CSV"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.box.shown.size(), size_t{1});
     QCOMPARE(room.box.shown[0].text, u"[L.CSV] が書けません\n書き込み禁止していませんか？"_qs);
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kStop);
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
     room.form->hide();
   }
 
@@ -466,14 +444,14 @@ class LeagueScreenTest : public QObject {
     for (int r = 0; r < standings->rowCount(); ++r) screen << standings->item(r, 0)->text();
     QCOMPARE(screen, (QStringList{u"1="_qs, u"1="_qs, u"3"_qs, u"4"_qs}));
 
-    LeagueAnswerDialog(room.form->CsvDialog(), room.folder.path("ranks.CSV"));
+    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("ranks.CSV"));
     room.find<QPushButton>("Button_csv")->click();
     QStringList csv = QString::fromLatin1(room.folder.Read("ranks.CSV")).split("\r\n");
     csv = csv.mid(1, screen.size());  // the rows of the standings under their header
     for (QString& row : csv) row = row.section(',', 0, 0);
     QCOMPARE(csv, screen);
 
-    LeagueAnswerDialog(room.form->HtmlDialog(), room.folder.path("ranks.HTML"));
+    AnswerFileDialog(room.form->HtmlDialog(), room.folder.path("ranks.HTML"));
     room.find<QPushButton>("Button_html")->click();
     const QString html = QString::fromUtf8(room.folder.Read("ranks.HTML"));
     static const QRegularExpression kRankCell(QStringLiteral("<tr><td class=\"n\">([^<]*)</td>"));
@@ -586,7 +564,7 @@ class LeagueScreenTest : public QObject {
     LeagueRoom room([](const GameFolder& folder) {
       folder.Write("HILL.DAT", QByteArray("TORVOHIL but not a hill at all"));
     });
-    const QMap<QString, QByteArray> files = LeagueFiles(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.form->show();
     room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(1);
     QCOMPARE(
@@ -604,7 +582,7 @@ class LeagueScreenTest : public QObject {
         u"HILL.DAT が壊れています。\n新しいヒルを始めて挑戦しますか？\n（挑戦が終わると、壊れたファイルは新しいヒルで置き換えられます）"_qs);
     QCOMPARE(room.box.shown[0].caption, u"リーグ戦"_qs);
     QCOMPARE(room.box.shown[0].icon, torvo::BoxIcon::kQuestion);
-    QCOMPARE(LeagueFiles(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     room.box.answers = {true};
     room.find<QComboBox>("ComboBox_challenger")->setCurrentIndex(0);
@@ -689,6 +667,7 @@ class LeagueScreenTest : public QObject {
     int tab = -1;
     bool ran = false;
     screen_test::WhenReady(
+        "the hill challenged three times, the room open",
         [&] {
           return league && league->isVisible() && !league->running() &&
                  league->hill().challenges == 3;
@@ -735,12 +714,7 @@ class LeagueScreenTest : public QObject {
     TFormLeague* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               if (modal) modal->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormLeague"));
       QVERIFY(game->league != nullptr);

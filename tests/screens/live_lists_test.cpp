@@ -37,15 +37,6 @@ QStringList PartiesListed(QComboBox* combo) {
   return parties;
 }
 
-// Music that is never heard: the arena switches it.
-class LiveListsSilence : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int) override {}
-};
-
-// Lets the event loop run for longer than a change takes to be told.
-void WaitPastSettling() { QTest::qWait(FolderWatch::kSettleMilliseconds * 3); }
-
 }  // namespace
 
 class LiveListsTest : public QObject {
@@ -56,13 +47,18 @@ class LiveListsTest : public QObject {
     GameFolder folder;
     FolderWatch watch(QString::fromStdString(folder.dir()), {QStringLiteral("*.PFD")});
     QSignalSpy changed(&watch, &FolderWatch::Changed);
+    screen_test::FolderWatchLooks looks({&watch});
     folder.Write("FDATA.DAT", "roster");
     folder.Write("X.PFD.tmp-abc123", "a write under way");
-    WaitPastSettling();
+    QTRY_VERIFY2(looks.EachHasLooked(), "the watch's look after files of other kinds");
     QCOMPARE(changed.count(), 0);
     for (const char* name : {"a.pfd", "B.Pfd", "C.PFD"}) folder.Write(name, "party");
     QTRY_COMPARE(changed.count(), 1);
-    WaitPastSettling();
+    // A file of another kind makes the watch look once more: a notice the burst still owed would
+    // come with that look.
+    looks.Restart();
+    folder.Write("NOTES.TXT", "not a party");
+    QTRY_VERIFY2(looks.EachHasLooked(), "the watch's look after the burst was told");
     QCOMPARE(changed.count(), 1);
     folder.Write("a.pfd", "a longer party");  // replaced: another size
     QTRY_COMPARE(changed.count(), 2);
@@ -112,13 +108,17 @@ class LiveListsTest : public QObject {
     int listed_during = -1;
     // ">>" counts from the match's first line.
     screen_test::WhenReady(
+        "the match under way",
         [&] {
           return arena.match_running() &&
                  !arena.findChild<QPlainTextEdit*>("Memo1")->toPlainText().isEmpty();
         },
         [&] {
+          // Both of the game's folder watches look at the copy; the party files' one tells.
+          screen_test::FolderWatchLooks looks(
+              game->hub->findChildren<FolderWatch*>(Qt::FindDirectChildrenOnly));
           QFile::copy(outside.filePath("B.PFD"), folder.path("B.PFD"));
-          WaitPastSettling();
+          QTRY_VERIFY2(looks.EachHasLooked(), "the game's looks at the folder during the match");
           listed_during = combo->count();
           arena.findChild<QPushButton*>("Button_ff")->click();
         });
@@ -141,7 +141,8 @@ class LiveListsTest : public QObject {
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     QStringList first, added, removed;
     QString chosen_after;
-    screen_test::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+    screen_test::WhenReady("the strategy room in front",
+                           [] { return QApplication::activeModalWidget() != nullptr; },
                            [&] {
                              QWidget* room = QApplication::activeModalWidget();
                              auto* combo = room->findChild<QComboBox*>("ComboBox_opponent");
@@ -181,7 +182,7 @@ class LiveListsTest : public QObject {
     torvo::LoadRoster(state);
     screen_test::RecordingBox box;
     screen_test::FixedClock clock;
-    LiveListsSilence music;
+    screen_test::RecordingMusic music;
     TFormFigt arena(state, box, clock, music);
     TFormStrategy room(state, box);
     arena.show();

@@ -30,6 +30,7 @@
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
 
+using screen_test::CountColour;
 using screen_test::FakeMailProgram;
 using screen_test::GameFolder;
 using screen_test::OpenedUrls;
@@ -39,15 +40,6 @@ namespace {
 
 
 QColor Pixel(const QImage& image, torvo::ChartPoint p) { return image.pixelColor(p.x, p.y); }
-
-// How many pixels of the rectangle have exactly this colour.
-int CountColour(const QImage& image, QRect rect, QColor colour) {
-  int n = 0;
-  for (int y = rect.top(); y <= rect.bottom(); ++y)
-    for (int x = rect.left(); x <= rect.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -59,11 +51,9 @@ class PartyScreenTest : public QObject {
   std::unique_ptr<RecordingBox> box_;
   std::unique_ptr<TFormParty> form_;
 
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = form_->findChild<T*>(name);
-    if (!w) qFatal("no widget %s", name);
-    return w;
+    return screen_test::Find<T>(form_.get(), name);
   }
   QListWidget* All() { return Find<QListWidget>("ListBox_all"); }
   QListWidget* Party() { return Find<QListWidget>("ListBox_party"); }
@@ -513,6 +503,7 @@ class PartyScreenTest : public QObject {
     MailSender sender(shown, QString::fromStdString(folder_->dir()), nullptr);
     bool saved = false;
     screen_test::WhenReady(
+        "the message box of no mail program",
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
         [&saved] {
           QWidget* box = QApplication::activeModalWidget();

@@ -37,7 +37,10 @@
 #include "ui/mail_qt.h"
 #include "ui/text_qt.h"
 
+using screen_test::AnswerFileDialog;
+using screen_test::CountColour;
 using screen_test::FixedClock;
+using screen_test::FolderFiles;
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
 
@@ -121,47 +124,6 @@ QString RecordsTestWide(int n) {
   return s;
 }
 
-int RecordsTestCountColour(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
-}
-
-// Every file under the game folder with its bytes.
-std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
-  std::map<QString, QByteArray> files;
-  const QDir root(folder.path(QString()));
-  QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    files[root.relativeFilePath(path)] = f.readAll();
-  }
-  return files;
-}
-
-// When the file dialog is shown modally, notes the name it offers, chooses the file (or cancels
-// with an empty name) and closes it.
-void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered = nullptr) {
-  screen_test::WhenReady([dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (offered) *offered = dialog->selectedFiles().value(0);
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           // Typed into the name field, as a player does: selectFile leaves
-                           // the field alone while it has the focus, and a row still chosen in
-                           // the dialog's list would win over the typed name.
-                           for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                             if (view->selectionModel()) view->selectionModel()->clearSelection();
-                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
-}
-
 // The sheet's lines without its line ends, and back.
 QStringList SheetLines(const std::string& sheet) {
   return FromSjis(sheet).split(QStringLiteral("\r\n"));
@@ -201,9 +163,7 @@ struct RecordsRoom {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QTreeWidget* list() { return find<QTreeWidget>("ListView_records"); }
   QTreeWidget* received() { return find<QTreeWidget>("ListView_received"); }
@@ -449,13 +409,13 @@ class RecordsScreenTest : public QObject {
       QCOMPARE(room.find<QPushButton>("Button_replay")->isEnabled(), row.file != "DAMAGED.TVR");
       const QImage verdict = room.find<QLabel>("Label_verdict")->grab().toImage();
       const bool genuine = row.verdict == kRecordsGenuine;
-      QVERIFY2((RecordsTestCountColour(verdict, green) > 20) == genuine, what);
+      QVERIFY2((CountColour(verdict, green) > 20) == genuine, what);
       const bool red_verdict = row.verdict == kRecordsNotGenuine || row.file == "DAMAGED.TVR";
-      QVERIFY2((RecordsTestCountColour(verdict, red) > 20) == red_verdict, what);
+      QVERIFY2((CountColour(verdict, red) > 20) == red_verdict, what);
       const QImage replay = room.find<QLabel>("Label_replay")->grab().toImage();
-      QVERIFY2((RecordsTestCountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
+      QVERIFY2((CountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
                what);
-      QVERIFY2((RecordsTestCountColour(replay, red) > 20) ==
+      QVERIFY2((CountColour(replay, red) > 20) ==
                    (!row.replay.isEmpty() && row.replay != kRecordsReplayed),
                what);
     }
@@ -853,12 +813,7 @@ class RecordsScreenTest : public QObject {
     TFormRecords* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               if (modal) modal->findChild<QPushButton*>("Button_close")->click();
-                             });
+      screen_test::CloseNextModal("Button_close", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormRecords"));
       QVERIFY(game->records != nullptr);
@@ -874,6 +829,7 @@ class RecordsScreenTest : public QObject {
     QVERIFY(replay->isEnabled());
     QString caption, first_line, help_shown;
     screen_test::WhenReady(
+        "the replay view in front",
         [] {
           QWidget* modal = QApplication::activeModalWidget();
           return modal && modal->inherits("TFormFigt");

@@ -42,11 +42,9 @@ class RegistryScreenTest : public QObject {
   std::unique_ptr<RecordingBox> box_;
   std::unique_ptr<TFormEnt> form_;
 
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = form_->findChild<T*>(name);
-    if (!w) qFatal("no widget %s", name);
-    return w;
+    return screen_test::Find<T>(form_.get(), name);
   }
   QListWidget* List() { return Find<QListWidget>("ListBox_warrior_sel"); }
   QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }

@@ -1,27 +1,36 @@
 #include "screens/screen_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "files/party_file.h"
+#include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/text_qt.h"
 
@@ -53,6 +62,31 @@ QByteArray GameFolder::Read(const QString& name) const {
   return f.readAll();
 }
 
+namespace {
+
+std::map<QString, QByteArray> FilesOf(const GameFolder& folder, QDirIterator::IteratorFlags flags) {
+  std::map<QString, QByteArray> files;
+  const QDir root(folder.path(QString()));
+  QDirIterator it(root.path(), QDir::Files | QDir::Hidden, flags);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    files[root.relativeFilePath(path)] = f.readAll();
+  }
+  return files;
+}
+
+}  // namespace
+
+std::map<QString, QByteArray> FolderFiles(const GameFolder& folder) {
+  return FilesOf(folder, QDirIterator::Subdirectories);
+}
+
+std::map<QString, QByteArray> TopLevelFiles(const GameFolder& folder) {
+  return FilesOf(folder, QDirIterator::NoIteratorFlags);
+}
+
 void WriteOpponentParty(const GameFolder& folder, const char* file_name) {
   torvo::GameState state;
   state.program_dir = folder.dir();
@@ -61,42 +95,76 @@ void WriteOpponentParty(const GameFolder& folder, const char* file_name) {
   torvo::WritePartyFile(state);
 }
 
-void RecordingBox::Show(std::string_view text, std::string_view caption, torvo::BoxIcon icon) {
-  shown.push_back({FromSjis(text), FromSjis(caption), icon});
+namespace {
+
+// The test function running now and its data row, so that a wait can tell it has outlived its
+// test.
+QByteArray RunningTest() {
+  const char* function = QTest::currentTestFunction();
+  const char* row = QTest::currentDataTag();
+  return QByteArray(function ? function : "") + '/' + (row ? row : "");
 }
 
-bool RecordingBox::Ask(std::string_view text, std::string_view caption) {
-  shown.push_back({FromSjis(text), FromSjis(caption), torvo::BoxIcon::kQuestion});
-  if (answers.empty()) return false;
-  bool a = answers.front();
-  answers.erase(answers.begin());
-  return a;
+// Closes the modal windows open now, the innermost first, so that the loops they run end.
+void CloseModalWindows() {
+  for (int i = 0; i < 16; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->done(QDialog::Rejected);  // a message box without an escape button ignores close()
+    else
+      modal->close();
+  }
 }
 
-void WhenReady(std::function<bool()> ready, std::function<void()> action) {
-  // The first look comes as soon as the event loop runs, later ones every 5 ms.
+}  // namespace
+
+void WhenReady(const Awaited& awaited, std::function<bool()> ready, std::function<void()> action) {
   auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
-    if (!ready()) {
-      timer->setInterval(0);
+  timer->setInterval(0);  // the first look as soon as the event loop runs
+  const QDeadlineTimer deadline(awaited.timeout_ms);
+  const QByteArray test = RunningTest();
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    if (RunningTest() != test) {
+      timer->stop();
+      timer->deleteLater();
+      qWarning("%s:%d: the test %s ended while it waited for %s", awaited.file, awaited.line,
+               test.constData(), qPrintable(awaited.what));
       return;
     }
-    timer->stop();
-    timer->deleteLater();
-    action();
+    if (ready()) {
+      timer->stop();
+      timer->deleteLater();
+      action();
+      return;
+    }
+    if (deadline.hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+      QTest::qFail(
+          qPrintable(QString("waited %1 ms for %2").arg(awaited.timeout_ms).arg(awaited.what)),
+          awaited.file, awaited.line);
+      CloseModalWindows();
+      return;
+    }
+    timer->setInterval(5);
   });
   timer->start();
 }
 
 QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast_forward,
-                                     const std::function<void()>& start) {
+                                     const std::function<void()>& start, const char* file,
+                                     int line) {
+  auto step = [file, line](const char* what) {
+    return Awaited(what, kPacedWaitMilliseconds, file, line);
+  };
   auto faults = std::make_shared<QStringList>();
   auto lines = [memo] { return memo->document()->blockCount(); };
   QScrollBar* bar = memo->verticalScrollBar();
   auto seen = std::make_shared<int>(0);
   auto scrolled = std::make_shared<int>(0);
-  WhenReady([=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
+  WhenReady(step("a commentary memo that can scroll, its bout under way"),
+            [=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
             [=] {
               QWidget* viewport = memo->viewport();
               const QPoint centre = viewport->rect().center();
@@ -108,6 +176,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
               if (bar->value() != 0) *faults << "the wheel did not reach the top";
               *seen = lines();
               WhenReady(
+                  step("three more lines after the wheel, or the bout's end"),
                   [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
                   [=] {
                     if (lines() < *seen + 3) *faults << "the bout ended too soon";
@@ -118,6 +187,7 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
                     bar->setValue(bar->maximum());
                     *scrolled = lines();
                     WhenReady(
+                        step("two more lines at the bottom, or the bout's end"),
                         [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
                         [=] {
                           if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
@@ -131,8 +201,10 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
   return *faults;
 }
 
-void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
-  WhenReady([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+void AnswerNextMessageBox(int button, QString* text_out, QString* title_out,
+                          const Awaited& awaited) {
+  WhenReady(awaited,
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
             [=] {
               auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
               if (text_out) *text_out = box->text();
@@ -142,6 +214,31 @@ void AnswerNextMessageBox(int button, QString* text_out, QString* title_out) {
                 b->click();
               else
                 box->done(button);
+            });
+}
+
+void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered,
+                      const Awaited& awaited) {
+  WhenReady(awaited, [dialog] { return QApplication::activeModalWidget() == dialog; },
+            [=] {
+              if (offered) *offered = dialog->selectedFiles().value(0);
+              if (file.isEmpty()) {
+                dialog->reject();
+                return;
+              }
+              for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                if (view->selectionModel()) view->selectionModel()->clearSelection();
+              Find<QLineEdit>(dialog, "fileNameEdit")->setText(file);
+              static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            });
+}
+
+void CloseNextModal(const char* close_button, QString* class_name, const Awaited& awaited) {
+  WhenReady(awaited, [] { return QThread::currentThread()->loopLevel() > 0; },
+            [=] {
+              QWidget* modal = QApplication::activeModalWidget();
+              *class_name = modal ? modal->metaObject()->className() : QString();
+              if (modal) Find<QAbstractButton>(modal, close_button)->click();
             });
 }
 
@@ -200,9 +297,50 @@ void FakeMailProgram::MakeUnstartable() const {
   script.write("#!/nonexistent/sh\n");
 }
 
+FolderWatchLooks::FolderWatchLooks(const QList<FolderWatch*>& watches)
+    : watches_(watches), looks_(watches.size(), 0) {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+FolderWatchLooks::~FolderWatchLooks() {
+  QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool FolderWatchLooks::EachHasLooked() const {
+  return std::all_of(looks_.begin(), looks_.end(), [](int looks) { return looks > 0; });
+}
+
+void FolderWatchLooks::Restart() { std::fill(looks_.begin(), looks_.end(), 0); }
+
+bool FolderWatchLooks::eventFilter(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::Timer || !qobject_cast<QTimer*>(receiver)) return false;
+  // A watch's settle timer is one of its members, so it lies within the watch itself.
+  const auto at = reinterpret_cast<std::uintptr_t>(receiver);
+  for (qsizetype i = 0; i < watches_.size(); ++i) {
+    const auto watch = reinterpret_cast<std::uintptr_t>(watches_[i]);
+    if (at < watch || at >= watch + sizeof(FolderWatch)) continue;
+    // The timer's own handler runs here, and with it the look, so that the look is counted done.
+    receiver->event(event);
+    ++looks_[static_cast<std::size_t>(i)];
+    return true;
+  }
+  return false;
+}
+
 OpenedUrls::OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
 
 OpenedUrls::~OpenedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+int CountColour(const QImage& image, const QColor& colour) {
+  return CountColour(image, image.rect(), colour);
+}
+
+int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
 
 QString ScreenshotDir() { return qEnvironmentVariable("TORVO_SCREENSHOTS"); }
 

@@ -32,6 +32,7 @@
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::TopLevelFiles;
 
 namespace {
 
@@ -79,15 +80,6 @@ void PrepareFolder(const GameFolder& folder) {
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
 
-// Every file of the folder with its bytes.
-QMap<QString, QByteArray> Files(const GameFolder& folder) {
-  QMap<QString, QByteArray> files;
-  QDir dir(folder.path(QString()));
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-    files[name] = folder.Read(name);
-  return files;
-}
-
 struct Room {
   GameFolder folder;
   torvo::GameState state;
@@ -107,9 +99,7 @@ struct Room {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   void ChooseOpponent(const QString& file_name) {
@@ -268,7 +258,7 @@ class StrategyScreenTest : public QObject {
     room.form->show();
     room.ChooseOpponent("RIVAL.PFD");
     const std::string before = room.Snapshot();
-    const QMap<QString, QByteArray> files = Files(room.folder);
+    const std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
     room.find<QSpinBox>("SpinBox_matches")->setValue(1000000);
     room.find<QPushButton>("Button_forecast")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
@@ -283,7 +273,7 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(room.Text("Label_win_rate"), QStringLiteral(u"－"));
     QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
     QCOMPARE(room.Snapshot(), before);
-    QCOMPARE(Files(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
 
     // Closing the window mid-run cancels and waits: nothing runs once it is closed.
     room.find<QPushButton>("Button_orders")->click();
@@ -292,7 +282,7 @@ class StrategyScreenTest : public QObject {
     QVERIFY(!room.form->running());
     QVERIFY(!room.form->isVisible());
     QCOMPARE(room.Snapshot(), before);
-    QCOMPARE(Files(room.folder), files);
+    QCOMPARE(TopLevelFiles(room.folder), files);
   }
 
   void WindowRepaintsDuringALongForecast() {
@@ -646,12 +636,7 @@ class StrategyScreenTest : public QObject {
     TFormStrategy* first = nullptr;
     for (int time = 0; time < 2; ++time) {
       QString opened;
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               modal->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       item->trigger();
       QCOMPARE(opened, QStringLiteral("TFormStrategy"));
       QVERIFY(game->strategy != nullptr);

@@ -22,6 +22,7 @@
 
 using screen_test::GameFolder;
 using screen_test::RecordingBox;
+using screen_test::RecordingMusic;
 
 namespace {
 
@@ -64,12 +65,6 @@ void WriteRoster(const GameFolder& folder, const RosterSetup& setup) {
   folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(s)));
 }
 
-class RecordingMusic : public torvo::MusicSwitch {
- public:
-  void PlayMusic(int n) override { pieces.push_back(n); }
-  std::vector<int> pieces;
-};
-
 struct Training {
   GameFolder folder;
   torvo::GameState state;
@@ -86,9 +81,7 @@ struct Training {
   }
   template <class T>
   T* find(const char* name) {
-    T* w = form->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return screen_test::Find<T>(form.get(), name);
   }
   void Click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
   // Picks an entry of a drop-down list as a player does: open it, click the row.
@@ -112,7 +105,8 @@ struct Training {
   // Presses ">>" as soon as the bout runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    screen_test::WhenReady([this] { return BoutUnderway(); }, [ff] { ff->click(); });
+    screen_test::WhenReady("the bout under way",
+                           [this] { return BoutUnderway(); }, [ff] { ff->click(); });
   }
   bool BoutUnderway() {
     return find<QPushButton>("Button_ff")->isEnabled() &&
@@ -520,7 +514,7 @@ class TrainingTest : public QObject {
       closed_during = !t.form->isVisible();
       t.find<QPushButton>("Button_ff")->click();
     };
-    screen_test::WhenReady([&] { return t.BoutUnderway(); }, check);
+    screen_test::WhenReady("the bout under way", [&] { return t.BoutUnderway(); }, check);
     t.Click("BitBtn2");
     QCOMPARE(enabled_during, (QStringList{"Button_ff", "Label_ff", "speed"}));
     QVERIFY(!closed_during);
@@ -633,13 +627,7 @@ class TrainingTest : public QObject {
     QVERIFY(action->isEnabled());
     for (int way = 0; way < 2; ++way) {
       QString opened;
-      // Once the modal loop runs (showing the screen processes events before it starts).
-      screen_test::WhenReady([] { return QThread::currentThread()->loopLevel() > 0; },
-                             [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened = modal ? modal->metaObject()->className() : QString();
-                               game->skillup->findChild<QPushButton*>("BitBtn1")->click();
-                             });
+      screen_test::CloseNextModal("BitBtn1", &opened);
       if (way == 0)
         button->click();
       else
