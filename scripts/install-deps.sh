@@ -33,6 +33,8 @@ PACKAGES=(
   libc6
   # the checksums of match records
   zlib1g-dev
+  # the field's Nash mixture, a linear program (the design assistant)
+  libglpk-dev
 )
 
 missing=()

@@ -104,6 +104,7 @@ void AddRecordCommands(CLI::App& app, CliContext& ctx);
 void AddLeagueCommands(CLI::App& app, CliContext& ctx);
 void AddReceiveCommands(CLI::App& app, CliContext& ctx);
 void AddBenchCommands(CLI::App& app, CliContext& ctx);
+void AddDesignCommands(CLI::App& app, CliContext& ctx);
 void AddMailCommands(CLI::App& app, CliContext& ctx);
 
 // The file a RECORD argument names (record_commands.cpp): a name inside the records folder

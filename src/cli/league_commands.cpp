@@ -14,6 +14,8 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "files/whole_write.h"
+#include "design/nash.h"
+#include "design/sparring.h"
 #include "league/hill.h"
 #include "league/league.h"
 #include "league/league_export.h"
@@ -24,6 +26,8 @@ struct LeagueOptions {
   int matches = torvo::kLeagueDefaultMatches;
   int threads = 0;
   bool json = false;
+  bool nash = false;
+  bool sparring = false;
   std::string csv, html;
 };
 
@@ -65,7 +69,9 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
     for (std::size_t b = 0; b < table.teams.size(); ++b)
       if (a != b && table.pairs[a][b].matches > 0)
         pairs.push_back({{"playing", Utf8(table.teams[a].party->name)},
+                         {"playing_file", Utf8(table.teams[a].file_name)},
                          {"file", Utf8(table.teams[b].party->name)},
+                         {"file_file", Utf8(table.teams[b].file_name)},
                          {"matches", table.pairs[a][b].matches},
                          {"wins", table.pairs[a][b].wins}});
   return {{"matches_per_pair", table.matches_per_pair},
@@ -118,6 +124,8 @@ void League(CliContext& ctx, const LeagueOptions& o) {
   const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
   const int threads = torvo::WorkerThreads(o.threads);
   std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state);
+  if (o.sparring)
+    for (torvo::LeagueTeam& t : torvo::SparringTeams(state)) teams.push_back(std::move(t));
   if (teams.size() < 2) throw CliError{"no party file of the game folder reads: no league", 1};
   const auto start = std::chrono::steady_clock::now();
   const torvo::LeagueTable table = torvo::PlayLeague(std::move(teams), o.matches, threads, base);
@@ -130,8 +138,41 @@ void League(CliContext& ctx, const LeagueOptions& o) {
             << " thread(s)\n";
   if (!o.csv.empty()) WriteExport(ctx.ResolveFile(o.csv), torvo::LeagueCsv(table));
   if (!o.html.empty()) WriteExport(ctx.ResolveFile(o.html), torvo::LeagueHtml(table, "リーグ戦"));
+  nlohmann::json json = StandingsJson(table);
+  if (o.nash) {
+    // The field's equilibrium: each team's share of the Nash mixture, what it scores against the
+    // mixture, and its worst match-up.
+    const torvo::ScoreMatrix score = torvo::TeamScores(table);
+    const torvo::NashMixture nash = torvo::SolveNash(score);
+    if (!nash.solved) throw CliError{"the Nash mixture could not be solved", 1};
+    nlohmann::json shares = nlohmann::json::array();
+    for (std::size_t t = 0; t < table.teams.size(); ++t) {
+      const std::size_t worst = torvo::WorstMatchUp(score, t);
+      shares.push_back({{"team", Utf8(table.teams[t].party->name)},
+                        {"file", Utf8(table.teams[t].file_name)},
+                        {"own", table.teams[t].own},
+                        {"share", nash.share[t]},
+                        {"against_mixture", torvo::ScoreAgainst(score, t, nash.share)},
+                        {"worst", Utf8(table.teams[worst].party->name)},
+                        {"worst_file", Utf8(table.teams[worst].file_name)},
+                        {"worst_score", score[t][worst]}});
+    }
+    json["nash"] = {{"value", nash.value}, {"teams", shares}};
+    if (!o.json) {
+      std::cout << std::fixed << "Nash mixture of the field (value " << std::setprecision(3)
+                << nash.value << "):\n";
+      for (std::size_t t = 0; t < table.teams.size(); ++t) {
+        const std::size_t worst = torvo::WorstMatchUp(score, t);
+        std::cout << "  " << std::setw(5) << std::setprecision(1) << 100 * nash.share[t] << "%  "
+                  << Utf8(torvo::LeagueTeamName(table.teams[t])) << "  against the mixture "
+                  << 100 * torvo::ScoreAgainst(score, t, nash.share) << "%, worst against "
+                  << Utf8(torvo::LeagueTeamName(table.teams[worst])) << " ("
+                  << 100 * score[t][worst] << "%)\n";
+      }
+    }
+  }
   if (o.json)
-    std::cout << StandingsJson(table).dump(2) << "\n";
+    std::cout << json.dump(2) << "\n";
   else
     PrintStandings(table);
 }
@@ -226,6 +267,11 @@ void AddLeagueCommands(CLI::App& app, CliContext& ctx) {
   league->add_option("--threads", o->threads, "Threads (default: one per core)")
       ->check(CLI::Range(1, 256));
   league->add_flag("--json", o->json, "Results as one JSON object");
+  league->add_flag("--nash", o->nash,
+                   "Also the field's Nash mixture: each team's share, what it scores against the "
+                   "mixture and its worst match-up");
+  league->add_flag("--sparring", o->sparring,
+                   "Also the sparring parties the design assistant kept in sparring/");
   league->add_option("--csv", o->csv, "Also write the standings as a CSV file (CP932)");
   league->add_option("--html", o->html, "Also write the standings as an HTML page");
   league->callback([&ctx, o] { League(ctx, *o); });

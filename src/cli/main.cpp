@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   AddLeagueCommands(app, ctx);
   AddReceiveCommands(app, ctx);
   AddBenchCommands(app, ctx);
+  AddDesignCommands(app, ctx);
   AddMailCommands(app, ctx);
   try {
     app.parse(argc, argv);

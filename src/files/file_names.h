@@ -12,10 +12,13 @@ inline constexpr const char* kNewsFileName = "PT_NEWS.TXT";
 inline constexpr const char* kMatchLogFileName = "ALL_LOG.TXT";
 inline constexpr const char* kPracticeLogFileName = "MOGI_LOG.TXT";
 inline constexpr const char* kHillFileName = "HILL.DAT";
-// The one subfolder of the game folder that the game writes: the match records.
+// The subfolders of the game folder that the game writes: the match records, and the parties the
+// design assistant grows.
 inline constexpr const char* kRecordsFolder = "records";
 // Inside it, the records received from other players: their matches, never counted as the own.
 inline constexpr const char* kReceivedRecordsFolder = "received";
+// The parties the design assistant grew to spar with, as party files.
+inline constexpr const char* kSparringFolder = "sparring";
 
 // A plain name (CP932): valid Shift-JIS with no folder part, control character or wildcard and no
 // leading dot, that reads back from the disk's UTF-8 as the very same bytes.

@@ -1,6 +1,7 @@
 // The league and the hill: pair results as a forecast gives them, strengths that recover a planted
 // order, the same table on any number of threads, and a hill that newcomers climb.
 #include "league/league.h"
+#include "stats/intervals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,0 +1,171 @@
+// The design assistant: what it may change, what it finds against fields whose answer is known,
+// and the field's Nash mixture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "design/build.h"
+#include "design/field.h"
+#include "design/nash.h"
+#include "design/search.h"
+#include "design/sparring.h"
+#include "core/test_support.h"
+#include "files/party_file.h"
+#include "registry/abilities.h"
+#include "state/sjis_literal.h"
+
+using torvo::operator""_sj;
+
+namespace {
+
+torvo::Build DefaultFive() {
+  torvo::GameState s;
+  torvo::InitGameState(s);
+  for (int p = 0; p < torvo::kPartySize; ++p)
+    torvo::SetField(s.slots[p].name, "戦士"_sj + torvo::FullWidthNumber(p + 1));
+  return torvo::BuildOfLineup(s);
+}
+
+torvo::Build AllAlike(std::array<int, 6> abilities) {
+  torvo::Build b = DefaultFive();
+  for (torvo::WarriorSlot& w : b.warriors) {
+    for (int j = 0; j < 6; ++j) w.ability[j] = abilities[j];
+    w.ability.class_code = torvo::ClassCodeOf(w.ability);
+  }
+  return b;
+}
+
+torvo::DesignField FieldOf(const std::vector<torvo::Build>& teams) {
+  torvo::DesignField field;
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    torvo::TextField<torvo::kPartyNameSize> name{};
+    torvo::SetField(name, "相手" + std::to_string(t));
+    field.teams.push_back({"T" + std::to_string(t), torvo::PartyOfBuild(teams[t], name), 1});
+  }
+  return field;
+}
+
+// Every change keeps every warrior one a registration could make, and a locked one as it was.
+TEST(DesignBuild, ChangesKeepTheRulesAndTheLockedWarriors) {
+  std::mt19937 random(5);
+  torvo::Build b = DefaultFive();
+  b.locked[2] = true;
+  const torvo::WarriorSlot locked = b.warriors[2];
+  for (int step = 0; step < 20000; ++step) {
+    b = torvo::Mutate(b, random);
+    ASSERT_TRUE(torvo::IsRegistrable(b)) << step;
+    ASSERT_EQ(FieldText(b.warriors[2].name), FieldText(locked.name)) << step;
+    ASSERT_EQ(b.warriors[2].ability, locked.ability) << step;
+  }
+  for (int k = 0; k < 2000; ++k) {
+    const torvo::AbilitySet a = torvo::RandomAbilities(random);
+    ASSERT_EQ(torvo::IrregularityOf(a), torvo::Irregularity::kNone);
+  }
+  // A random build keeps the names and texts, the order and what is locked.
+  const torvo::Build r = torvo::RandomBuild(b, random);
+  for (int p = 0; p < torvo::kPartySize; ++p)
+    EXPECT_EQ(FieldText(r.warriors[p].name), FieldText(b.warriors[p].name));
+  EXPECT_EQ(r.warriors[2].ability, locked.ability);
+}
+
+// A field all of the default build, which a known build beats in every match: the search finds a
+// party that does as well within a small budget, keeps the rules and the locked warrior, and the
+// same seed gives the same proposal on any number of threads.
+TEST(DesignSearch, FindsTheKnownReplyToAPlantedField) {
+  const torvo::DesignField field = FieldOf({DefaultFive()});
+  const torvo::Build known = AllAlike({30, 30, 40, 40, 30, 30});
+  EXPECT_EQ(torvo::MeasureBuild(field, known, 5, 200, 2).Rate(field), 1.0);
+  torvo::Build current = DefaultFive();
+  current.locked[0] = true;
+  torvo::DesignOptions options;
+  options.budget = 30000;
+  options.seed = 11;
+  options.threads = 1;
+  const torvo::DesignResult one = torvo::DesignParty(field, current, options);
+  options.threads = 4;
+  const torvo::DesignResult four = torvo::DesignParty(field, current, options);
+  EXPECT_TRUE(one.proposal == four.proposal);
+  EXPECT_EQ(one.rechecked, four.rechecked);
+  EXPECT_GE(one.rechecked, 0.99);
+  EXPECT_LE(one.matches, options.budget);
+  EXPECT_TRUE(torvo::IsRegistrable(one.proposal));
+  EXPECT_EQ(one.proposal.warriors[0].ability, current.warriors[0].ability);
+  // The current party draws against its own build; the improvement is measured beside it.
+  EXPECT_NEAR(one.current, 0.5, 0.1);
+  EXPECT_GT(one.improvement.interval[0], 0.3);
+  EXPECT_LE(one.claimed_interval[0], one.claimed);
+  EXPECT_GE(one.claimed_interval[1], one.claimed);
+}
+
+// Both roles count as set: against a field the known build beats only as the side that plays,
+// the rate follows the share of that role.
+TEST(DesignField, CellsWeighTeamsAndRoles) {
+  torvo::DesignField field = FieldOf({DefaultFive(), AllAlike({30, 30, 40, 40, 30, 30})});
+  field.teams[1].weight = 3;
+  field.play_share = 0.25;
+  const std::vector<double> w = field.CellWeights();
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_DOUBLE_EQ(w[0], 0.25 * 0.25);
+  EXPECT_DOUBLE_EQ(w[1], 0.25 * 0.75);
+  EXPECT_DOUBLE_EQ(w[2], 0.75 * 0.25);
+  EXPECT_DOUBLE_EQ(w[3], 0.75 * 0.75);
+  torvo::FieldScore score;
+  score.wins = {10, 0, 10, 10};
+  score.matches = 10;
+  EXPECT_DOUBLE_EQ(score.Rate(field), w[0] + w[2] + w[3]);
+  const auto ci = score.Interval(field);
+  EXPECT_LT(ci[0], score.Rate(field));
+  EXPECT_LE(ci[1], 1.0);
+}
+
+TEST(DesignNash, MixturesOfKnownGames) {
+  // Rock, paper, scissors: a third each; a fourth team everyone beats takes no share.
+  const torvo::ScoreMatrix rps = {{0.5, 0.0, 1.0, 1.0},
+                                  {1.0, 0.5, 0.0, 1.0},
+                                  {0.0, 1.0, 0.5, 1.0},
+                                  {0.0, 0.0, 0.0, 0.5}};
+  const torvo::NashMixture m = torvo::SolveNash(rps);
+  ASSERT_TRUE(m.solved);
+  for (int t = 0; t < 3; ++t) EXPECT_NEAR(m.share[t], 1.0 / 3, 1e-9);
+  EXPECT_NEAR(m.share[3], 0.0, 1e-9);
+  EXPECT_NEAR(m.value, 0.0, 1e-9);
+  EXPECT_NEAR(torvo::ScoreAgainst(rps, 3, m.share), 0.0, 1e-9);
+  EXPECT_EQ(torvo::WorstMatchUp(rps, 0), 1u);
+  // A team that beats the other: all of the mixture.
+  const torvo::NashMixture d = torvo::SolveNash({{0.5, 0.6}, {0.4, 0.5}});
+  ASSERT_TRUE(d.solved);
+  EXPECT_NEAR(d.share[0], 1.0, 1e-9);
+  EXPECT_NEAR(d.value, 0.0, 1e-9);  // team 0 against itself
+}
+
+// The score of a league table: half of each role, so that score(i, j) + score(j, i) = 1.
+TEST(DesignNash, ScoresOfALeagueTable) {
+  torvo::LeagueTable table;
+  table.teams.resize(2);
+  table.pairs.assign(2, std::vector<torvo::PairResult>(2));
+  table.pairs[0][1] = {10, 8, 50};  // team 0 playing 1's file won 8 of 10
+  table.pairs[1][0] = {10, 4, 50};  // team 1 playing 0's file won 4 of 10
+  const torvo::ScoreMatrix s = torvo::TeamScores(table);
+  EXPECT_DOUBLE_EQ(s[0][1], (0.8 + 0.6) / 2);
+  EXPECT_DOUBLE_EQ(s[1][0], 1 - s[0][1]);
+  EXPECT_DOUBLE_EQ(s[0][0], 0.5);
+}
+
+// A sparring party is kept as a party file of its own folder, whose warriors are the build's.
+TEST(DesignSparring, KeptAsPartyFilesTheLeagueCanRead) {
+  torvo_test::TempFolder folder;
+  torvo::GameState state = torvo_test::StateIn(folder);
+  const torvo::Build build = AllAlike({30, 30, 40, 40, 30, 30});
+  torvo::SeedSource seeds(3);
+  EXPECT_EQ(torvo::KeepSparringParty(state, build, seeds), std::string("SPAR01.PFD"));
+  EXPECT_EQ(torvo::KeepSparringParty(state, build, seeds), std::string("SPAR02.PFD"));
+  const std::vector<torvo::LeagueTeam> teams = torvo::SparringTeams(state);
+  ASSERT_EQ(teams.size(), 2u);
+  EXPECT_EQ(teams[0].file_name, "sparring/SPAR01.PFD");
+  EXPECT_EQ(torvo::FieldText(teams[1].party->name), "練習相手２"_sj);
+  for (int p = 0; p < torvo::kPartySize; ++p)
+    EXPECT_EQ(teams[0].party->warriors[p].ability, build.warriors[p].ability);
+  EXPECT_TRUE(torvo::IsGameOwnedName("SPARRING"));
+}
+
+}  // namespace
