@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -50,16 +51,14 @@ HandOverRead ParseHandOver(const QByteArray& bytes, std::vector<std::string>& pa
 
 }  // namespace
 
-QString InstanceSocketPath(const std::string& game_dir) {
+QString InstanceSocketName(const std::string& game_dir) {
   QString folder = QFileInfo(QString::fromStdString(game_dir)).canonicalFilePath();
   if (folder.isEmpty()) folder = QDir::cleanPath(QString::fromStdString(game_dir));
   const QByteArray hash =
       QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256)
           .toHex()
           .left(24);
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = QDir::tempPath();
-  return dir + QStringLiteral("/torvo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+  return QStringLiteral("torvo-") + QString::fromLatin1(hash);
 }
 
 std::vector<std::string> FileArguments(const QStringList& arguments) {
@@ -87,11 +86,25 @@ InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {
   connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
 }
 
-bool InstanceServer::Listen(const QString& path) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (server_.listen(path)) return true;
-  QLocalServer::removeServer(path);
-  return server_.listen(path);
+bool InstanceServer::Listen(PrivateFolder folder, const QString& name) {
+  server_.close();
+  folder_ = std::move(folder);
+  if (!folder_.usable()) {
+    error_ = folder_.problem();
+    return false;
+  }
+  // Holding the game folder's lock, no copy of this user's listens at name: a socket of theirs
+  // there was left by a crash.
+  if (!folder_.RemoveOwnSocket(name)) {
+    error_ = QStringLiteral(u"%1 に %2 があり、このユーザーのソケットではないため消しません")
+                 .arg(folder_.path(), name);
+    return false;
+  }
+  // The folder keeps every other user out; the socket's own mode adds nothing to that.
+  server_.setSocketOptions(QLocalServer::NoOptions);
+  if (server_.listen(folder_.PathOf(name))) return true;
+  error_ = server_.errorString();
+  return false;
 }
 
 void InstanceServer::Accept() {
@@ -119,8 +132,8 @@ void InstanceServer::Accept() {
   }
 }
 
-bool HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
-                           int timeout_ms) {
+HandOver HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
+                               int timeout_ms) {
   QByteArray message =
       kHandOverHead + QByteArray::number(static_cast<qulonglong>(files.size())) + '\n';
   for (const std::string& file : files) {
@@ -135,15 +148,15 @@ bool HandOverToRunningCopy(const QString& path, const std::vector<std::string>& 
       socket.write(message);
       if (!socket.waitForBytesWritten(
               static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-        return false;
+        return HandOver::kNoAnswer;
       QByteArray answer;
       while (
           answer.size() < static_cast<qsizetype>(sizeof kHandOverAnswer - 1) &&
           socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
         answer += socket.readAll();
-      return answer.startsWith(kHandOverAnswer);
+      return answer.startsWith(kHandOverAnswer) ? HandOver::kDelivered : HandOver::kNoAnswer;
     }
-    if (deadline.hasExpired()) return false;
+    if (deadline.hasExpired()) return HandOver::kNoAnswer;
     QThread::msleep(50);
   }
 }
