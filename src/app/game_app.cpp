@@ -194,6 +194,10 @@ int RunGame(int argc, char** argv) {
       switch (HandOverToRunningCopy(sockets.PathOf(socket), files)) {
         case HandOver::kDelivered:
           return 0;
+        case HandOver::kAnotherUser:
+          why = QStringLiteral(u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
+                               u"ファイルは渡していません");
+          break;
         case HandOver::kNoAnswer:
           why = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません");
           break;

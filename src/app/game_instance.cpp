@@ -1,5 +1,6 @@
 #include "app/game_instance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -47,6 +48,19 @@ HandOverRead ParseHandOver(const QByteArray& bytes, std::vector<std::string>& pa
     at = end + 1;
   }
   return at == bytes.size() ? HandOverRead::kComplete : HandOverRead::kBad;
+}
+
+// Whether the process at the other end of a connected local socket runs as this process's
+// effective user: for the accepting end, the user who connected; for the connecting end, the one
+// who listens. Taken by the system when the connection was made, not from anything either sends.
+bool PeerIsThisUser(qintptr descriptor) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (descriptor < 0 ||
+      ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+      size != sizeof peer)
+    return false;
+  return peer.uid == ::geteuid();
 }
 
 }  // namespace
@@ -109,6 +123,11 @@ bool InstanceServer::Listen(PrivateFolder folder, const QString& name) {
 
 void InstanceServer::Accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    if (!PeerIsThisUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
@@ -145,6 +164,10 @@ HandOver HandOverToRunningCopy(const QString& path, const std::vector<std::strin
     QLocalSocket socket;
     socket.connectToServer(path);
     if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+      if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return HandOver::kAnotherUser;
+      }
       socket.write(message);
       if (!socket.waitForBytesWritten(
               static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))

@@ -1,7 +1,8 @@
 // One running game per game folder. The first copy holds the folder's lock (GameFolderLock) for as
 // long as it runs and listens on a local socket named after the folder, in a folder only its user
 // may enter (PrivateFolder); a later start over the same folder hands the files it was given to
-// that copy, which raises its window and receives them, and then ends.
+// that copy, which raises its window and receives them, and then ends. Each end first checks that
+// the other is a process of the same user; nothing passes between two users.
 #pragma once
 
 #include <QLocalServer>
@@ -23,7 +24,8 @@ QString InstanceSocketName(const std::string& game_dir);
 // URL is its local path, options ("-x", "--x") are skipped, and everything after "--" is a file.
 std::vector<std::string> FileArguments(const QStringList& arguments);
 
-// The running copy's side: every complete hand-over from a later start is answered and passed on.
+// The running copy's side: every complete hand-over from a later start of the same user is
+// answered and passed on; a connection from another user's process is closed unread, unanswered.
 class InstanceServer : public QObject {
   Q_OBJECT
 
@@ -49,12 +51,14 @@ class InstanceServer : public QObject {
 };
 
 enum class HandOver {
-  kDelivered,  // the running copy answered that it has the files
-  kNoAnswer,   // no copy answered in time
+  kDelivered,    // the running copy answered that it has the files
+  kNoAnswer,     // no copy answered in time
+  kAnotherUser,  // what listens there is another user's: nothing was sent
 };
 
 // The later start's side: hands the files to the copy listening at path (a PrivateFolder's PathOf)
-// and waits for its answer. A copy that does not answer within timeout_ms is retried meanwhile,
-// for one that has just taken its lock and not yet opened its socket.
+// once it has checked that the copy is this user's, and waits for its answer. A copy that does not
+// answer within timeout_ms is retried meanwhile, for one that has just taken its lock and not yet
+// opened its socket.
 HandOver HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
                                int timeout_ms = 5000);

@@ -437,6 +437,87 @@ class GameInstanceTest : public QObject {
     if (!other) QSKIP("another user's socket needs root (lchown); the rest passed");
   }
 
+  // A later start that finds another user's program at the socket sends it nothing.
+  void AnotherUsersListenerIsToldNothing() {
+    const std::optional<OtherUser> other = Nobody();
+    if (!other) QSKIP("a second local user needs root");
+    QTemporaryDir theirs;
+    QCOMPARE(::chown(QFile::encodeName(theirs.path()).constData(), other->uid, other->gid), 0);
+    const QString path = theirs.filePath("torvo-socket");
+    const sockaddr_un address = SocketAddress(QFile::encodeName(path));
+    ForkedAs squatter(*other, [&address](int report) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+          ::listen(fd, 4) != 0) {
+        Say(report, "cannot listen\n");
+        return 1;
+      }
+      Say(report, "listening\n");
+      const int connection = ::accept(fd, nullptr, nullptr);
+      char buffer[256];
+      ssize_t n, heard = 0;
+      while ((n = ::read(connection, buffer, sizeof buffer)) > 0) heard += n;
+      Say(report, heard == 0 ? "heard nothing\n" : "heard something\n");
+      return 0;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(squatter.Report().contains('\n'), 10000);
+    QCOMPARE(squatter.Report(), QByteArray("listening\n"));
+    QCOMPARE(OwnerOf(path), other->uid);
+
+    QCOMPARE(HandOverToRunningCopy(path, {"/mail/Friend.Pfd"}, 5000), HandOver::kAnotherUser);
+    QTRY_VERIFY2_WITH_TIMEOUT(squatter.Report().contains("heard"),
+                              "the squatter's connection to end", 10000);
+    QCOMPARE(squatter.Report(), QByteArray("listening\nheard nothing\n"));
+  }
+
+  // A running copy closes another user's connection unread and unanswered, even where that user
+  // could reach its socket; this user's own later start still gets through.
+  void AnotherUsersHandOverIsRefused() {
+    qRegisterMetaType<std::vector<std::string>>();
+    const std::optional<OtherUser> other = Nobody();
+    if (!other) QSKIP("a second local user needs root");
+    QTemporaryDir runtime;
+    const QString name = QStringLiteral("torvo-socket");
+    InstanceServer server;
+    QVERIFY2(server.Listen(PrivateFolder::Open(runtime.path(), false), name),
+             qPrintable(server.error()));
+    QSignalSpy opened(&server, &InstanceServer::FilesOpened);
+    // Opened up here only, so that the server's own check is what stands in the other's way.
+    const QString path = runtime.filePath(name);
+    QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+
+    const sockaddr_un address = SocketAddress(QFile::encodeName(path));
+    const QByteArray hand_over("TORVO-OPEN 1\n/tmp/Evil.PFD\0", 27);
+    ForkedAs intruder(*other, [&address, &hand_over](int report) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        Say(report, "cannot connect\n");
+        return 1;
+      }
+      Say(report, "connected\n");
+      (void)!::write(fd, hand_over.constData(), static_cast<std::size_t>(hand_over.size()));
+      char buffer[256];
+      ssize_t n, answer = 0;
+      while ((n = ::read(fd, buffer, sizeof buffer)) > 0) answer += n;
+      Say(report, answer == 0 ? "closed unanswered\n" : "answered\n");
+      return 0;
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        intruder.Report().contains("answered") || intruder.Report().contains("cannot"),
+        "the intruder's connection to end", 10000);
+    QCOMPARE(intruder.Report(), QByteArray("connected\nclosed unanswered\n"));
+    QCOMPARE(opened.count(), 0);
+
+    std::future<HandOver> handed = std::async(std::launch::async, [&] {
+      return HandOverToRunningCopy(path, {"/mail/Friend.Pfd"}, 5000);
+    });
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.takeFirst().at(0).value<std::vector<std::string>>(),
+             std::vector<std::string>{"/mail/Friend.Pfd"});
+    QCOMPARE(handed.get(), HandOver::kDelivered);
+  }
+
   // Without $XDG_RUNTIME_DIR another user can make the game's folder in the temporary folder
   // first, with a socket where the game's would be: the game neither uses it nor touches it.
   void SquattedTemporaryFolderIsRefused() {
