@@ -187,16 +187,18 @@ int RunGame(int argc, char** argv) {
     // The folder is held, so this start ends whether or not its files could be handed over.
     QString why;
     if (!sockets.usable()) {
-      why = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、ファイルを渡す場所が"
-                           u"使えないため、渡せません\n") +
+      why = QStringLiteral(
+                u"このゲームフォルダのゲームがもう動いていますが、ファイルを渡す場所が"
+                u"使えないため、渡せません\n") +
             sockets.problem();
     } else {
       switch (HandOverToRunningCopy(sockets.PathOf(socket), files)) {
         case HandOver::kDelivered:
           return 0;
         case HandOver::kAnotherUser:
-          why = QStringLiteral(u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
-                               u"ファイルは渡していません");
+          why = QStringLiteral(
+              u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
+              u"ファイルは渡していません");
           break;
         case HandOver::kNoAnswer:
           why = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません");
