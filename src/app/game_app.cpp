@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
@@ -179,12 +181,32 @@ int RunGame(int argc, char** argv) {
   // One copy per game folder. Only the copy that holds the folder removes what writes cut short
   // left there: another copy's write under way looks the same.
   torvo::GameFolderLock lock(folders.game_dir);
-  const QString socket = InstanceSocketPath(folders.game_dir);
+  PrivateFolder sockets = PrivateFolder::ForThisUser();
+  const QString socket = InstanceSocketName(folders.game_dir);
   if (lock.state() == torvo::GameFolderLock::State::kTaken) {
-    if (HandOverToRunningCopy(socket, files)) return 0;
-    QMessageBox::critical(
-        nullptr, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません"));
+    // The folder is held, so this start ends whether or not its files could be handed over.
+    QString why;
+    if (!sockets.usable()) {
+      why = QStringLiteral(
+                u"このゲームフォルダのゲームがもう動いていますが、ファイルを渡す場所が"
+                u"使えないため、渡せません\n") +
+            sockets.problem();
+    } else {
+      switch (HandOverToRunningCopy(sockets.PathOf(socket), files)) {
+        case HandOver::kDelivered:
+          return 0;
+        case HandOver::kAnotherUser:
+          why = QStringLiteral(
+              u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
+              u"ファイルは渡していません");
+          break;
+        case HandOver::kNoAnswer:
+          why = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません");
+          break;
+      }
+    }
+    std::fprintf(stderr, "torvo: %s\n", why.toUtf8().constData());
+    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), why);
     return 1;
   }
   // Files handed over while the screens are still being made (a start-up message may wait for the
@@ -203,7 +225,13 @@ int RunGame(int argc, char** argv) {
                    });
   if (lock.state() == torvo::GameFolderLock::State::kHeld) {
     torvo::ClearCutWrites(folders.game_dir);
-    server.Listen(socket);
+    // Without its socket the game still runs; only later starts cannot hand it their files.
+    if (!server.Listen(std::move(sockets), socket))
+      std::fprintf(stderr, "torvo: %s\n",
+                   QStringLiteral(u"ファイルを受け取る口を開けません: %1")
+                       .arg(server.error())
+                       .toUtf8()
+                       .constData());
   }
   try {
     game = StartGame(folders.game_dir, {}, folders.shipped_dir);

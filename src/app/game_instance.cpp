@@ -1,5 +1,6 @@
 #include "app/game_instance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,18 +50,29 @@ HandOverRead ParseHandOver(const QByteArray& bytes, std::vector<std::string>& pa
   return at == bytes.size() ? HandOverRead::kComplete : HandOverRead::kBad;
 }
 
+// Whether the process at the other end of a connected local socket runs as this process's
+// effective user: for the accepting end, the user who connected; for the connecting end, the one
+// who listens. Taken by the system when the connection was made, not from anything either sends.
+bool PeerIsThisUser(qintptr descriptor) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (descriptor < 0 ||
+      ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+      size != sizeof peer)
+    return false;
+  return peer.uid == ::geteuid();
+}
+
 }  // namespace
 
-QString InstanceSocketPath(const std::string& game_dir) {
+QString InstanceSocketName(const std::string& game_dir) {
   QString folder = QFileInfo(QString::fromStdString(game_dir)).canonicalFilePath();
   if (folder.isEmpty()) folder = QDir::cleanPath(QString::fromStdString(game_dir));
   const QByteArray hash =
       QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256)
           .toHex()
           .left(24);
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = QDir::tempPath();
-  return dir + QStringLiteral("/torvo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+  return QStringLiteral("torvo-") + QString::fromLatin1(hash);
 }
 
 std::vector<std::string> FileArguments(const QStringList& arguments) {
@@ -87,15 +100,34 @@ InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {
   connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
 }
 
-bool InstanceServer::Listen(const QString& path) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (server_.listen(path)) return true;
-  QLocalServer::removeServer(path);
-  return server_.listen(path);
+bool InstanceServer::Listen(PrivateFolder folder, const QString& name) {
+  server_.close();
+  folder_ = std::move(folder);
+  if (!folder_.usable()) {
+    error_ = folder_.problem();
+    return false;
+  }
+  // Holding the game folder's lock, no copy of this user's listens at name: a socket of theirs
+  // there was left by a crash.
+  if (!folder_.RemoveOwnSocket(name)) {
+    error_ = QStringLiteral(u"%1 に %2 があり、このユーザーのソケットではないため消しません")
+                 .arg(folder_.path(), name);
+    return false;
+  }
+  // The folder keeps every other user out; the socket's own mode adds nothing to that.
+  server_.setSocketOptions(QLocalServer::NoOptions);
+  if (server_.listen(folder_.PathOf(name))) return true;
+  error_ = server_.errorString();
+  return false;
 }
 
 void InstanceServer::Accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    if (!PeerIsThisUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
@@ -119,8 +151,8 @@ void InstanceServer::Accept() {
   }
 }
 
-bool HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
-                           int timeout_ms) {
+HandOver HandOverToRunningCopy(const QString& path, const std::vector<std::string>& files,
+                               int timeout_ms) {
   QByteArray message =
       kHandOverHead + QByteArray::number(static_cast<qulonglong>(files.size())) + '\n';
   for (const std::string& file : files) {
@@ -132,18 +164,22 @@ bool HandOverToRunningCopy(const QString& path, const std::vector<std::string>& 
     QLocalSocket socket;
     socket.connectToServer(path);
     if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+      if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return HandOver::kAnotherUser;
+      }
       socket.write(message);
       if (!socket.waitForBytesWritten(
               static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-        return false;
+        return HandOver::kNoAnswer;
       QByteArray answer;
       while (
           answer.size() < static_cast<qsizetype>(sizeof kHandOverAnswer - 1) &&
           socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
         answer += socket.readAll();
-      return answer.startsWith(kHandOverAnswer);
+      return answer.startsWith(kHandOverAnswer) ? HandOver::kDelivered : HandOver::kNoAnswer;
     }
-    if (deadline.hasExpired()) return false;
+    if (deadline.hasExpired()) return HandOver::kNoAnswer;
     QThread::msleep(50);
   }
 }
