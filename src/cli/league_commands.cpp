@@ -105,7 +105,7 @@ void PrintStandings(const torvo::LeagueTable& table) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
     std::cout << RankColumn(table, st) << " "
-              << Utf8(torvo::LeagueTeamName(team)) << "  " << st.wins << "-" << st.losses << "  "
+              << Utf8(torvo::LeagueTeamLabel(team)) << "  " << st.wins << "-" << st.losses << "  "
               << std::setprecision(1) << 100 * st.win_rate() << "% (" << 100 * ci[0] << "-"
               << 100 * ci[1] << "%)  strength " << std::setprecision(2) << st.strength << " ("
               << st.strength_interval[0] << " to " << st.strength_interval[1] << ")\n";
@@ -164,9 +164,9 @@ void League(CliContext& ctx, const LeagueOptions& o) {
       for (std::size_t t = 0; t < table.teams.size(); ++t) {
         const std::size_t worst = torvo::WorstMatchUp(score, t);
         std::cout << "  " << std::setw(5) << std::setprecision(1) << 100 * nash.share[t] << "%  "
-                  << Utf8(torvo::LeagueTeamName(table.teams[t])) << "  against the mixture "
+                  << Utf8(torvo::LeagueTeamLabel(table.teams[t])) << "  against the mixture "
                   << 100 * torvo::ScoreAgainst(score, t, nash.share) << "%, worst against "
-                  << Utf8(torvo::LeagueTeamName(table.teams[worst])) << " ("
+                  << Utf8(torvo::LeagueTeamLabel(table.teams[worst])) << " ("
                   << 100 * score[t][worst] << "%)\n";
       }
     }
@@ -183,6 +183,7 @@ struct HillOptions {
   int size = torvo::kHillDefaultSize;
   int threads = 0;
   bool json = false;
+  bool again = false;  // challenge with a team already on the hill, unchanged
 };
 
 torvo::Hill LoadHill(const torvo::GameState& state) {
@@ -211,7 +212,7 @@ void PrintHill(const torvo::Hill& hill, bool json) {
             << " challenges, " << hill.matches_per_pair << " matches a role and pair\n";
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
-    std::cout << RankColumn(table, st) << " " << Utf8(torvo::LeagueTeamName(team)) << "  age "
+    std::cout << RankColumn(table, st) << " " << Utf8(torvo::LeagueTeamLabel(team)) << "  age "
               << hill.ages[static_cast<std::size_t>(st.team)] << "  " << std::fixed
               << std::setprecision(1) << 100 * st.win_rate() << "%\n";
   }
@@ -243,8 +244,13 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
       throw CliError{o.challenger + " is not a party file of the game folder that reads", 1};
     newcomer = torvo::TeamFromParty(*name, std::move(party));
   }
+  const std::string shown = Utf8(torvo::LeagueTeamLabel(newcomer));
+  if (const int kept = torvo::UnchangedOnHill(hill, newcomer); kept >= 0 && !o.again)
+    throw CliError{shown + " is on the hill unchanged (age " +
+                       std::to_string(hill.ages[static_cast<std::size_t>(kept)]) +
+                       "); challenging again starts its age at 0: add --again to do so",
+                   1};
   const std::uint32_t base = torvo::RunBaseSeed(state.seeds, ctx.seed);
-  const std::string shown = Utf8(torvo::LeagueTeamName(newcomer));
   const torvo::ChallengeOutcome out =
       torvo::ChallengeHill(hill, std::move(newcomer), torvo::WorkerThreads(o.threads), base);
   if (!torvo::WriteHill(state.program_dir, hill))
@@ -293,6 +299,8 @@ void AddLeagueCommands(CLI::App& app, CliContext& ctx) {
       ->check(CLI::Range(1, torvo::kHillMaxSize));
   challenge->add_option("--threads", h->threads, "Threads (default: one per core)")
       ->check(CLI::Range(1, 256));
+  challenge->add_flag("--again", h->again,
+                     "Challenge even when the team is on the hill unchanged (its age starts at 0)");
   challenge->add_flag("--json", h->json, "As one JSON object");
   challenge->callback([&ctx, h] { Challenge(ctx, *h); });
 }

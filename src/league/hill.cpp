@@ -149,6 +149,13 @@ std::int64_t ChallengeMatches(const Hill& hill, const LeagueTeam& challenger) {
   return 2 * opponents * hill.matches_per_pair;
 }
 
+int UnchangedOnHill(const Hill& hill, const LeagueTeam& challenger) {
+  for (std::size_t t = 0; t < hill.teams.size(); ++t)
+    if (SameTeam(hill.teams[t], challenger) && PlaysAlike(*hill.teams[t].party, *challenger.party))
+      return static_cast<int>(t);
+  return -1;
+}
+
 ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
                                std::uint32_t base_seed, RunControl* control) {
   ChallengeOutcome outcome;
@@ -184,7 +191,7 @@ ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
                          (score[t] == score[lowest] && lowest != c && next.ages[t] <= next.ages[lowest]);
       if (lower) lowest = t;
     }
-    outcome.pushed_off = LeagueTeamName(next.teams[lowest]);
+    outcome.pushed_off = LeagueTeamLabel(next.teams[lowest]);
     outcome.entered = lowest != c;
     RemoveTeam(next, lowest);
   } else {

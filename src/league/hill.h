@@ -58,13 +58,17 @@ bool WriteHill(const std::string& game_dir, const Hill& hill);
 struct ChallengeOutcome {
   bool entered = false;
   bool cancelled = false;       // nothing changed
-  std::string pushed_off;       // the team pushed off as the tables name it, "" when none
+  std::string pushed_off;       // the team pushed off as LeagueTeamLabel names it, "" when none
   LeagueTable table;            // the hill's standings after the challenge, the newcomer included
 };
 
 // The matches a challenge of hill by challenger plays: matches_per_pair in each role against every
 // team there but the challenger's older self (SameTeam), which it replaces.
 std::int64_t ChallengeMatches(const Hill& hill, const LeagueTeam& challenger);
+
+// The team of the hill that is the challenger's own self, unchanged (the same file or the own
+// party, playing alike: PlaysAlike), or -1. Challenging with it again would start its age anew.
+int UnchangedOnHill(const Hill& hill, const LeagueTeam& challenger);
 
 // Plays the challenge and changes hill accordingly (not when cancelled). The caller writes it.
 ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,

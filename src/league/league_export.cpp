@@ -67,6 +67,12 @@ std::string LeagueTeamName(const LeagueTeam& team) {
   return name;
 }
 
+std::string LeagueTeamLabel(const LeagueTeam& team) {
+  std::string label = LeagueTeamName(team);
+  if (!team.own) label += " (" + team.file_name + ")";
+  return label;
+}
+
 std::string_view IrregularTeamMark() { return "＊"_sj; }
 
 std::string IrregularLegend() {

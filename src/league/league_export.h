@@ -27,6 +27,9 @@ std::string LeagueRankText(const LeagueTable& table, const TeamStanding& st);
 // A team's name as the tables show it (CP932): the party name, "（自分）" for the own party, and
 // IrregularTeamMark() when it holds warriors no registration could make.
 std::string LeagueTeamName(const LeagueTeam& team);
+// The same with the party file's name after it, so that two files of one party name can be told
+// apart (CP932): "未登録パーティー (B.PFD)"; the own party as LeagueTeamName names it.
+std::string LeagueTeamLabel(const LeagueTeam& team);
 
 // "＊" (CP932).
 std::string_view IrregularTeamMark();

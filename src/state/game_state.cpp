@@ -104,6 +104,29 @@ std::int32_t LoadCombatant(GameState& state, int slot, int c) {
   return ComputeClass(state, c);
 }
 
+namespace {
+
+bool SameWarrior(const WarriorSlot& a, const WarriorSlot& b) {
+  bool same = FieldText(a.name) == FieldText(b.name) && a.ability == b.ability &&
+              a.use_detail == b.use_detail && FieldText(a.profile) == FieldText(b.profile) &&
+              FieldText(a.start_line) == FieldText(b.start_line) &&
+              FieldText(a.win_line) == FieldText(b.win_line) &&
+              FieldText(a.lose_line) == FieldText(b.lose_line);
+  for (std::size_t k = 0; k < a.magic_names.size(); ++k)
+    same = same && FieldText(a.magic_names[k]) == FieldText(b.magic_names[k]) &&
+           FieldText(a.attack_names[k]) == FieldText(b.attack_names[k]);
+  return same;
+}
+
+}  // namespace
+
+bool PlaysAlike(const Party& a, const Party& b) {
+  if (FieldText(a.name) != FieldText(b.name)) return false;
+  for (int p = 0; p < kPartySize; ++p)
+    if (!SameWarrior(a.warriors[p], b.warriors[p])) return false;
+  return true;
+}
+
 void StoreCombatant(GameState& state, int slot, int c) {
   state.slots[slot].ability = state.combatant_ability[c];
 }

@@ -81,6 +81,10 @@ struct Party {
   GameRandom after;   // the generator where the file's scrambled stream ended
 };
 
+// Whether two parties play alike: the same party name and, in the same order, warriors of the same
+// names, abilities, detail switch and texts (the file's generator words and attachment aside).
+bool PlaysAlike(const Party& a, const Party& b);
+
 // Party files found in the game folder with their display labels.
 struct OpponentEntry {
   std::string file_name;  // as found in the folder, at most 255 bytes

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_runner.h"
@@ -82,8 +83,8 @@ TEST(LeagueCli, MarkedTeamsInTextAndJson) {
 
   auto text = RunCli({"--dir", dir.str(), "--seed", "3", "league", "-n", "4"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_NE(text.out.find(U8(u8" 変な隊＊  ")), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find(U8(u8" 魔物の群れ  ")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(U8(u8" 変な隊＊ (ODD.PFD)  ")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(U8(u8" 魔物の群れ (fight_rival.PFD)  ")), std::string::npos) << text.out;
   EXPECT_TRUE(EndsWith(text.out, " log-odds\n" + kOddLegend)) << text.out;
 
   // Without the odd party: no mark and no legend.
@@ -112,8 +113,51 @@ TEST(HillCli, MarkedTeamsInTextAndJson) {
 
   auto text = RunCli({"--dir", dir.str(), "hill"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_NE(text.out.find(U8(u8" 変な隊＊  age ")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(U8(u8" 変な隊＊ (ODD.PFD)  age ")), std::string::npos) << text.out;
   EXPECT_TRUE(EndsWith(text.out, "%\n" + kOddLegend)) << text.out;
+}
+
+// A team on the hill unchanged is not challenged again without being asked to: that would start
+// its age at 0. A changed file or --again challenges.
+TEST(HillCli, AnUnchangedTeamChallengesAgainOnlyWithAgain) {
+  GameDir dir;
+  ThreeOpponents(dir);
+  for (const char* file : {"fight_rival.PFD", "ONE.PFD"}) {
+    auto r = RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge", file, "-n", "4"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  const std::string before = dir.Read("HILL.DAT");
+  auto refused =
+      RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge", "fight_rival.PFD"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find(U8(u8"魔物の群れ (fight_rival.PFD) is on the hill unchanged (age 1); "
+                                u8"challenging again starts its age at 0: add --again")),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(dir.Read("HILL.DAT"), before);
+
+  auto again = RunCli(
+      {"--dir", dir.str(), "--seed", "4", "hill", "challenge", "fight_rival.PFD", "--again"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  const nlohmann::json j = nlohmann::json::parse(RunCli({"--dir", dir.str(), "hill", "--json"}).out);
+  for (std::size_t t = 0; t < j["standings"].size(); ++t)
+    EXPECT_EQ(j["ages"][t], j["standings"][t]["file"] == "fight_rival.PFD" ? 0 : 1);
+}
+
+// Two files of one party name: the text names each by its file, the JSON in every row and pair.
+TEST(LeagueCli, TwoFilesOfOnePartyNameAreToldApart) {
+  GameDir dir;
+  dir.CopyFixture("fight_rival.PFD");
+  dir.Write("SAME.PFD", dir.Read("fight_rival.PFD"));
+  auto text = RunCli({"--dir", dir.str(), "--seed", "2", "league", "-n", "4"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find(U8(u8"魔物の群れ (fight_rival.PFD)  ")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(U8(u8"魔物の群れ (SAME.PFD)  ")), std::string::npos) << text.out;
+  auto json = RunCli({"--dir", dir.str(), "--seed", "2", "league", "-n", "4", "--json"});
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  std::set<std::string> playing;
+  for (const auto& p : j["pairs"]) playing.insert(p["playing_file"].get<std::string>());
+  EXPECT_EQ(playing, (std::set<std::string>{"", "SAME.PFD", "fight_rival.PFD"}));
 }
 
 TEST(LeagueCli, PairsAgreeWithForecastAndThreadsChangeNothing) {

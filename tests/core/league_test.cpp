@@ -149,8 +149,9 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   // The strongest enters and pushes off the weakest (T2, 70).
   torvo::ChallengeOutcome strong = torvo::ChallengeHill(hill, TeamOf(folder, "T3.PFD"), 2, 1);
   EXPECT_TRUE(strong.entered);
-  // Named as the tables name it: 70% of kStrong sums to 196, not 200, and is marked.
-  EXPECT_EQ(strong.pushed_off, "隊70＊"_sj);
+  // Named as the tables name it, with its file: 70% of kStrong sums to 196, not 200, and is
+  // marked.
+  EXPECT_EQ(strong.pushed_off, "隊70＊ (T2.PFD)"_sj);
   ASSERT_EQ(hill.teams.size(), 3u);
   EXPECT_EQ(hill.teams[2].file_name, "T3.PFD");
   EXPECT_EQ(hill.ages, (std::vector<std::uint32_t>{3, 2, 0}));
@@ -159,7 +160,7 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   // A weak one does not enter; the others age.
   torvo::ChallengeOutcome weak = torvo::ChallengeHill(hill, TeamOf(folder, "T4.PFD"), 2, 1);
   EXPECT_FALSE(weak.entered);
-  EXPECT_EQ(weak.pushed_off, "隊40＊"_sj);
+  EXPECT_EQ(weak.pushed_off, "隊40＊ (T4.PFD)"_sj);
   EXPECT_EQ(hill.ages, (std::vector<std::uint32_t>{4, 3, 1}));
   EXPECT_EQ(hill.challenges, 5u);
 
@@ -182,6 +183,41 @@ TEST(Hill, ChallengersClimbTheLowestIsPushedOffAndAgesGrow) {
   EXPECT_EQ(torvo::ReadHill(folder.dir(), read), torvo::HillRead::kDamaged);
   folder.Write("HILL.DAT", "");
   EXPECT_EQ(torvo::ReadHill(folder.dir(), read), torvo::HillRead::kDamaged);
+}
+
+// Challenging again with a team that is on the hill unchanged would start its age anew, so the
+// hill tells it apart from a changed file, another file of the same party and the own party.
+TEST(Hill, UnchangedOnHillIsTheSameFilePlayingAlike) {
+  TempFolder folder;
+  torvo::GameState s = FolderOfParties(folder, {80, 90});
+  torvo_test::WriteParty(folder.dir(), "COPY.PFD", "隊80"_sj, {Scaled(kStrong, 80)}, 40);
+  torvo::Hill hill;
+  hill.matches_per_pair = 4;
+  for (const char* file : {"T0.PFD", "T1.PFD"}) torvo::ChallengeHill(hill, TeamOf(folder, file), 2, 1);
+  torvo::ChallengeHill(hill, torvo::OwnTeam(s), 2, 1);
+  ASSERT_EQ(hill.teams.size(), 3u);
+
+  torvo::GameState changed = s;
+  changed.slots[changed.lineup[0]].ability.at += 1;
+  changed.slots[changed.lineup[0]].ability.df -= 1;
+  // The same file read again (its generator words are its own; only what plays counts).
+  torvo_test::WriteParty(folder.dir(), "T1B.PFD", "隊90"_sj, {Scaled(kStrong, 90)}, 99);
+  torvo::LeagueTeam t1_rescrambled = TeamOf(folder, "T1B.PFD");
+  t1_rescrambled.file_name = "t1.pfd";
+  torvo_test::WriteParty(folder.dir(), "T1C.PFD", "隊90"_sj, {Scaled(kStrong, 95)}, 41);
+  torvo::LeagueTeam t1_changed = TeamOf(folder, "T1C.PFD");
+  t1_changed.file_name = "T1.PFD";
+  const struct {
+    const char* what;
+    torvo::LeagueTeam team;
+    int on_hill;
+  } rows[] = {{"the same file", TeamOf(folder, "T0.PFD"), 0},
+              {"the same file scrambled anew, in other letter case", t1_rescrambled, 1},
+              {"the same file with other abilities", t1_changed, -1},
+              {"another file of the same party", TeamOf(folder, "COPY.PFD"), -1},
+              {"the own party as it was", torvo::OwnTeam(s), 2},
+              {"the own party after a change", torvo::OwnTeam(changed), -1}};
+  for (const auto& r : rows) EXPECT_EQ(torvo::UnchangedOnHill(hill, r.team), r.on_hill) << r.what;
 }
 
 TEST(League, SameTeamIsTheOwnPartyOrTheSameFileInAnyLetterCase) {

@@ -535,8 +535,8 @@ class LeagueScreenTest : public QObject {
     const torvo::ChallengeOutcome outcome = torvo::ChallengeHill(
         expected, LeagueTeamFile(room.folder, "T0.PFD"), 1, LeagueRunSeeds(1)[0]);
     QVERIFY(outcome.entered);
-    QCOMPARE(FromSjis(outcome.pushed_off), u"青の隊＊"_qs);
-    QVERIFY(room.Text("Label_hill_status").endsWith(u"）\n「青の隊＊」が押し出されました"_qs));
+    QCOMPARE(FromSjis(outcome.pushed_off), u"青の隊＊ (T1.PFD)"_qs);
+    QVERIFY(room.Text("Label_hill_status").endsWith(u"）\n「青の隊＊ (T1.PFD)」が押し出されました"_qs));
     QCOMPARE(room.folder.Read("HILL.DAT"), QByteArray::fromStdString(torvo::EncodeHill(expected)));
     QCOMPARE(table->rowCount(), 2);
 
