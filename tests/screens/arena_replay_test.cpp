@@ -193,6 +193,33 @@ class ArenaReplayTest : public QObject {
     QCOMPARE(FolderSnapshot(QString::fromStdString(match.folder.dir())), before);
   }
 
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    PlayedMatch match;
+    ReplayScreen replay(match.record);
+    TFormFigt& form = *replay.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(screen_test::SavePicture(&form, "replay"));
+    replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
+    bool paused_saved = false;
+    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
+                           [&] {
+                             replay.find<QPushButton>("Button_pause")->click();
+                             paused_saved = screen_test::SavePicture(&form, "replay_paused");
+                             replay.find<QPushButton>("Button_pause")->click();
+                             replay.find<QPushButton>("Button_ff")->click();
+                           });
+    replay.find<QPushButton>("BitBtn2")->click();
+    QVERIFY(paused_saved);
+    QVERIFY(screen_test::SavePicture(&form, "replay_after_match"));
+    replay.find<QPushButton>("Button2")->click();
+    QVERIFY(screen_test::SavePicture(&form, "replay_news"));
+    form.resize(form.size() + QSize(200, 150));
+    QVERIFY(screen_test::SavePicture(&form, "replay_grown"));
+    form.hide();
+  }
+
   void JumpPauseAndStep() {
     PlayedMatch match;
     const int last = match.record.summary.bouts;

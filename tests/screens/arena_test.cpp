@@ -146,6 +146,20 @@ class ArenaTest : public QObject {
     arena.form->hide();
   }
 
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    Arena arena;
+    arena.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena"));
+    arena.FastForwardWhenRunning();
+    arena.find<QPushButton>("BitBtn2")->click();
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena_after_match"));
+    arena.find<QPushButton>("Button2")->click();
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena_news"));
+    arena.form->hide();
+  }
+
   void NoPartyFileSaysSoAndKeepsTheStartButton() {
     Arena arena(false);
     QCOMPARE(arena.box.shown.size(), size_t{1});
