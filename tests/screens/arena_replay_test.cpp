@@ -1,5 +1,5 @@
-// The arena's replay view driven through its real widgets: a match played in a temporary game
-// folder is played again from its record.
+// The replay of a recorded match (TFormReplay, on the arena's view) driven through its real
+// widgets: a match played in a temporary game folder is played again from its record.
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "arena/arena_screen.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "arena/replay_screen.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "records/match_record.h"
@@ -95,12 +96,12 @@ struct PlayedMatch {
 };
 
 struct ReplayScreen {
+  // The replay is handed neither a box nor the music: both stay empty, as the checks say.
   RecordingBox box;
-  FixedClock clock;
   RecordingMusic music;
-  std::unique_ptr<TFormFigt> form;
+  std::unique_ptr<TFormReplay> form;
   explicit ReplayScreen(const torvo::MatchRecord& record)
-      : form(std::make_unique<TFormFigt>(record, box, clock, music)) {}
+      : form(std::make_unique<TFormReplay>(record)) {}
   template <class T>
   T* find(const char* name) {
     return screen_test::Find<T>(form.get(), name);
@@ -130,7 +131,7 @@ class ArenaReplayTest : public QObject {
     QVERIFY(before.contains("ALL_LOG.TXT") && before.contains("PT_NEWS.TXT"));
 
     ReplayScreen replay(match.record);
-    TFormFigt& form = *replay.form;
+    TFormReplay& form = *replay.form;
     QVERIFY(form.replay_view());
     QCOMPARE(form.windowTitle(), QStringLiteral(u"対戦の再生"));
     QCOMPARE(form.size(), QSize(629, 415));
@@ -197,7 +198,7 @@ class ArenaReplayTest : public QObject {
     TORVO_PICTURES_ONLY();
     PlayedMatch match;
     ReplayScreen replay(match.record);
-    TFormFigt& form = *replay.form;
+    TFormReplay& form = *replay.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(screen_test::SavePicture(&form, "replay"));
@@ -224,7 +225,7 @@ class ArenaReplayTest : public QObject {
     PlayedMatch match;
     const int last = match.record.summary.bouts;
     ReplayScreen replay(match.record);
-    TFormFigt& form = *replay.form;
+    TFormReplay& form = *replay.form;
     form.show();
     replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();  // "大変速い": no waits
     auto* pause = replay.find<QPushButton>("Button_pause");
@@ -326,7 +327,7 @@ class ArenaReplayTest : public QObject {
     };
     for (const Case& c : {Case{"close box", false}, Case{"back button while paused", true}}) {
       ReplayScreen replay(match.record);
-      TFormFigt& form = *replay.form;
+      TFormReplay& form = *replay.form;
       form.show();
       replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い": minutes
       screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
