@@ -157,11 +157,16 @@ void TFormReplay::CloseAfterReplay() {
 }
 
 void TFormReplay::HoldWhilePaused() {
+  bool held = false;
   for (;;) {
     if (!paused_ || dropping_ || seek_bout_ > 0) return;
     if (steps_ > 0) {
       --steps_;
       return;
+    }
+    if (!held) {
+      held = true;
+      Q_EMIT replayHeld();
     }
     view_->WaitSlice();  // the window's events run meanwhile
   }

@@ -55,6 +55,11 @@ class TFormReplay : public QDialog,
   void DrawLoserCross(int row, int column) override;
   void RefreshOpponents() override;
 
+ Q_SIGNALS:
+  // Paused, the replay holds its next commentary line: from now on nothing more is shown until
+  // a step or "再開".
+  void replayHeld();
+
  public Q_SLOTS:
   // "再生": plays the record from its start, or starts the running replay again.
   void BitBtn2Click();

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "arena/arena_screen.h"
@@ -234,6 +233,7 @@ class ArenaReplayTest : public QObject {
     QString pause_text;
     bool step_usable = false, picture_saved = false;
     auto lines = [&] { return replay.MemoLines(); };
+    QSignalSpy held(&form, &TFormReplay::replayHeld);
 
     screen_test::WhenReady("the replay under way",
                            [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
@@ -250,20 +250,28 @@ class ArenaReplayTest : public QObject {
           pause->click();
           pause_text = pause->text();
           at_pause = lines();
-          QTimer::singleShot(400, &form, [&] {
-            after_wait = lines();
-            step_usable = step->isEnabled();
-            picture_saved = screen_test::SavePicture(&form, "arena_replay_paused");
-            step->click();
-            QTimer::singleShot(500, &form, [&] {
-              after_step = lines();
-              QTimer::singleShot(300, &form, [&] {
-                after_second_wait = lines();
-                pause->click();  // "再開"
-                replay.find<QPushButton>("Button_ff")->click();
+          held.clear();
+          screen_test::WhenReady(
+              "the paused replay holding its next line", [&] { return held.count() > 0; },
+              [&] {
+                after_wait = lines();
+                step_usable = step->isEnabled();
+                picture_saved = screen_test::SavePicture(&form, "arena_replay_paused");
+                step->click();
+                screen_test::WhenReady(
+                    "the stepped line in the memo",
+                    [&] { return lines().size() > at_pause.size(); },
+                    [&] {
+                      after_step = lines();
+                      screen_test::WhenReady(
+                          "the line after the stepped one held", [&] { return held.count() > 1; },
+                          [&] {
+                            after_second_wait = lines();
+                            pause->click();  // "再開"
+                            replay.find<QPushButton>("Button_ff")->click();
+                          });
+                    });
               });
-            });
-          });
         });
     replay.find<QPushButton>("BitBtn2")->click();
 
