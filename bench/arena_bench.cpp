@@ -1,6 +1,6 @@
-// A whole fast-forwarded match on the real arena screen, against its toolkit floor: the same lines
-// appended to a bare QPlainTextEdit of the memo's size, with events processed at the same points,
-// measured in the same run.
+// A whole fast-forwarded match on the real arena screen (the match series on the arena's view, as
+// "試合開始" runs it), against its toolkit floor: the same lines appended to a bare QPlainTextEdit
+// of the memo's size, with events processed at the same points, measured in the same run.
 //
 //   arena_bench [matches] [FOLDER]
 //
@@ -18,6 +18,8 @@
 #include <variant>
 
 #include "arena/arena_screen.h"
+#include "arena/arena_view_qt.h"
+#include "arena/match_series.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "ui/fonts_qt.h"
@@ -29,20 +31,27 @@ namespace {
 // What the screen did, in order: a line appended or events processed.
 using Step = std::variant<std::string, std::monostate>;
 
-class TracingArena : public TFormFigt {
+// The arena's view as the commentary and pacing of the match, noting each step.
+class TracingView : public torvo::Commentary, public torvo::Pacing {
  public:
-  using TFormFigt::TFormFigt;
+  explicit TracingView(ArenaView& view) : view_(view) {}
+  void Clear() override { view_.Clear(); }
   void AddLine(std::string_view line) override {
     trace.emplace_back(std::string(line));
     ++lines;
-    TFormFigt::AddLine(line);
+    view_.AddLine(line);
   }
+  int StepChoice() override { return view_.StepChoice(); }
   void ProcessEvents() override {
     trace.emplace_back(std::monostate{});
-    TFormFigt::ProcessEvents();
+    view_.ProcessEvents();
   }
+  void WaitSlice() override { view_.WaitSlice(); }
   std::vector<Step> trace;
   std::size_t lines = 0;
+
+ private:
+  ArenaView& view_;
 };
 
 class NoMusic : public torvo::MusicSwitch {
@@ -95,23 +104,28 @@ int main(int argc, char** argv) {
     torvo::SilentBox box;
     torvo::SystemClock clock;
     NoMusic music;
-    TracingArena arena(state, box, clock, music);
+    TFormFigt arena(state, box, clock, music);
     arena.show();
     app.processEvents();
+    TracingView traced(arena.view());
     auto* ff = arena.findChild<QPushButton*>("Button_ff");
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (ff->isEnabled() && arena.lines > 0) {
+      if (ff->isEnabled() && traced.lines > 0) {
         ff->click();
         poll.stop();
       }
     });
     poll.start(0);
-    arena.trace.clear();
-    arena.lines = 0;
+    torvo::MatchPorts ports;
+    ports.commentary = &traced;
+    ports.pacing = &traced;
+    ports.board = &arena.view();
+    ports.music = &music;
+    ports.box = &box;
     QElapsedTimer t;
     t.start();
-    arena.findChild<QPushButton*>("BitBtn2")->click();
+    torvo::RunMatch(state, ports, clock);
     arena_ms += t.nsecsElapsed() / 1e6;
 
     // The floor: a bare memo of the same size, the same lines, events at the same points.
@@ -124,7 +138,7 @@ int main(int argc, char** argv) {
     memo.show();
     app.processEvents();
     t.restart();
-    for (const Step& step : arena.trace) {
+    for (const Step& step : traced.trace) {
       if (const auto* line = std::get_if<std::string>(&step)) {
         memo.appendPlainText(FromSjis(*line));
         memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());

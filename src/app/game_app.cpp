@@ -76,11 +76,11 @@ void BuildScreens(GameApp& game) {
     app->strategy = new TFormStrategy(app->state, app->box, hub);
     return app->strategy;
   };
-  // "再生" opens the chosen record in the arena's own view, over the records screen, where the
-  // player picks a speed and starts it.
+  // "再生" opens the chosen record in its replay, on the arena's own view, over the records
+  // screen, where the player picks a speed and starts it.
   screens.make_records = [app = &game, hub]() -> QDialog* {
     auto replay = [app](const torvo::MatchRecord& record) {
-      TFormFigt view(record, app->box, app->clock, *app->music, app->records);
+      TFormReplay view(record, app->records);
       view.exec();
     };
     app->records = new TFormRecords(app->state, app->box, replay, hub);

@@ -9,6 +9,7 @@
 #include "app/hub_screen.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
+#include "arena/replay_screen.h"
 #include "attachment/attachment_screen.h"
 #include "audio/fluid_player.h"
 #include "certificate/check_screen.h"

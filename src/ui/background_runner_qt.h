@@ -28,6 +28,9 @@ class BackgroundRunner : public QObject {
   bool running() const { return worker_.joinable(); }
   // Whether Cancel was asked for the job now running.
   bool cancelling() const { return control_.cancel.load(); }
+  // Whether the runner still looks at a job: from Start until the look that finds it returned,
+  // or until Stop. The done step runs from such a look only.
+  bool polling() const { return poll_.isActive(); }
 
   // Runs job(control) on a worker thread, unless a job is running (then false). total is what
   // control.done counts up to. done runs on the GUI thread once the job has returned, cancelled

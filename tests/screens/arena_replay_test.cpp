@@ -1,5 +1,5 @@
-// The arena's replay view driven through its real widgets: a match played in a temporary game
-// folder is played again from its record.
+// The replay of a recorded match (TFormReplay, on the arena's view) driven through its real
+// widgets: a match played in a temporary game folder is played again from its record.
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -12,12 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "arena/arena_screen.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
+#include "arena/replay_screen.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "records/match_record.h"
@@ -95,12 +95,12 @@ struct PlayedMatch {
 };
 
 struct ReplayScreen {
+  // The replay is handed neither a box nor the music: both stay empty, as the checks say.
   RecordingBox box;
-  FixedClock clock;
   RecordingMusic music;
-  std::unique_ptr<TFormFigt> form;
+  std::unique_ptr<TFormReplay> form;
   explicit ReplayScreen(const torvo::MatchRecord& record)
-      : form(std::make_unique<TFormFigt>(record, box, clock, music)) {}
+      : form(std::make_unique<TFormReplay>(record)) {}
   template <class T>
   T* find(const char* name) {
     return screen_test::Find<T>(form.get(), name);
@@ -130,7 +130,7 @@ class ArenaReplayTest : public QObject {
     QVERIFY(before.contains("ALL_LOG.TXT") && before.contains("PT_NEWS.TXT"));
 
     ReplayScreen replay(match.record);
-    TFormFigt& form = *replay.form;
+    TFormReplay& form = *replay.form;
     QVERIFY(form.replay_view());
     QCOMPARE(form.windowTitle(), QStringLiteral(u"対戦の再生"));
     QCOMPARE(form.size(), QSize(629, 415));
@@ -193,11 +193,38 @@ class ArenaReplayTest : public QObject {
     QCOMPARE(FolderSnapshot(QString::fromStdString(match.folder.dir())), before);
   }
 
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    PlayedMatch match;
+    ReplayScreen replay(match.record);
+    TFormReplay& form = *replay.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(screen_test::SavePicture(&form, "replay"));
+    replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
+    bool paused_saved = false;
+    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
+                           [&] {
+                             replay.find<QPushButton>("Button_pause")->click();
+                             paused_saved = screen_test::SavePicture(&form, "replay_paused");
+                             replay.find<QPushButton>("Button_pause")->click();
+                             replay.find<QPushButton>("Button_ff")->click();
+                           });
+    replay.find<QPushButton>("BitBtn2")->click();
+    QVERIFY(paused_saved);
+    QVERIFY(screen_test::SavePicture(&form, "replay_after_match"));
+    replay.find<QPushButton>("Button2")->click();
+    QVERIFY(screen_test::SavePicture(&form, "replay_news"));
+    form.resize(form.size() + QSize(200, 150));
+    QVERIFY(screen_test::SavePicture(&form, "replay_grown"));
+    form.hide();
+  }
+
   void JumpPauseAndStep() {
     PlayedMatch match;
     const int last = match.record.summary.bouts;
     ReplayScreen replay(match.record);
-    TFormFigt& form = *replay.form;
+    TFormReplay& form = *replay.form;
     form.show();
     replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();  // "大変速い": no waits
     auto* pause = replay.find<QPushButton>("Button_pause");
@@ -206,6 +233,7 @@ class ArenaReplayTest : public QObject {
     QString pause_text;
     bool step_usable = false, picture_saved = false;
     auto lines = [&] { return replay.MemoLines(); };
+    QSignalSpy held(&form, &TFormReplay::replayHeld);
 
     screen_test::WhenReady("the replay under way",
                            [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
@@ -222,20 +250,28 @@ class ArenaReplayTest : public QObject {
           pause->click();
           pause_text = pause->text();
           at_pause = lines();
-          QTimer::singleShot(400, &form, [&] {
-            after_wait = lines();
-            step_usable = step->isEnabled();
-            picture_saved = screen_test::SavePicture(&form, "arena_replay_paused");
-            step->click();
-            QTimer::singleShot(500, &form, [&] {
-              after_step = lines();
-              QTimer::singleShot(300, &form, [&] {
-                after_second_wait = lines();
-                pause->click();  // "再開"
-                replay.find<QPushButton>("Button_ff")->click();
+          held.clear();
+          screen_test::WhenReady(
+              "the paused replay holding its next line", [&] { return held.count() > 0; },
+              [&] {
+                after_wait = lines();
+                step_usable = step->isEnabled();
+                picture_saved = screen_test::SavePicture(&form, "arena_replay_paused");
+                step->click();
+                screen_test::WhenReady(
+                    "the stepped line in the memo",
+                    [&] { return lines().size() > at_pause.size(); },
+                    [&] {
+                      after_step = lines();
+                      screen_test::WhenReady(
+                          "the line after the stepped one held", [&] { return held.count() > 1; },
+                          [&] {
+                            after_second_wait = lines();
+                            pause->click();  // "再開"
+                            replay.find<QPushButton>("Button_ff")->click();
+                          });
+                    });
               });
-            });
-          });
         });
     replay.find<QPushButton>("BitBtn2")->click();
 
@@ -299,7 +335,7 @@ class ArenaReplayTest : public QObject {
     };
     for (const Case& c : {Case{"close box", false}, Case{"back button while paused", true}}) {
       ReplayScreen replay(match.record);
-      TFormFigt& form = *replay.form;
+      TFormReplay& form = *replay.form;
       form.show();
       replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い": minutes
       screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },

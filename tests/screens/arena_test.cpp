@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "arena/arena_screen.h"
+#include "arena/arena_view_qt.h"
 #include "arena/pairing_board.h"
 #include "certificate/news_sheet.h"
 #include "files/party_file.h"
@@ -143,6 +144,20 @@ class ArenaTest : public QObject {
     QCOMPARE(combo->toolTip(), why);
     QCOMPARE(arena.form->size(), QSize(629, 415));
     QCOMPARE(combo->geometry(), QRect(8, 24, 370, 26));
+    arena.form->hide();
+  }
+
+  void Picture() {
+    TORVO_PICTURES_ONLY();
+    Arena arena;
+    arena.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena"));
+    arena.FastForwardWhenRunning();
+    arena.find<QPushButton>("BitBtn2")->click();
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena_after_match"));
+    arena.find<QPushButton>("Button2")->click();
+    QVERIFY(screen_test::SavePicture(arena.form.get(), "arena_news"));
     arena.form->hide();
   }
 
@@ -309,21 +324,22 @@ class ArenaTest : public QObject {
 
   void PairingPictureAtDefinedPixels() {
     Arena arena;
-    const QImage& board = arena.form->board();
+    const QImage& board = arena.form->view().board();
     QCOMPARE(board.size(), QSize(245, 82));
     QCOMPARE(board.pixelColor(120, 40), QColor(Qt::white));
     QCOMPARE(board.pixelColor(100, 1).rgb(), arena.form->palette().color(QPalette::Shadow).rgb());
     // The top edge is the 3-D light colour, which is not white on the white picture.
     QVERIFY(arena.form->palette().color(QPalette::Midlight).rgb() != QColor(Qt::white).rgb());
     QCOMPARE(board.pixelColor(100, 0).rgb(), arena.form->palette().color(QPalette::Midlight).rgb());
-    arena.form->DrawPairingLine(0, 2, true);
+    arena.form->view().DrawPairingLine(0, 2, true);
     QCOMPARE(board.pixelColor(108, 14), QColor(Qt::red));
     QCOMPARE(board.pixelColor(132, 42), QColor(Qt::red));
-    arena.form->DrawPairingLine(0, 2, false);
+    arena.form->view().DrawPairingLine(0, 2, false);
     QCOMPARE(board.pixelColor(108, 14), QColor(Qt::black));
-    arena.form->DrawLoserCross(1, 1);  // x0 228, y0 21: red stroke from (231, 21) to (235, 33)
+    // x0 228, y0 21: red stroke from (231, 21) to (235, 33)
+    arena.form->view().DrawLoserCross(1, 1);
     QCOMPARE(board.pixelColor(233, 27), QColor(Qt::red));
-    arena.form->DrawLoserCross(4, 0);  // x0 0, y0 63: black stroke from (4, 64) to (8, 76)
+    arena.form->view().DrawLoserCross(4, 0);  // x0 0, y0 63: black stroke from (4, 64) to (8, 76)
     QCOMPARE(board.pixelColor(8, 76), QColor(Qt::black));
     // Own names start at x 132: the first row's text has dark pixels right of the line's end.
     bool ink = false;
@@ -338,7 +354,7 @@ class ArenaTest : public QObject {
     torvo::SetField(arena.state.slots[10].name, full);
     torvo::SetField(arena.state.slots[arena.state.lineup[0]].name, full);
     arena.form->DrawMatchBoard();
-    const QImage& board = arena.form->board();
+    const QImage& board = arena.form->view().board();
     const QColor letters(0x00, 0x80, 0x80);
     // Row 0: the opponent's class letter in x 0..11, the own one in x 228..240; names in black
     // right beside them.
@@ -384,9 +400,9 @@ class ArenaTest : public QObject {
     container.close();
 
     // Not while a match runs: its opponent must not change under it.
-    arena.form->SetMatchRunning(true);
+    arena.form->view().SetMatchRunning(true);
     QVERIFY(!screen_test::DropFiles(arena.form.get(), {party}));
-    arena.form->SetMatchRunning(false);
+    arena.form->view().SetMatchRunning(false);
     QVERIFY(!QFile::exists(QString::fromStdString(arena.folder.dir()) + "ALLY.PFD"));
 
     QVERIFY(screen_test::DropFiles(arena.form.get(), {party, container.fileName()}));

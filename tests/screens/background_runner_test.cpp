@@ -91,10 +91,13 @@ class BackgroundRunnerTest : public QObject {
     bool done = false;
     BackgroundRunner runner(nullptr, 10);
     QVERIFY(runner.Start(1000000, Counting(1000000, ended), [&] { done = true; }));
+    QVERIFY(runner.polling());
     runner.Stop();
     QVERIFY(ended);  // joined: the job has returned before Stop does
     QVERIFY(!runner.running());
-    QTest::qWait(50);
+    // No look is left to run the done step, nor one already posted.
+    QVERIFY(!runner.polling());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!done);
 
     std::atomic<bool> ended_again{false};

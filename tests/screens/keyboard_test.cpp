@@ -52,7 +52,7 @@ const Opened kScreens[] = {
     {"TFormStrategy", "KS2", "BitBtn1", "screens.html", "strategy"},
     {"TFormRecords", "Records1", "Button_close", "screens.html", "records"},
     {"TFormLeague", "League1", "BitBtn1", "screens.html", "league"},
-    {"TFormFigt", "Records1", "BitBtn1", "screens.html", "replay", OpenReplayOverRecords},
+    {"TFormReplay", "Records1", "BitBtn1", "screens.html", "replay", OpenReplayOverRecords},
 };
 
 struct Game {
@@ -158,12 +158,14 @@ class KeyboardTest : public QObject {
       });
       QCOMPARE(shown, QString::fromLatin1(o.help_page) + "#" + o.help_anchor);
     }
-    // Every screen the hub owns is in the table, the ones it makes when first opened too.
+    // Every screen the hub owns is in the table, the ones it makes when first opened too; a view
+    // over another screen lives only while it is open.
     QSet<QString> owned, listed;
     for (auto* screen : g.game->hub->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
       if (screen->objectName() != QLatin1String("HelpBrowser"))
         owned << QString::fromLatin1(screen->metaObject()->className());
-    for (const Opened& o : kScreens) listed << QString::fromLatin1(o.screen);
+    for (const Opened& o : kScreens)
+      if (!o.over) listed << QString::fromLatin1(o.screen);
     QCOMPARE(owned, listed);
 
     QTest::keyClick(g.game->hub.get(), Qt::Key_F1);

@@ -832,7 +832,7 @@ class RecordsScreenTest : public QObject {
         "the replay view in front",
         [] {
           QWidget* modal = QApplication::activeModalWidget();
-          return modal && modal->inherits("TFormFigt");
+          return modal && modal->inherits("TFormReplay");
         },
         [&] {
           QWidget* view = QApplication::activeModalWidget();
