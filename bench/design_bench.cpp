@@ -2,7 +2,7 @@
 // of ten parties the best reply a plain (1+1) climb finds to the ones before it (the first the
 // game's default party), from fixed seeds.
 //
-//   design_bench [threads]     default: every core
+//   design_bench [threads] [--honesty]     default: every core; --honesty: only the last part
 //
 // Prints, every rate measured on fresh matches with its 95% interval:
 //   at budgets of 0.3M, 1M and 3M matches: the assistant's party, the plain climb's, a random
@@ -75,10 +75,36 @@ std::string Rate(const DesignField& field, const Build& build, int threads) {
   return text;
 }
 
+// Over 20 runs with different seeds, how often the claimed interval holds a fresh measure of the
+// proposal on as many matches as its re-measure.
+void Honesty(const char* what, const DesignField& field, const Build& current,
+             std::int64_t budget, int threads) {
+  std::printf("\nhonesty on %s:\n", what);
+  int held = 0;
+  for (std::uint32_t run = 0; run < 20; ++run) {
+    DesignOptions o;
+    o.budget = budget;
+    o.threads = threads;
+    o.seed = 1000 + run;
+    const DesignResult r = DesignParty(field, current, o);
+    const std::int64_t per_cell =
+        r.improvement.matches > 0 ? r.improvement.matches : kMeasureMatches;
+    const double fresh =
+        MeasureBuild(field, r.proposal, 0xBEEF00 + run, per_cell, threads).Rate(field);
+    const bool holds = fresh >= r.claimed_interval[0] && fresh <= r.claimed_interval[1];
+    held += holds;
+    std::printf("  run %2u: claimed %.4f (%.4f-%.4f), rechecked %.4f, fresh %.4f on %lld a cell%s\n",
+                run, r.claimed, r.claimed_interval[0], r.claimed_interval[1], r.rechecked, fresh,
+                static_cast<long long>(per_cell), holds ? "" : "  <- outside");
+  }
+  std::printf("the claimed interval held a fresh measure in %d of 20 runs\n", held);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int threads = WorkerThreads(argc > 1 ? std::atoi(argv[1]) : 0);
+  const bool honesty_only = argc > 2 && std::string(argv[2]) == "--honesty";
   const auto start = WallClock::now();
   const DesignField field = GrowField(1, threads);
   const DesignField other = GrowField(2, threads);
@@ -87,6 +113,7 @@ int main(int argc, char** argv) {
   std::printf("two fields of 10 grown in %.1f s on %d threads\n",
               std::chrono::duration<double>(WallClock::now() - start).count(), threads);
 
+  if (!honesty_only) {
   // The field's own best party, as a build of the own five.
   Build field_best = current;
   double best_rate = -1;
@@ -142,20 +169,13 @@ int main(int argc, char** argv) {
                 Rate(other_nash, robust, threads).c_str());
   }
 
-  int held = 0;
-  for (std::uint32_t run = 0; run < 20; ++run) {
-    DesignOptions o;
-    o.budget = 300'000;
-    o.threads = threads;
-    o.seed = 1000 + run;
-    const DesignResult r = DesignParty(field, current, o);
-    const std::int64_t per_cell =
-        r.improvement.matches > 0 ? r.improvement.matches : kMeasureMatches;
-    const double fresh =
-        MeasureBuild(field, r.proposal, 0xBEEF00 + run, per_cell, threads).Rate(field);
-    held += fresh >= r.claimed_interval[0] && fresh <= r.claimed_interval[1];
   }
-  std::printf("\nhonesty: the claimed interval held a fresh measure in %d of 20 runs\n", held);
+
+  Honesty("the grown field, 0.3M matches", field, current, 300'000, threads);
+  // Where the proposal is far from winning every match, the interval has work to do.
+  DesignField both = field;
+  for (const FieldTeam& t : other.teams) both.teams.push_back(t);
+  Honesty("both fields together, 60k matches", both, current, 60'000, threads);
   std::printf("in %.1f s\n", std::chrono::duration<double>(WallClock::now() - start).count());
   return 0;
 }

@@ -25,10 +25,14 @@ std::vector<double> DesignField::CellWeights() const {
 double FieldScore::Rate(const DesignField& field) const {
   if (matches <= 0) return 0;
   const std::vector<double> w = field.CellWeights();
-  double rate = 0;
-  for (std::size_t c = 0; c < wins.size() && c < w.size(); ++c)
-    rate += w[c] * static_cast<double>(wins[c]) / static_cast<double>(matches);
-  return rate;
+  // The weights sum to 1 only up to rounding, so the sum is divided by theirs: a build that won
+  // every match has won exactly 1, not a hair more or less.
+  double rate = 0, total = 0;
+  for (std::size_t c = 0; c < wins.size() && c < w.size(); ++c) {
+    rate += w[c] * (static_cast<double>(wins[c]) / static_cast<double>(matches));
+    total += w[c];
+  }
+  return total > 0 ? std::clamp(rate / total, 0.0, 1.0) : 0.0;
 }
 
 std::array<double, 2> FieldScore::Interval(const DesignField& field) const {

@@ -116,6 +116,16 @@ TEST(DesignField, CellsWeighTeamsAndRoles) {
   const auto ci = score.Interval(field);
   EXPECT_LT(ci[0], score.Rate(field));
   EXPECT_LE(ci[1], 1.0);
+
+  // Weights that sum to 1 only up to rounding: a build that won every match has won exactly 1, so
+  // a fresh measure of it falls inside an interval that ends at 1.
+  torvo::DesignField thirds = FieldOf({DefaultFive(), DefaultFive(), DefaultFive()});
+  thirds.play_share = 0.3;
+  torvo::FieldScore all;
+  all.wins.assign(thirds.cells(), 7);
+  all.matches = 7;
+  EXPECT_EQ(all.Rate(thirds), 1.0);
+  EXPECT_EQ(all.Interval(thirds)[1], 1.0);
 }
 
 TEST(DesignNash, MixturesOfKnownGames) {
