@@ -25,6 +25,8 @@ PACKAGES=(
   # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;
   # xdg-email for sending by mail (a screen test runs the real one)
   xdg-utils libglib2.0-bin shared-mime-info lintian
+  # the copyright file read by Debian's own parser of its format (tests/install/copyright.py)
+  python3-debian
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # real mail clients that send a sheet and a record, and real savers (tests/mail/)
