@@ -9,8 +9,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
 #include "state/party_shelf.h"
@@ -168,12 +170,31 @@ void SetUpApplication(const torvo::GameFolders& folders) {
 }
 
 int RunGame(int argc, char** argv) {
+  // The help and the version need no display and touch no folder.
+  QStringList line;
+  for (int i = 0; i < argc; ++i) line << QString::fromLocal8Bit(argv[i]);
+  const GameOptions asked = ReadGameOptions(line);
+  if (asked.request == GameOptions::Request::kHelp ||
+      asked.request == GameOptions::Request::kVersion) {
+    const std::string text = asked.request == GameOptions::Request::kHelp ? GameHelpText()
+                                                                          : GameVersionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
   const torvo::GameFolders folders =
       torvo::ChooseGameFolders(torvo::ExecutableFolder(ExecutablePath(argv[0])));
   LoadFontAliases(torvo::ShippedFolder(folders, "fonts.conf"));
 
   GameApplication app(argc, argv);
   SetUpApplication(folders);
+  // Qt has taken its own options off the line: what is left and looks like an option is unknown.
+  const GameOptions left = ReadGameOptions(QCoreApplication::arguments());
+  if (left.request == GameOptions::Request::kUnknownOption) {
+    const std::string text = UnknownOptionText(left.unknown);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 2;
+  }
   const std::vector<std::string> files = FileArguments(QCoreApplication::arguments());
 
   // One copy per game folder. Only the copy that holds the folder removes what writes cut short
