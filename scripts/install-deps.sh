@@ -20,6 +20,9 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm
   # Qt's own texts (file dialogs, Yes/No) in Japanese: qtbase_ja.qm
   qt6-translations-l10n
+  # the manual pages, made from the programs' --help (help2man; the Japanese locale's sources for
+  # the game's page) and read with man-db (tests/install/)
+  help2man locales man-db
   # validators of the installed launcher and AppStream metadata (tests/install/)
   desktop-file-utils appstream
   # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;
