@@ -23,6 +23,8 @@ PACKAGES=(
   # the manual pages, made from the programs' --help (help2man; the Japanese locale's sources for
   # the game's page) and read with man-db (tests/install/)
   help2man locales man-db
+  # the loader that finds torvo-cli's completion where the install puts it (tests/install/)
+  bash-completion
   # validators of the installed launcher and AppStream metadata (tests/install/)
   desktop-file-utils appstream
   # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;

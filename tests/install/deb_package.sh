@@ -1,8 +1,9 @@
 #!/bin/bash
 # The Debian package made by cpack from the install rules: lintian finds no error in it and no
 # program without a manual page, it holds the programs under /usr/lib/torvo (never in /usr/share),
-# the launcher, the file types, the documents and the manual pages, no cache file a trigger makes,
-# and it depends on the Qt platform plugin and the network library beside what the programs link.
+# the launcher, the file types, the documents, the manual pages and the bash completion, no cache
+# file a trigger makes, and it depends on the Qt platform plugin and the network library beside
+# what the programs link.
 # Exit 77 (a skip) without dpkg-deb or lintian.
 #
 # usage: deb_package.sh CPACK BUILD_DIR
@@ -38,7 +39,7 @@ for f in usr/lib/torvo/torvo usr/lib/torvo/torvo-cli usr/bin/torvo usr/lib/torvo
          usr/share/torvo/BGM_TITL.CFG usr/share/applications/io.github.torvo.Torvo.desktop \
          usr/share/mime/packages/io.github.torvo.Torvo.xml usr/share/doc/torvo/copyright \
          usr/share/doc/torvo/changelog.gz usr/share/man/man6/torvo.6.gz \
-         usr/share/man/man6/torvo-cli.6.gz; do
+         usr/share/man/man6/torvo-cli.6.gz usr/share/bash-completion/completions/torvo-cli; do
   grep -qx "$f" "$tmp/files" || fail "$f is not in the package"
 done
 if grep -qE '^usr/share/mime/mime.cache|^usr/share/applications/mimeinfo.cache' "$tmp/files"; then
