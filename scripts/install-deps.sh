@@ -26,7 +26,7 @@ PACKAGES=(
   # the loader that finds torvo-cli's completion where the install puts it (tests/install/)
   bash-completion
   # validators of the installed launcher and AppStream metadata (tests/install/)
-  desktop-file-utils appstream
+  desktop-file-utils appstream file
   # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;
   # xdg-email for sending by mail (a screen test runs the real one)
   xdg-utils libglib2.0-bin shared-mime-info lintian
