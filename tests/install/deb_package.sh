@@ -1,10 +1,10 @@
 #!/bin/bash
-# The Debian package made by cpack from the install rules: lintian finds no error in it and no
-# program without a manual page, it holds the programs under /usr/lib/torvo (never in /usr/share),
-# the launcher, the file types, the documents, the manual pages and the bash completion, no cache
-# file a trigger makes, and it depends on the Qt platform plugin and the network library beside
-# what the programs link.
-# Exit 77 (a skip) without dpkg-deb or lintian.
+# The Debian package made by cpack from the install rules: lintian finds no error in it, no
+# program without a manual page and none built without Debian's hardening flags; it holds the
+# programs under /usr/lib/torvo (never in /usr/share), the launcher, the file types, the documents,
+# the manual pages and the bash completion, no cache file a trigger makes, and it depends on the Qt
+# platform plugin and the network library beside what the programs link. Exit 77 (a skip) without
+# dpkg-deb or lintian.
 #
 # usage: deb_package.sh CPACK BUILD_DIR
 set -euo pipefail
@@ -29,8 +29,10 @@ echo "$deb"
 lintian -I --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
 cat "$tmp/lintian.log"
 if grep -q '^E:' "$tmp/lintian.log"; then fail "lintian found errors"; fi
-# Every program in bin/ has its manual page.
-for tag in no-manual-page; do
+# Every program in bin/ has its manual page; the programs are built with Debian's hardening (their
+# C library calls fortified, relocations bound at start-up).
+for tag in no-manual-page hardening-no-fortify-functions hardening-no-bindnow hardening-no-relro \
+           hardening-no-pie; do
   if grep -q ": $tag " "$tmp/lintian.log"; then fail "lintian: $tag"; fi
 done
 
