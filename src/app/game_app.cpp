@@ -169,6 +169,39 @@ void SetUpApplication(const torvo::GameFolders& folders) {
   MakeFocusClearlyVisible();
 }
 
+GameLaunch::GameLaunch(const torvo::GameFolders& folders, std::vector<std::string> files,
+                       const std::function<void()>& painted)
+    : lock_(folders.game_dir), waiting_(std::move(files)) {
+  const QString socket = InstanceSocketPath(folders.game_dir);
+  if (lock_.state() == torvo::GameFolderLock::State::kTaken) {
+    outcome_ = HandOverToRunningCopy(socket, waiting_) ? Outcome::kHandedOver : Outcome::kNoAnswer;
+    return;
+  }
+  // Files handed over while the screens are still being made (a start-up message may wait for the
+  // player) are received with the command line's once the game is up.
+  QObject::connect(&server_, &InstanceServer::FilesOpened,
+                   [this](const std::vector<std::string>& paths) {
+                     if (!game_) {
+                       waiting_.insert(waiting_.end(), paths.begin(), paths.end());
+                       return;
+                     }
+                     RaiseGame(*game_);
+                     game_->hub->ReceiveOpenedFiles(paths);
+                   });
+  // Only the copy that holds the folder removes what writes cut short left there: another copy's
+  // write under way looks the same.
+  if (lock_.state() == torvo::GameFolderLock::State::kHeld) {
+    torvo::ClearCutWrites(folders.game_dir);
+    server_.Listen(socket);
+  }
+  game_ = StartGame(folders.game_dir, painted, folders.shipped_dir);
+  QTimer::singleShot(0, game_->hub.get(), [this] {
+    std::vector<std::string> paths;
+    paths.swap(waiting_);
+    game_->hub->ReceiveOpenedFiles(paths);
+  });
+}
+
 int RunGame(int argc, char** argv) {
   // The help and the version need no display and touch no folder.
   QStringList line;
@@ -197,43 +230,16 @@ int RunGame(int argc, char** argv) {
   }
   const std::vector<std::string> files = FileArguments(QCoreApplication::arguments());
 
-  // One copy per game folder. Only the copy that holds the folder removes what writes cut short
-  // left there: another copy's write under way looks the same.
-  torvo::GameFolderLock lock(folders.game_dir);
-  const QString socket = InstanceSocketPath(folders.game_dir);
-  if (lock.state() == torvo::GameFolderLock::State::kTaken) {
-    if (HandOverToRunningCopy(socket, files)) return 0;
-    QMessageBox::critical(
-        nullptr, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません"));
-    return 1;
-  }
-  // Files handed over while the screens are still being made (a start-up message may wait for the
-  // player) are received with the command line's once the game is up.
-  std::unique_ptr<GameApp> game;
-  std::vector<std::string> waiting = files;
-  InstanceServer server;
-  QObject::connect(&server, &InstanceServer::FilesOpened,
-                   [&game, &waiting](const std::vector<std::string>& paths) {
-                     if (!game) {
-                       waiting.insert(waiting.end(), paths.begin(), paths.end());
-                       return;
-                     }
-                     RaiseGame(*game);
-                     game->hub->ReceiveOpenedFiles(paths);
-                   });
-  if (lock.state() == torvo::GameFolderLock::State::kHeld) {
-    torvo::ClearCutWrites(folders.game_dir);
-    server.Listen(socket);
-  }
   try {
-    game = StartGame(folders.game_dir, {}, folders.shipped_dir);
-    QTimer::singleShot(0, game->hub.get(), [&game, &waiting] {
-      std::vector<std::string> paths;
-      paths.swap(waiting);
-      game->hub->ReceiveOpenedFiles(paths);
-    });
-    TellWhyThereIsNoMusic(game->state, *game->music, game->hub.get());
+    GameLaunch launch(folders, files);
+    if (launch.outcome() == GameLaunch::Outcome::kHandedOver) return 0;
+    if (launch.outcome() == GameLaunch::Outcome::kNoAnswer) {
+      QMessageBox::critical(
+          nullptr, QString::fromLatin1(kApplicationTitle),
+          QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません"));
+      return 1;
+    }
+    TellWhyThereIsNoMusic(launch.game().state, *launch.game().music, launch.game().hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),

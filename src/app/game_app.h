@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/game_instance.h"
 #include "app/hub_screen.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
@@ -87,6 +89,34 @@ void RaiseGame(GameApp& game);
 // Titles, icon, font substitutions and Qt's Japanese texts: what the application object gets before
 // any screen is made.
 void SetUpApplication(const torvo::GameFolders& folders);
+
+// A start over a game folder once the application object exists, as RunGame makes it (and
+// startup_bench, so that it measures every step of the real start): the folder's lock; when
+// another copy holds it, the files are handed to that copy. Otherwise the temporary files of cut
+// writes are cleared, the hand-over socket is opened and the game is started (StartGame, calling
+// painted once the hub is on the screen); the given files, and those handed over meanwhile, are
+// received once the message loop runs. Lives as long as the game.
+class GameLaunch {
+ public:
+  enum class Outcome {
+    kPlaying,     // this copy plays: game() is the game
+    kHandedOver,  // another copy holds the folder and took the files
+    kNoAnswer,    // another copy holds the folder and did not answer
+  };
+  GameLaunch(const torvo::GameFolders& folders, std::vector<std::string> files,
+             const std::function<void()>& painted = {});
+  GameLaunch(const GameLaunch&) = delete;
+  GameLaunch& operator=(const GameLaunch&) = delete;
+  Outcome outcome() const { return outcome_; }
+  GameApp& game() { return *game_; }
+
+ private:
+  torvo::GameFolderLock lock_;
+  std::vector<std::string> waiting_;
+  std::unique_ptr<GameApp> game_;
+  InstanceServer server_;
+  Outcome outcome_ = Outcome::kPlaying;
+};
 
 // The game's whole life: font aliases, application object, the game folder's lock, screens,
 // message loop. --help and --version print and end before anything else (command_line.h); an
