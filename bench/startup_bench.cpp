@@ -228,7 +228,8 @@ int RecordCount(const std::string& dir) {
 
 // A write into records/ cut short, as a killed game leaves it: the next start must list the folder.
 void CutAWriteShort(const std::string& dir) {
-  QFile cut(QString::fromStdString(dir + torvo::kRecordsFolder + "/20261216-153005.TVR.tmp-Cut123"));
+  QFile cut(
+      QString::fromStdString(dir + torvo::kRecordsFolder + "/20261216-153005.TVR.tmp-Cut123"));
   cut.open(QIODevice::WriteOnly);
   cut.write("half a record");
 }
@@ -326,8 +327,9 @@ int main(int argc, char** argv) {
   std::printf("processor time until shown (not inflated by other programs)\n");
   std::printf("  floor %.1f ms, hub %.1f ms (%.2f x), every screen first %.1f ms (%.2f x)\n", bc,
               gc, gc / bc, ac, ac / bc);
-  std::printf("  hub with 50,000 records %.1f ms (%.2f x floor, %.2f x 10 records), after a cut "
-              "write %.1f ms (%.2f x floor, %.2f x 10 records)\n",
-              mc, mc / bc, mc / gc, cc, cc / bc, cc / gc);
+  std::printf(
+      "  hub with 50,000 records %.1f ms (%.2f x floor, %.2f x 10 records), after a cut "
+      "write %.1f ms (%.2f x floor, %.2f x 10 records)\n",
+      mc, mc / bc, mc / gc, cc, cc / bc, cc / gc);
   return 0;
 }

@@ -209,8 +209,8 @@ int RunGame(int argc, char** argv) {
   const GameOptions asked = ReadGameOptions(line);
   if (asked.request == GameOptions::Request::kHelp ||
       asked.request == GameOptions::Request::kVersion) {
-    const std::string text = asked.request == GameOptions::Request::kHelp ? GameHelpText()
-                                                                          : GameVersionText();
+    const std::string text =
+        asked.request == GameOptions::Request::kHelp ? GameHelpText() : GameVersionText();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }

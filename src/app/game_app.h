@@ -120,7 +120,7 @@ class GameLaunch {
 
 // The game's whole life: font aliases, application object, the game folder's lock, screens,
 // message loop. --help and --version print and end before anything else (command_line.h); an
-// option neither the game nor Qt takes ends the start with exit code 2. Files named on the command line are received as dropped files are. When another
-// copy already runs over the same game folder, the files are handed to it instead (it comes to the
-// front and receives them) and this start ends.
+// option neither the game nor Qt takes ends the start with exit code 2. Files named on the command
+// line are received as dropped files are. When another copy already runs over the same game folder,
+// the files are handed to it instead (it comes to the front and receives them) and this start ends.
 int RunGame(int argc, char** argv);

@@ -128,8 +128,7 @@ void ClearRecordsFolder(const std::string& game_dir, const std::string& relative
     // that is not settled is noted with a stamp no folder has, so that its parent's notes still
     // name it and it is listed at the next start.
     const std::optional<ClearedFolderStamp> cleared = ClearedFolderStampOf(game_dir + relative);
-    after[relative] =
-        cleared && now - cleared->seconds >= 2 ? *cleared : ClearedFolderStamp{};
+    after[relative] = cleared && now - cleared->seconds >= 2 ? *cleared : ClearedFolderStamp{};
   }
   if (!with_subfolders) return;
   for (const std::string& sub : subfolders)

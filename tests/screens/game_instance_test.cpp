@@ -120,8 +120,9 @@ class GameInstanceTest : public QObject {
          {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--bogus", "--help", "A.PFD"}}) {
       const Run help = run(arguments, no_display);
       QCOMPARE(help.code, 0);
-      QVERIFY2(help.out.startsWith(QStringLiteral(u"使用法: torvo [オプション]... [ファイル]...\n")),
-               qPrintable(help.out));
+      QVERIFY2(
+          help.out.startsWith(QStringLiteral(u"使用法: torvo [オプション]... [ファイル]...\n")),
+          qPrintable(help.out));
       for (const char* named : {"*.PFD", "*.Q7S", "*.TVR", "--version", "torvo-cli"})
         QVERIFY2(help.out.contains(QLatin1String(named)), named);
       QCOMPARE(help.err, QString());
