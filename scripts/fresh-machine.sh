@@ -74,6 +74,14 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "./tmp/$(basename 
 echo "packages set up: $(grep -c '^Setting up' "$out/apt.log")"
 [ -x "$root/usr/bin/torvo" ] || fail "no /usr/bin/torvo"
 in_root torvo-cli --help >/dev/null || fail "torvo-cli does not run"
+# The game's own help, read with no display as a terminal reads it, and what the package lays out
+# for man and bash-completion.
+in_root torvo --version | head -1
+in_root torvo --help | grep -q '^使用法: torvo' || fail "torvo --help does not answer"
+for f in usr/share/man/man6/torvo.6.gz usr/share/man/man6/torvo-cli.6.gz \
+         usr/share/bash-completion/completions/torvo-cli; do
+  [ -f "$root/$f" ] || fail "no /$f"
+done
 # A desktop's file-type tools, as a desktop machine has them, after the game: their own install
 # triggers must find the game's types.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y xdg-utils libglib2.0-bin \
@@ -101,10 +109,16 @@ exec_line=$(grep '^Exec=' "$root/usr/share/applications/io.github.torvo.Torvo.de
 echo "$exec_line"
 
 step "the game on a display, started as the launcher starts it"
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# A display number no other X server on this machine has: Xvfb picks it and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
-sleep 1
+for _ in $(seq 50); do
+  [ -s "$out/display" ] && break
+  sleep 0.1
+done
+[ -s "$out/display" ] || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+display=:$(head -1 "$out/display")
+echo "display $display"
 # A window manager, so that the game's windows take the keyboard as on a desktop.
 if command -v openbox >/dev/null 2>&1; then DISPLAY=$display openbox >/dev/null 2>&1 & fi
 mkdir -p "$root/tmp/.X11-unix"
@@ -122,8 +136,8 @@ shot() {
 as_player torvo /tmp/sent/Friend.PFD >"$out/first.log" 2>&1 &
 game_dir=$root/home/player/.local/share/torvo
 # The first start tells what a fresh machine makes it tell (a new roster; no party file yet, before
-# the opened one comes in; no sound device): each box in front is looked at and answered with
-# Enter, until the opened file is in and the hub is the window in front.
+# the opened one comes in; no sound device; the received file's challenge of the hill): each box in
+# front is looked at and answered, until the opened file is in and the hub is the window in front.
 hub_title='Ｔｏｒｖｏ！　メイン　－案内所－'
 boxes=0
 for _ in $(seq 40); do
@@ -137,7 +151,11 @@ for _ in $(seq 40); do
   boxes=$((boxes + 1))
   echo "box $boxes: $front"
   shot "first-start-box-$boxes"
-  DISPLAY=$display xdotool key --clearmodifiers Return 2>/dev/null || true
+  # The received party file is offered a challenge of the hill (リーグ戦): No (Escape), so that
+  # the hub comes to the front; every other box is answered with Enter.
+  key=Return
+  [ "$front" = 'リーグ戦' ] && key=Escape
+  DISPLAY=$display xdotool key --clearmodifiers "$key" 2>/dev/null || true
 done
 echo "boxes answered: $boxes"
 sleep 1

@@ -20,11 +20,18 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm
   # Qt's own texts (file dialogs, Yes/No) in Japanese: qtbase_ja.qm
   qt6-translations-l10n
+  # the manual pages, made from the programs' --help (help2man; the Japanese locale's sources for
+  # the game's page) and read with man-db (tests/install/)
+  help2man locales man-db
+  # the loader that finds torvo-cli's completion where the install puts it (tests/install/)
+  bash-completion
   # validators of the installed launcher and AppStream metadata (tests/install/)
-  desktop-file-utils appstream
+  desktop-file-utils appstream file
   # the file types and the package (tests/install/): xdg-mime, gio, the MIME database, lintian;
   # xdg-email for sending by mail (a screen test runs the real one)
   xdg-utils libglib2.0-bin shared-mime-info lintian
+  # the copyright file read by Debian's own parser of its format (tests/install/copyright.py)
+  python3-debian
   # fonts: the IPA Gothic faces for the Japanese screens, Liberation for Arial
   fonts-ipafont-gothic fonts-liberation2 libfontconfig-dev
   # real mail clients that send a sheet and a record, and real savers (tests/mail/)

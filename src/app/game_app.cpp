@@ -13,6 +13,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
 #include "state/party_shelf.h"
@@ -169,78 +170,105 @@ void SetUpApplication(const torvo::GameFolders& folders) {
   MakeFocusClearlyVisible();
 }
 
+GameLaunch::GameLaunch(const torvo::GameFolders& folders, std::vector<std::string> files,
+                       const std::function<void()>& painted)
+    : lock_(folders.game_dir), waiting_(std::move(files)) {
+  PrivateFolder sockets = PrivateFolder::ForThisUser();
+  const QString socket = InstanceSocketName(folders.game_dir);
+  if (lock_.state() == torvo::GameFolderLock::State::kTaken) {
+    // The folder is held, so this start ends whether or not its files could be handed over.
+    if (!sockets.usable()) {
+      outcome_ = Outcome::kRefused;
+      why_ = QStringLiteral(
+                 u"このゲームフォルダのゲームがもう動いていますが、ファイルを渡す場所が"
+                 u"使えないため、渡せません\n") +
+             sockets.problem();
+      return;
+    }
+    switch (HandOverToRunningCopy(sockets.PathOf(socket), waiting_)) {
+      case HandOver::kDelivered:
+        outcome_ = Outcome::kHandedOver;
+        return;
+      case HandOver::kAnotherUser:
+        outcome_ = Outcome::kRefused;
+        why_ = QStringLiteral(
+            u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
+            u"ファイルは渡していません");
+        return;
+      case HandOver::kNoAnswer:
+        outcome_ = Outcome::kNoAnswer;
+        why_ = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません");
+        return;
+    }
+  }
+  // Files handed over while the screens are still being made (a start-up message may wait for the
+  // player) are received with the command line's once the game is up.
+  QObject::connect(&server_, &InstanceServer::FilesOpened,
+                   [this](const std::vector<std::string>& paths) {
+                     if (!game_) {
+                       waiting_.insert(waiting_.end(), paths.begin(), paths.end());
+                       return;
+                     }
+                     RaiseGame(*game_);
+                     game_->hub->ReceiveOpenedFiles(paths);
+                   });
+  // Only the copy that holds the folder removes what writes cut short left there: another copy's
+  // write under way looks the same.
+  if (lock_.state() == torvo::GameFolderLock::State::kHeld) {
+    torvo::ClearCutWrites(folders.game_dir);
+    // Without its socket the game still runs; only later starts cannot hand it their files.
+    if (!server_.Listen(std::move(sockets), socket))
+      std::fprintf(stderr, "torvo: %s\n",
+                   QStringLiteral(u"ファイルを受け取る口を開けません: %1")
+                       .arg(server_.error())
+                       .toUtf8()
+                       .constData());
+  }
+  game_ = StartGame(folders.game_dir, painted, folders.shipped_dir);
+  QTimer::singleShot(0, game_->hub.get(), [this] {
+    std::vector<std::string> paths;
+    paths.swap(waiting_);
+    game_->hub->ReceiveOpenedFiles(paths);
+  });
+}
+
 int RunGame(int argc, char** argv) {
+  // The help and the version need no display and touch no folder.
+  QStringList line;
+  for (int i = 0; i < argc; ++i) line << QString::fromLocal8Bit(argv[i]);
+  const GameOptions asked = ReadGameOptions(line);
+  if (asked.request == GameOptions::Request::kHelp ||
+      asked.request == GameOptions::Request::kVersion) {
+    const std::string text =
+        asked.request == GameOptions::Request::kHelp ? GameHelpText() : GameVersionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
   const torvo::GameFolders folders =
       torvo::ChooseGameFolders(torvo::ExecutableFolder(ExecutablePath(argv[0])));
   LoadFontAliases(torvo::ShippedFolder(folders, "fonts.conf"));
 
   GameApplication app(argc, argv);
   SetUpApplication(folders);
+  // Qt has taken its own options off the line: what is left and looks like an option is unknown.
+  const GameOptions left = ReadGameOptions(QCoreApplication::arguments());
+  if (left.request == GameOptions::Request::kUnknownOption) {
+    const std::string text = UnknownOptionText(left.unknown);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 2;
+  }
   const std::vector<std::string> files = FileArguments(QCoreApplication::arguments());
 
-  // One copy per game folder. Only the copy that holds the folder removes what writes cut short
-  // left there: another copy's write under way looks the same.
-  torvo::GameFolderLock lock(folders.game_dir);
-  PrivateFolder sockets = PrivateFolder::ForThisUser();
-  const QString socket = InstanceSocketName(folders.game_dir);
-  if (lock.state() == torvo::GameFolderLock::State::kTaken) {
-    // The folder is held, so this start ends whether or not its files could be handed over.
-    QString why;
-    if (!sockets.usable()) {
-      why = QStringLiteral(
-                u"このゲームフォルダのゲームがもう動いていますが、ファイルを渡す場所が"
-                u"使えないため、渡せません\n") +
-            sockets.problem();
-    } else {
-      switch (HandOverToRunningCopy(sockets.PathOf(socket), files)) {
-        case HandOver::kDelivered:
-          return 0;
-        case HandOver::kAnotherUser:
-          why = QStringLiteral(
-              u"このゲームフォルダで動いているゲームは別のユーザーのものです。"
-              u"ファイルは渡していません");
-          break;
-        case HandOver::kNoAnswer:
-          why = QStringLiteral(u"このゲームフォルダのゲームがもう動いていますが、応答がありません");
-          break;
-      }
-    }
-    std::fprintf(stderr, "torvo: %s\n", why.toUtf8().constData());
-    QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), why);
-    return 1;
-  }
-  // Files handed over while the screens are still being made (a start-up message may wait for the
-  // player) are received with the command line's once the game is up.
-  std::unique_ptr<GameApp> game;
-  std::vector<std::string> waiting = files;
-  InstanceServer server;
-  QObject::connect(&server, &InstanceServer::FilesOpened,
-                   [&game, &waiting](const std::vector<std::string>& paths) {
-                     if (!game) {
-                       waiting.insert(waiting.end(), paths.begin(), paths.end());
-                       return;
-                     }
-                     RaiseGame(*game);
-                     game->hub->ReceiveOpenedFiles(paths);
-                   });
-  if (lock.state() == torvo::GameFolderLock::State::kHeld) {
-    torvo::ClearCutWrites(folders.game_dir);
-    // Without its socket the game still runs; only later starts cannot hand it their files.
-    if (!server.Listen(std::move(sockets), socket))
-      std::fprintf(stderr, "torvo: %s\n",
-                   QStringLiteral(u"ファイルを受け取る口を開けません: %1")
-                       .arg(server.error())
-                       .toUtf8()
-                       .constData());
-  }
   try {
-    game = StartGame(folders.game_dir, {}, folders.shipped_dir);
-    QTimer::singleShot(0, game->hub.get(), [&game, &waiting] {
-      std::vector<std::string> paths;
-      paths.swap(waiting);
-      game->hub->ReceiveOpenedFiles(paths);
-    });
-    TellWhyThereIsNoMusic(game->state.program_dir, *game->music, game->hub.get());
+    GameLaunch launch(folders, files);
+    if (launch.outcome() == GameLaunch::Outcome::kHandedOver) return 0;
+    if (launch.outcome() != GameLaunch::Outcome::kPlaying) {
+      std::fprintf(stderr, "torvo: %s\n", launch.why().toUtf8().constData());
+      QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), launch.why());
+      return 1;
+    }
+    TellWhyThereIsNoMusic(launch.game().state.program_dir, *launch.game().music, launch.game().hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/game_instance.h"
 #include "app/hub_screen.h"
 #include "app/version_screen.h"
 #include "arena/arena_screen.h"
@@ -89,8 +91,41 @@ void RaiseGame(GameApp& game);
 // any screen is made.
 void SetUpApplication(const torvo::GameFolders& folders);
 
+// A start over a game folder once the application object exists, as RunGame makes it (and
+// startup_bench, so that it measures every step of the real start): the folder's lock; when
+// another copy holds it, the files are handed to that copy. Otherwise the temporary files of cut
+// writes are cleared, the hand-over socket is opened and the game is started (StartGame, calling
+// painted once the hub is on the screen); the given files, and those handed over meanwhile, are
+// received once the message loop runs. Lives as long as the game.
+class GameLaunch {
+ public:
+  enum class Outcome {
+    kPlaying,     // this copy plays: game() is the game
+    kHandedOver,  // another copy holds the folder and took the files
+    kNoAnswer,    // another copy holds the folder and did not answer
+    kRefused,     // another copy holds the folder; nothing was handed over (why() says why)
+  };
+  GameLaunch(const torvo::GameFolders& folders, std::vector<std::string> files,
+             const std::function<void()>& painted = {});
+  GameLaunch(const GameLaunch&) = delete;
+  GameLaunch& operator=(const GameLaunch&) = delete;
+  Outcome outcome() const { return outcome_; }
+  // Why this start does not play, for the player (kNoAnswer, kRefused).
+  const QString& why() const { return why_; }
+  GameApp& game() { return *game_; }
+
+ private:
+  torvo::GameFolderLock lock_;
+  std::vector<std::string> waiting_;
+  std::unique_ptr<GameApp> game_;
+  InstanceServer server_;
+  Outcome outcome_ = Outcome::kPlaying;
+  QString why_;
+};
+
 // The game's whole life: font aliases, application object, the game folder's lock, screens,
-// message loop. Files named on the command line are received as dropped files are. When another
-// copy already runs over the same game folder, the files are handed to it instead (it comes to the
-// front and receives them) and this start ends.
+// message loop. --help and --version print and end before anything else (command_line.h); an
+// option neither the game nor Qt takes ends the start with exit code 2. Files named on the command
+// line are received as dropped files are. When another copy already runs over the same game folder,
+// the files are handed to it instead (it comes to the front and receives them) and this start ends.
 int RunGame(int argc, char** argv);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 
 #include "core/bout_test_support.h"
@@ -83,6 +85,52 @@ TEST(WholeWrite, ClearCutWritesRemovesTemporaryFilesOfCutWritesOnly) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
   for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dir.tmp-abcdef"));
+}
+
+// The records folders are listed only when they may hold a cut write: after a start that found
+// them clean, a write cut short in each (a process killed while it writes a record) is still
+// removed at the next start, and the records stay.
+TEST(WholeWrite, ACutWriteInARecordsFolderIsClearedAfterTheFolderWasFoundClean) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  GameState s = StateIn(folder);
+  const std::vector<std::string> folders = {"records/", "records/received/", "records/mail/"};
+  for (const auto& f : folders) {
+    fs::create_directories(folder.path() / f);
+    folder.Write(f + "20261216-153005.TVR", "record");
+  }
+  // A minute on, every folder's change time is settled, so the start notes them all.
+  const std::int64_t later = ::time(nullptr) + 60;
+  ClearCutWrites(s.program_dir, later);
+  const std::string notes = folder.Read(kClearedFoldersFileName);
+  for (const auto& f : folders) EXPECT_NE(notes.find(f + "\t"), std::string::npos) << notes;
+
+  for (const auto& f : folders) {
+    const std::string path = folder.dir() + f + "20261217-100000.TVR";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileStager stager;
+      if (stager.Open(path)) stager.Write(std::string(5000, 'x'));
+      ::raise(SIGKILL);  // the write is cut short before it is finished
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  auto temporaries = [&](const std::string& f) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(folder.path() / f))
+      n += IsTemporaryFileName(e.path().filename().string());
+    return n;
+  };
+  for (const auto& f : folders) ASSERT_EQ(temporaries(f), 1) << f;
+
+  ClearCutWrites(s.program_dir, later + 60);
+  for (const auto& f : folders) {
+    EXPECT_EQ(temporaries(f), 0) << f;
+    EXPECT_EQ(folder.Read(f + "20261216-153005.TVR"), "record") << f;
+  }
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #!/bin/bash
-# The Debian package made by cpack from the install rules: lintian finds no error in it, it holds
-# the programs under /usr/lib/torvo (never in /usr/share), the launcher, the file types and the
-# documents, no cache file a trigger makes, and it depends on the Qt platform plugin and the
-# network library beside what the programs link. Exit 77 (a skip) without dpkg-deb or lintian.
+# The Debian package made by cpack from the install rules: lintian finds no error in it, no
+# program without a manual page and none built without Debian's hardening flags; it holds the
+# programs under /usr/lib/torvo (never in /usr/share), the launcher, the file types, the documents,
+# the manual pages and the bash completion, no cache file a trigger makes, and it depends on the Qt
+# platform plugin and the network library beside what the programs link. Exit 77 (a skip) without
+# dpkg-deb or lintian.
 #
 # usage: deb_package.sh CPACK BUILD_DIR
 set -euo pipefail
@@ -23,15 +25,23 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(ls "$tmp"/torvo_*.deb)
 echo "$deb"
 
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
+# Informational tags too (-I): the hardening ones are of that level.
+lintian -I --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
 cat "$tmp/lintian.log"
 if grep -q '^E:' "$tmp/lintian.log"; then fail "lintian found errors"; fi
+# Every program in bin/ has its manual page; the programs are built with Debian's hardening (their
+# C library calls fortified, relocations bound at start-up).
+for tag in no-manual-page hardening-no-fortify-functions hardening-no-bindnow hardening-no-relro \
+           hardening-no-pie; do
+  if grep -q ": $tag " "$tmp/lintian.log"; then fail "lintian: $tag"; fi
+done
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' >"$tmp/files"
 for f in usr/lib/torvo/torvo usr/lib/torvo/torvo-cli usr/bin/torvo usr/lib/torvo/BGM_TITL.CFG \
          usr/share/torvo/BGM_TITL.CFG usr/share/applications/io.github.torvo.Torvo.desktop \
          usr/share/mime/packages/io.github.torvo.Torvo.xml usr/share/doc/torvo/copyright \
-         usr/share/doc/torvo/changelog.gz; do
+         usr/share/doc/torvo/changelog.gz usr/share/man/man6/torvo.6.gz \
+         usr/share/man/man6/torvo-cli.6.gz usr/share/bash-completion/completions/torvo-cli; do
   grep -qx "$f" "$tmp/files" || fail "$f is not in the package"
 done
 if grep -qE '^usr/share/mime/mime.cache|^usr/share/applications/mimeinfo.cache' "$tmp/files"; then

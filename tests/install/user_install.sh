@@ -42,8 +42,10 @@ if compgen -G "$game/*.PFD" >/dev/null; then fail "party files were installed"; 
 for f in share/applications/io.github.torvo.Torvo.desktop \
          share/metainfo/io.github.torvo.Torvo.metainfo.xml \
          share/icons/hicolor/scalable/apps/io.github.torvo.Torvo.svg \
+         share/icons/hicolor/16x16/apps/io.github.torvo.Torvo.png \
          share/icons/hicolor/32x32/apps/io.github.torvo.Torvo.png \
-         share/icons/hicolor/128x128/apps/io.github.torvo.Torvo.png; do
+         share/icons/hicolor/128x128/apps/io.github.torvo.Torvo.png \
+         share/icons/hicolor/256x256/apps/io.github.torvo.Torvo.png; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 

@@ -1,6 +1,6 @@
 // One copy per game folder: the folder's lock, the private folder of its socket, the hand-over of
-// files from a later start (between one user's programs only), the command line's files, and files
-// opened while a match runs.
+// files from a later start (between one user's programs only), the command line's files and
+// options, and files opened while a match runs.
 #include "app/game_instance.h"
 
 #include <fcntl.h>
@@ -19,8 +19,10 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -213,6 +215,66 @@ class GameInstanceTest : public QObject {
         {{"torvo", "--", "-odd.PFD", "/x/y.PFD"}, {(here + "/-odd.PFD").toStdString(), "/x/y.PFD"}},
     };
     for (const Case& c : cases) QCOMPARE(FileArguments(c.arguments), c.files);
+  }
+
+  // The game's own command line, run as a terminal runs it, on a copy of the game in a folder of
+  // its own (its game folder): the help and the version are printed and end with 0 before anything
+  // needs a display (help2man reads them while the game builds), and win over anything else on the
+  // line; an option neither the game nor Qt takes ends the start with 2, naming it, before the
+  // game folder is touched.
+  void HelpVersionAndUnknownOptionsEndTheStart() {
+    QTemporaryDir folder;
+    const QString game = folder.filePath(QStringLiteral("torvo"));
+    QVERIFY(QFile::copy(QStringLiteral(TORVO_GAME_DIR "/torvo"), game));
+    QProcessEnvironment no_display = QProcessEnvironment::systemEnvironment();
+    no_display.remove(QStringLiteral("DISPLAY"));
+    no_display.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The application object would fail to start on this platform without a display.
+    no_display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    struct Run {
+      int code = -1;
+      QString out, err;
+    };
+    auto run = [&](const QStringList& arguments, const QProcessEnvironment& environment) {
+      QProcess process;
+      process.setProcessEnvironment(environment);
+      process.start(game, arguments);
+      Run result;
+      if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+      }
+      result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+      result.out = QString::fromUtf8(process.readAllStandardOutput());
+      result.err = QString::fromUtf8(process.readAllStandardError());
+      return result;
+    };
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--bogus", "--help", "A.PFD"}}) {
+      const Run help = run(arguments, no_display);
+      QCOMPARE(help.code, 0);
+      QVERIFY2(
+          help.out.startsWith(QStringLiteral(u"使用法: torvo [オプション]... [ファイル]...\n")),
+          qPrintable(help.out));
+      for (const char* named : {"*.PFD", "*.Q7S", "*.TVR", "--version", "torvo-cli"})
+        QVERIFY2(help.out.contains(QLatin1String(named)), named);
+      QCOMPARE(help.err, QString());
+    }
+    const Run version = run({"--version"}, no_display);
+    QCOMPARE(version.code, 0);
+    QCOMPARE(version.out.section('\n', 0, 0), QStringLiteral("torvo (Torvo!) " TORVO_VERSION));
+    QVERIFY(version.out.contains(QStringLiteral("GPLv3+")));
+
+    QProcessEnvironment offscreen = no_display;
+    offscreen.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Run unknown = run({"-platform", "offscreen", "--bogus", "A.PFD"}, offscreen);
+    QCOMPARE(unknown.code, 2);
+    QVERIFY2(unknown.err.contains(QStringLiteral(u"不明なオプションです: --bogus")),
+             qPrintable(unknown.err));
+    QVERIFY2(!unknown.err.contains(QStringLiteral("-platform")), qPrintable(unknown.err));
+    QCOMPARE(unknown.out, QString());
+    QVERIFY(!QFileInfo::exists(folder.filePath(QString::fromLatin1(torvo::kGameLockFileName))));
   }
 
   void FolderLockIsHeldByOneCopyAndReleasedWithIt() {
