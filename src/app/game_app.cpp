@@ -19,6 +19,7 @@
 #include "state/party_shelf.h"
 #include "files/game_folders.h"
 #include "files/start_up.h"
+#include "ui/accessible_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/gui_poster_qt.h"
@@ -167,6 +168,7 @@ void SetUpApplication(const torvo::GameFolders& folders) {
       QIcon(QString::fromStdString(torvo::ShippedFilePath(folders, "torvo-64.png"))));
   InstallFontSubstitutions();
   InstallJapaneseQtTexts();
+  InstallAccessibleKinds();
   MakeFocusClearlyVisible();
 }
 

@@ -52,6 +52,10 @@ TFormEnt::TFormEnt(torvo::GameState& state, torvo::Box& box, QWidget* parent)
       {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
       {lower[0], lower[1], lower[2], lower[3], lower[4], lower[5]},
       {raise[0], raise[1], raise[2], raise[3], raise[4], raise[5]});
+  NameAbilityRows(
+      {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {lower[0], lower[1], lower[2], lower[3], lower[4], lower[5]},
+      {raise[0], raise[1], raise[2], raise[3], raise[4], raise[5]});
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormEnt::BitBtn1Click);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TFormEnt::BitBtn2Click);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, &TFormEnt::BitBtn3Click);

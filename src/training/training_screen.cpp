@@ -51,6 +51,10 @@ TFormSkillup::TFormSkillup(torvo::GameState& state, torvo::Box& box, torvo::Musi
       {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
       {lower_[0], lower_[1], lower_[2], lower_[3], lower_[4], lower_[5]},
       {raise_[0], raise_[1], raise_[2], raise_[3], raise_[4], raise_[5]});
+  NameAbilityRows(
+      {ui_->Gauge_at, ui_->Gauge_df, ui_->Gauge_hp, ui_->Gauge_in, ui_->Gauge_dx, ui_->Gauge_mp},
+      {lower_[0], lower_[1], lower_[2], lower_[3], lower_[4], lower_[5]},
+      {raise_[0], raise_[1], raise_[2], raise_[3], raise_[4], raise_[5]});
   // Changing the trainee discards undecided adjustments and a coach change saves the roster.
   AcceptOnlyDeliberateChoices(ui_->ComboBox_coach);
   AcceptOnlyDeliberateChoices(ui_->ComboBox_member);

@@ -2,6 +2,7 @@
 // of a bout on the event loop.
 #pragma once
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <array>
@@ -14,6 +15,13 @@ void SetGaugePercent(QProgressBar* gauge, int percent);
 // The six ability rows (gauge and value label by ability index) and the class label of a.
 void ShowAbilityRows(const torvo::AbilitySet& a, const std::array<QProgressBar*, 6>& gauges,
                      const std::array<QLabel*, 6>& values, QLabel* class_label);
+
+// What a screen reader calls the six ability rows: each gauge by its ability ("攻撃力"), a slider
+// of its points from 0 to 160 that the row's buttons set, and the buttons "攻撃力を下げる" /
+// "攻撃力を上げる".
+void NameAbilityRows(const std::array<QProgressBar*, 6>& gauges,
+                     const std::array<QAbstractButton*, 6>& lower,
+                     const std::array<QAbstractButton*, 6>& raise);
 
 // A bout's pacing on the event loop: pending events run, and a 40 ms slice passes in an event
 // loop of its own, so the window stays alive while it waits.

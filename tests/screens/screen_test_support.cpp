@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "files/party_file.h"
+#include "ui/accessible_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
 #include "ui/text_qt.h"
@@ -410,6 +411,7 @@ int RunTests(int argc, char** argv) {
   app.setApplicationName(kApplicationTitle);
   InstallFontSubstitutions();
   InstallJapaneseQtTexts();
+  InstallAccessibleKinds();
   // Qt Test reads its own arguments after the class name.
   const QString only = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]) : QString();
   std::vector<char*> args{argv[0]};
