@@ -7,6 +7,7 @@
 #include "arena/match_series.h"
 #include "arena/pairing_board.h"
 #include "ui/commentary_view_qt.h"
+#include "ui/accessible_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/radio_group_qt.h"
@@ -20,6 +21,7 @@ ArenaView::ArenaView(QWidget* parent)
       ui_(std::make_unique<Ui::ArenaView>()),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
+  MarkDecorative({ui_->Image1, ui_->Label3, ui_->Label19});  // the logo and its shadow, pictures that decorate
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
   AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");
@@ -92,10 +94,12 @@ void ArenaView::DrawMatchBoard(const torvo::GameState& state) {
                FromSjis(texts.own_name[r]));
   }
   p.end();
+  board_words_.Start(state);
   ShowBoard();
 }
 
 void ArenaView::ShowBoard() {
+  DescribePicture(ui_->Image2, FromSjis(board_words_.Text()));
   ui_->Image2->setPixmap(QPixmap::fromImage(board_));
   ui_->Image2->update();
 }
@@ -145,6 +149,7 @@ void ArenaView::ShowVersus(const torvo::VersusPanel& panel) {
 }
 
 void ArenaView::DrawPairingLine(int opponent_row, int own_row, bool active) {
+  board_words_.Pairing(opponent_row, own_row);
   QPainter p(&board_);
   p.setPen(QPen(active ? Qt::red : Qt::black, 1, Qt::SolidLine));
   p.drawLine(PairingBoardGeometry::kLineFromX, PairingBoardGeometry::LineY(opponent_row),
@@ -154,6 +159,7 @@ void ArenaView::DrawPairingLine(int opponent_row, int own_row, bool active) {
 }
 
 void ArenaView::DrawLoserCross(int row, int column) {
+  board_words_.Beaten(row, column);
   int x0 = column * PairingBoardGeometry::kCrossColumnX;
   int y0 = PairingBoardGeometry::CrossY(row);
   QPainter p(&board_);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "arena/match_ports.h"
+#include "arena/pairing_board.h"
 #include "state/game_state.h"
 
 namespace Ui {
@@ -85,4 +86,5 @@ class ArenaView : public QWidget,
   std::unique_ptr<Ui::ArenaView> ui_;
   QButtonGroup speed_group_, detail_group_, step_group_;
   QImage board_;
+  torvo::PairingBoardWords board_words_;  // the board in words, for a screen reader
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "state/game_state.h"
 
@@ -35,6 +36,30 @@ struct PairingBoardTexts {
   std::array<std::string, kPartySize> opponent_class, opponent_name, own_name, own_class;
 };
 PairingBoardTexts PairingTexts(const GameState& state);
+
+// The board in words (CP932), as a screen reader says the picture: both line-ups, then every
+// pairing drawn so far and how it ended, followed as the board is drawn:
+//   "相手 赤の隊：先鋒 アルス（戦士）、…。味方 青の隊：先鋒 …。
+//    第1戦 相手の先鋒 アルス 対 味方の先鋒 ボブ：味方の勝ち。第2戦 …：対戦中。"
+class PairingBoardWords {
+ public:
+  // A new board: the line-ups of the state's two parties, no pairing yet.
+  void Start(const GameState& state);
+  // The pairing line between the two rows (a board redraws the last one when its bout ends).
+  void Pairing(int opponent_row, int own_row);
+  // The cross over a beaten warrior: row, and column 0 for the opponent's side, 1 for the own.
+  void Beaten(int row, int column);
+  std::string Text() const;
+
+ private:
+  struct Fight {
+    int opponent_row = 0, own_row = 0;
+    int beaten_column = -1;  // -1 while it is fought
+  };
+  std::string opponent_party_, own_party_;
+  std::array<WarriorSlot, kPartySize> opponent_{}, own_{};
+  std::vector<Fight> fights_;
+};
 
 // An opponent entry as the choice list shows it: the label filled up with spaces to 30 bytes, then
 // " (" + file name + ")".
