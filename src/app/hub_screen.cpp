@@ -49,6 +49,17 @@ TFormMain::TFormMain(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   ui_->Image1->setPixmap(
       QPixmap(QString::fromStdString(torvo::ShippedFilePath(torvo::FoldersOf(state_), "hub.png"))));
+  // Each step's caption and line beside its button are what a screen reader says of the button.
+  const struct {
+    QPushButton* button;
+    QLabel *step, *line;
+  } steps[] = {{ui_->ButtonTouroku, ui_->Label_step0, ui_->Label_desc0},
+               {ui_->Button1, ui_->Label_step1, ui_->Label_desc1},
+               {ui_->Button2, ui_->Label_step2, ui_->Label_desc2},
+               {ui_->Button3, ui_->Label_step3, ui_->Label_desc3},
+               {ui_->Button4, ui_->Label_step4, ui_->Label_desc4}};
+  for (const auto& s : steps)
+    s.button->setAccessibleDescription(s.step->text() + QStringLiteral(u"　") + s.line->text());
   ui_->Panel2->installEventFilter(this);
   setAcceptDrops(true);
   ui_->ButtonTouroku->setFocus();

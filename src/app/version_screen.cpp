@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QToolTip>
 
+#include "ui/accessible_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui_version_screen.h"
 
@@ -11,6 +12,7 @@ TFormVersion::TFormVersion(const std::string& icon_dir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TFormVersion>()) {
   ui_->setupUi(this);
+  MarkDecorative({ui_->Image1, ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4});  // the logo and its shadow, pictures that decorate
   SetHelpPage(this, kHelpIndexPage);
   setFixedSize(size());
   // The panel wears the tool-tip colour of the desktop, as tips and notes do.

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "files/game_folders.h"
+#include "ui/accessible_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/qt_box.h"
 #include "ui/text_qt.h"
@@ -13,6 +14,7 @@
 TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormBGM>()), music_(music) {
   ui_->setupUi(this);
+  MarkDecorative({ui_->Image1, ui_->Label2, ui_->Label3, ui_->Label4});  // the logo and its shadow, pictures that decorate
   SetHelpPage(this, kHelpHowToPage, "bgm");
   setFixedSize(size());
   ui_->Image1->setPixmap(QPixmap(

@@ -8,6 +8,7 @@
 #include "party/party_chart.h"
 #include "party/party_mail.h"
 #include "registry/registration.h"
+#include "ui/accessible_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/mail_qt.h"
 #include "ui/text_edit_qt.h"
@@ -46,6 +47,7 @@ TFormParty::TFormParty(torvo::GameState& state, torvo::Box& box, QWidget* parent
       box_(box),
       chart_(torvo::kChartWidth, torvo::kChartHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
+  MarkDecorative({ui_->Label6, ui_->Label7});  // the logo and its shadow, pictures that decorate
   SetHelpPage(this, kHelpHowToPage, "flow");
   setFixedSize(size());
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
