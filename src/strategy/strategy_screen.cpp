@@ -15,12 +15,12 @@
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
 #include "files/roster_file.h"
-#include "state/classes.h"
 #include "stats/intervals.h"
-#include "strategy/damage_odds.h"
+#include "strategy/odds_tab_qt.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/help_browser_qt.h"
+#include "ui/tab_pages_qt.h"
 #include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
@@ -31,17 +31,8 @@ namespace {
 
 constexpr int kShownOrders = torvo::kCheckedOrders;
 constexpr int kOrderColumns = 6;
-constexpr int kOddsColumns = 7;
-const QColor kUnusable(150, 150, 150);
 
 QString Percent(double p) { return ChartPercent(p); }
-
-QString PositionText(int position) { return FromSjis(torvo::PositionName(position)); }
-
-QString WarriorText(const torvo::WarriorSlot& slot) {
-  return FromField(slot.name) + QStringLiteral(u"（") +
-         FromSjis(torvo::ClassName(torvo::ClassCodeOf(slot.ability))) + QStringLiteral(u"）");
-}
 
 }  // namespace
 
@@ -60,7 +51,6 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   GrowInsideWithWindow(this, ui_->GroupBox_survivors, ui_->Image_survivors);
   GrowInsideWithWindow(this, ui_->Tab_pairing, ui_->Table_pairing);
   GrowInsideWithWindow(this, ui_->Tab_orders, ui_->Table_orders);
-  GrowInsideWithWindow(this, ui_->Tab_odds, ui_->Image_odds);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
@@ -89,14 +79,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   orders->setStyleSheet(
       QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
 
-  QTableWidget* odds = ui_->Table_odds;
-  odds->setColumnCount(kOddsColumns);
-  odds->setRowCount(static_cast<int>(torvo::kCombatActions.size()));
-  odds->verticalHeader()->hide();
-  odds->horizontalHeader()->setFixedHeight(24);
-  odds->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  for (int c = 0; c < kOddsColumns; ++c)
-    odds->setColumnWidth(c, std::array{130, 54, 42, 46, 46, 66, 78}[c]);
+  AddTab(new OddsTab(*this, ui_->TabWidget_parts));
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
@@ -107,10 +90,6 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
           &TFormStrategy::Button_use_orderClick);
   connect(ui_->Button_cancel, &QPushButton::clicked, this, &TFormStrategy::Button_cancelClick);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormStrategy::BitBtn1Click);
-  connect(ui_->ComboBox_attacker, &QComboBox::activated, this, &TFormStrategy::ShowOdds);
-  connect(ui_->ComboBox_defender, &QComboBox::activated, this, &TFormStrategy::ShowOdds);
-  connect(ui_->SpinBox_actions, &QSpinBox::valueChanged, this, &TFormStrategy::ShowOdds);
-  connect(odds, &QTableWidget::currentCellChanged, this, [this] { ShowOdds(); });
   connect(orders, &QTableWidget::currentCellChanged, this, [this](int row) {
     ui_->Button_use_order->setEnabled(!running() && row >= 0 &&
                                       row < static_cast<int>(order_check_.orders.size()));
@@ -123,6 +102,12 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
 
 TFormStrategy::~TFormStrategy() { runner_.Stop(); }
 
+void TFormStrategy::AddTab(StrategyTab* tab) {
+  AddTabPage(ui_->TabWidget_parts, tab);
+  tab->GrowWith(this);
+  tabs_.push_back(tab);
+}
+
 void TFormStrategy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -133,10 +118,7 @@ void TFormStrategy::FormShow() {
   if (running()) return;
   work_ = state_;
   FillOpponentChoice();
-  ShowParties();
-  FillWarriorChoices();
-  ClearResults();
-  ShowOdds();
+  ShowNewParties();
 }
 
 void TFormStrategy::FillOpponentChoice() {
@@ -166,40 +148,31 @@ void TFormStrategy::ShowParties() {
   ui_->Label_my_name->setText(FromField(work_.own_party_name));
   QStringList names;
   for (int p = 0; p < torvo::kPartySize; ++p)
-    names << PositionText(p) + QStringLiteral(u" ") + FromField(work_.slots[work_.lineup[p]].name);
+    names << StrategyPositionText(p) + QStringLiteral(u" ") +
+                 FromField(work_.slots[work_.lineup[p]].name);
   ui_->Label_lineup->setText(QStringLiteral(u"味方の順番：") + names.join(QStringLiteral(u"　")));
 
   QTableWidget* table = ui_->Table_pairing;
   for (int p = 0; p < torvo::kPartySize; ++p) {
     table->setVerticalHeaderItem(
-        p, new QTableWidgetItem(PositionText(p) + QStringLiteral(u"\n") +
+        p, new QTableWidgetItem(StrategyPositionText(p) + QStringLiteral(u"\n") +
                                 FromField(work_.slots[work_.lineup[p]].name)));
     table->setHorizontalHeaderItem(
-        p, new QTableWidgetItem(PositionText(p) + QStringLiteral(u"\n") +
+        p, new QTableWidgetItem(StrategyPositionText(p) + QStringLiteral(u"\n") +
                                 FromField(work_.slots[torvo::kOpponentFirst + p].name)));
   }
 }
 
-void TFormStrategy::FillWarriorChoices() {
-  for (QComboBox* combo : {ui_->ComboBox_attacker, ui_->ComboBox_defender}) {
-    combo->clear();
-    for (int slot = 0; slot < torvo::kRosterSlots; ++slot)
-      combo->addItem(QStringLiteral(u"味方 ") + WarriorText(work_.slots[slot]), slot);
-    for (int p = 0; p < torvo::kPartySize; ++p)
-      combo->addItem(QStringLiteral(u"相手 ") + PositionText(p) + QStringLiteral(u" ") +
-                         WarriorText(work_.slots[torvo::kOpponentFirst + p]),
-                     torvo::kOpponentFirst + p);
-  }
-  ui_->ComboBox_attacker->setCurrentIndex(ui_->ComboBox_attacker->findData(work_.lineup[0]));
-  ui_->ComboBox_defender->setCurrentIndex(torvo::kRosterSlots);
-  if (ui_->Table_odds->currentRow() < 0) ui_->Table_odds->setCurrentCell(0, 0);
+void TFormStrategy::ShowNewParties() {
+  ShowParties();
+  ClearResults();
+  for (StrategyTab* tab : tabs_) tab->PartiesChanged();
 }
 
 void TFormStrategy::ClearResults() {
   ClearForecast();
   ClearPairings();
   ClearOrders();
-  measured_pair_ = {-1, -1};
   ui_->ProgressBar_run->setValue(0);
 }
 
@@ -232,10 +205,7 @@ void TFormStrategy::ClearOrders() {
 void TFormStrategy::ComboBox_opponentChange() {
   if (running()) return;
   torvo::LoadOpponent(work_, ui_->ComboBox_opponent->currentIndex());
-  ShowParties();
-  FillWarriorChoices();
-  ClearResults();
-  ShowOdds();
+  ShowNewParties();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,10 +237,7 @@ void TFormStrategy::OpponentFilesChanged() {
     torvo::LoadOpponent(work_, kept);
   }
   if (kept >= 0 && torvo::OpponentChoiceText(work_.opponents.entries[kept]) == chosen_text) return;
-  ShowParties();
-  FillWarriorChoices();
-  ClearResults();
-  ShowOdds();
+  ShowNewParties();
 }
 
 void TFormStrategy::SetRunning(bool running) {
@@ -348,7 +315,8 @@ void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
   int e = f.toughest_opponent();
   double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
   ui_->Label_toughest->setText(
-      PositionText(e) + QStringLiteral(u" ") + WarriorText(work_.slots[torvo::kOpponentFirst + e]) +
+      StrategyPositionText(e) + QStringLiteral(u" ") +
+      StrategyWarriorText(work_.slots[torvo::kOpponentFirst + e]) +
       QStringLiteral(u"\n1試合に平均%1人の味方を倒します").arg(QString::number(per_match, 'f', 2)));
   forecast_ = f;
   DrawSurvivors(&f);
@@ -358,7 +326,7 @@ void TFormStrategy::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // The pictures are drawn for their labels' size, which has just changed with the window.
   DrawSurvivors(forecast_ ? &*forecast_ : nullptr);
-  if (odds_chart_row_ >= 0) DrawOddsChart(odds_chart_row_);
+  for (StrategyTab* tab : tabs_) tab->Resized();
 }
 
 void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
@@ -528,84 +496,4 @@ void TFormStrategy::Button_use_orderClick() {
       ScreenSjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
                                 u"集めで「決定」すると作り直されます")),
       ScreenSjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The damage odds: exact, and as the real engine deals them (a few thousand bouts, measured at
-// once on the GUI thread and kept for the pair).
-
-void TFormStrategy::ShowOdds() {
-  int attacker = ui_->ComboBox_attacker->currentData().toInt();
-  int defender = ui_->ComboBox_defender->currentData().toInt();
-  if (ui_->ComboBox_attacker->currentIndex() < 0 || ui_->ComboBox_defender->currentIndex() < 0)
-    return;
-  const int k = ui_->SpinBox_actions->value();
-  const torvo::AbilitySet& d = work_.slots[defender].ability;
-  ui_->Label_match_up->setText(
-      FromSjis(torvo::MatchUpText(torvo::SlotPairing(work_, attacker, defender))) +
-      QStringLiteral(u"　守る側の体力 %1　灰色の行は攻める側が使えない行動（参考）").arg(d.hp));
-  QTableWidget* table = ui_->Table_odds;
-  table->setHorizontalHeaderLabels({QStringLiteral(u"行動"), QStringLiteral(u"ダメージ"),
-                                    QStringLiteral(u"平均"), QStringLiteral(u"回避"),
-                                    QStringLiteral(u"かすり"), QStringLiteral(u"%1回で撃破").arg(k),
-                                    QStringLiteral(u"実戦")});
-  table->horizontalHeaderItem(2)->setToolTip(
-      QStringLiteral(u"計算：乱数を一回ごとに独立とみなしたときのダメージの平均"));
-  table->horizontalHeaderItem(6)->setToolTip(
-      QStringLiteral(u"実戦：ゲームの乱数で%1回戦わせて、実際に出たダメージの平均（±は95％の幅）。"
-                     u"その行動が一度も出なかったときは－")
-          .arg(CountText(torvo::kMeasuredBouts)));
-  // The measured bouts take a few milliseconds: done at once, not in the background.
-  if (measured_pair_ != std::array<int, 2>{attacker, defender}) {
-    measured_ = torvo::MeasureDamage(work_, attacker, defender, torvo::kMeasuredBouts, WorkerThreads(),
-                                     torvo::kMeasuredSeed);
-    measured_pair_ = {attacker, defender};
-  }
-  const auto choices = torvo::UsableActions(work_.slots[attacker].ability);
-  for (std::size_t r = 0; r < choices.size(); ++r) {
-    const torvo::ActionChoice& choice = choices[r];
-    const torvo::DamageDistribution dist =
-        torvo::ActionOdds(work_, attacker, defender, choice.action);
-    const std::vector<double> ko = torvo::KnockOutChance(dist, d.hp, k);
-    odds_rows_[r] = dist.probability;
-    odds_range_[r] = {dist.min(), dist.max()};
-    const QString range = dist.min() == dist.max()
-                              ? QString::number(dist.min())
-                              : QStringLiteral(u"%1～%2").arg(dist.min()).arg(dist.max());
-    const torvo::MeasuredDamage& real = measured_.by_action[r];
-    QString measured = QStringLiteral(u"－");
-    if (real.actions > 0) {
-      const auto ci = real.interval();
-      measured = QString::number(real.mean(), 'f', 2);
-      if (real.actions > 1)
-        measured += QStringLiteral(u"±") + QString::number((ci[1] - ci[0]) / 2, 'f', 2);
-    }
-    std::array<QTableWidgetItem*, kOddsColumns> items = {
-        TableCell(FromSjis(torvo::ActionName(choice.action)), Qt::AlignLeft | Qt::AlignVCenter),
-        TableCell(range),
-        TableCell(QString::number(dist.mean(), 'f', 2)),
-        TableCell(dist.dodge > 0 ? Percent(dist.dodge) : QStringLiteral(u"－")),
-        TableCell(dist.graze > 0 ? Percent(dist.graze) : QStringLiteral(u"－")),
-        TableCell(Percent(ko.empty() ? 0.0 : ko.back())),
-        TableCell(measured)};
-    items[6]->setToolTip(QStringLiteral(u"%1回の行動から").arg(CountText(real.actions)));
-    for (int c = 0; c < kOddsColumns; ++c) {
-      if (!choice.usable) items[c]->setForeground(kUnusable);
-      table->setItem(static_cast<int>(r), c, items[c]);
-    }
-  }
-  int r = std::max(0, table->currentRow());
-  ui_->Label_chart_title->setText(
-      FromSjis(torvo::ActionName(torvo::kCombatActions[static_cast<std::size_t>(r)])) +
-      QStringLiteral(u"のダメージ分布"));
-  DrawOddsChart(r);
-}
-
-void TFormStrategy::DrawOddsChart(int row) {
-  odds_chart_row_ = row;
-  QFont font = this->font();
-  font.setPixelSize(11);
-  odds_chart_ = DistributionChart(ui_->Image_odds->size(), font, odds_rows_[row],
-                                  odds_range_[row][0], odds_range_[row][1], QColor(200, 60, 60));
-  ui_->Image_odds->setPixmap(QPixmap::fromImage(odds_chart_));
 }

@@ -1,27 +1,27 @@
 // TFormStrategy, the strategy room: odds against a chosen opponent party, played by the match
 // engine on a copy of the game state in the background, and the exact damage odds of one action.
+// A tab may be a page of its own (StrategyTab), working on what the room keeps for it
+// (StrategyRoom): the damage odds.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "arena/combat_rules.h"
 #include "state/box.h"
 #include "state/game_state.h"
-#include "strategy/damage_odds.h"
 #include "strategy/strategy.h"
+#include "strategy/strategy_tab_qt.h"
 #include "ui/background_runner_qt.h"
 
 namespace Ui {
 class TFormStrategy;
 }
 
-class TFormStrategy : public QDialog {
+class TFormStrategy : public QDialog, private StrategyRoom {
   Q_OBJECT
 
  public:
@@ -42,9 +42,8 @@ class TFormStrategy : public QDialog {
   // The best orders measured again: the rows of the orders table, the ones "この順番にする" picks.
   const torvo::OrderCheck& order_check() const { return order_check_; }
 
-  // The pictures as last drawn.
+  // The picture as last drawn.
   const QImage& survivors_chart() const { return survivors_chart_; }
-  const QImage& odds_chart() const { return odds_chart_; }
 
  public Q_SLOTS:
   void ComboBox_opponentChange();
@@ -54,7 +53,6 @@ class TFormStrategy : public QDialog {
   void Button_use_orderClick();
   void Button_cancelClick();
   void BitBtn1Click();
-  void ShowOdds();
   void reject() override;
 
  protected:
@@ -63,11 +61,17 @@ class TFormStrategy : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // What the pages share.
+  const torvo::GameState& parties() const override { return work_; }
+
+  // A page as the room's next tab.
+  void AddTab(StrategyTab* tab);
   void FormShow();
   void FillOpponentChoice();
   bool reload_waiting_ = false;
   void ShowParties();
-  void FillWarriorChoices();
+  // Other parties are shown: what was worked out for the last ones goes.
+  void ShowNewParties();
   void ClearResults();
   void ClearForecast();
   void ClearPairings();
@@ -79,8 +83,6 @@ class TFormStrategy : public QDialog {
   void ShowPairings(const torvo::PairingMatrix& matrix);
   void ShowRanking();
   void DrawSurvivors(const torvo::MatchForecast* forecast);
-  // Draws the damage chart of the odds table's row.
-  void DrawOddsChart(int row);
 
   std::unique_ptr<Ui::TFormStrategy> ui_;
   torvo::GameState& state_;
@@ -92,14 +94,8 @@ class TFormStrategy : public QDialog {
 
   torvo::OrderRanking ranking_;
   torvo::OrderCheck order_check_;
-  // The damage as the real engine deals it, for the pair it was measured for.
-  std::array<int, 2> measured_pair_{-1, -1};
-  torvo::MeasuredOdds measured_;
-  std::array<std::vector<double>, torvo::kCombatActions.size()> odds_rows_;
-  std::array<std::array<int, 2>, torvo::kCombatActions.size()> odds_range_{};
-  // The forecast shown, and the odds row charted (-1: none yet), to draw again at another size.
+  // The forecast shown, to draw again at another size.
   std::optional<torvo::MatchForecast> forecast_;
-  int odds_chart_row_ = -1;
   QImage survivors_chart_;
-  QImage odds_chart_;
+  std::vector<StrategyTab*> tabs_;
 };

@@ -27,6 +27,7 @@
 #include "screens/screen_test_support.h"
 #include "stats/intervals.h"
 #include "strategy/damage_odds.h"
+#include "strategy/odds_tab_qt.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"
 
@@ -102,6 +103,8 @@ struct Room {
     return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
+  // The room's pages, each of its own class.
+  OddsTab* odds() { return find<OddsTab>("Tab_odds"); }
   void ChooseOpponent(const QString& file_name) {
     auto* combo = find<QComboBox>("ComboBox_opponent");
     int i = combo->findText(" (" + file_name + ")", Qt::MatchEndsWith);
@@ -454,7 +457,7 @@ class StrategyScreenTest : public QObject {
     auto* odds = room.find<QTableWidget>("Table_odds");
     odds->setCurrentCell(3, 0);  // a level 1 spell: always its floor of 3
     QCOMPARE(odds->item(3, 1)->text(), QStringLiteral("3"));
-    const QImage chart = room.form->odds_chart().convertToFormat(QImage::Format_RGB32);
+    const QImage chart = room.odds()->odds_chart().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(chart.size(), room.find<QLabel>("Image_odds")->size());
     QFont font = room.form->font();
     font.setPixelSize(11);
@@ -683,7 +686,7 @@ class StrategyScreenTest : public QObject {
     for (const char* name : staying) QCOMPARE(geometry(name), before[name]);
     // The pictures are drawn again for their new size.
     QCOMPARE(room.form->survivors_chart().size(), survivors_drawn + QSize(200, 150));
-    QCOMPARE(room.form->odds_chart().size(), geometry("Image_odds").size());
+    QCOMPARE(room.odds()->odds_chart().size(), geometry("Image_odds").size());
     auto* tabs = room.find<QTabWidget>("TabWidget_parts");
     for (int tab = 0; tab < tabs->count(); ++tab) {
       tabs->setCurrentIndex(tab);
