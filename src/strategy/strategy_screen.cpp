@@ -14,9 +14,9 @@
 #include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
-#include "files/roster_file.h"
 #include "stats/intervals.h"
 #include "strategy/odds_tab_qt.h"
+#include "strategy/orders_tab_qt.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/help_browser_qt.h"
@@ -28,9 +28,6 @@
 using torvo::WorkerThreads;
 
 namespace {
-
-constexpr int kShownOrders = torvo::kCheckedOrders;
-constexpr int kOrderColumns = 6;
 
 QString Percent(double p) { return ChartPercent(p); }
 
@@ -50,7 +47,6 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
   GrowInsideWithWindow(this, ui_->GroupBox_survivors, ui_->Image_survivors);
   GrowInsideWithWindow(this, ui_->Tab_pairing, ui_->Table_pairing);
-  GrowInsideWithWindow(this, ui_->Tab_orders, ui_->Table_orders);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
@@ -63,37 +59,15 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   pairing->horizontalHeader()->setFixedHeight(40);
   pairing->verticalHeader()->setFixedWidth(150);
 
-  QTableWidget* orders = ui_->Table_orders;
-  orders->setColumnCount(kOrderColumns);
-  orders->setRowCount(kShownOrders);
-  orders->setHorizontalHeaderLabels({QStringLiteral(u"順位"), QStringLiteral(u"順番（先鋒→主将）"),
-                                     QStringLiteral(u"勝率"), QStringLiteral(u"95％信頼区間"),
-                                     QStringLiteral(u"平均対戦数"), QStringLiteral(u"1位と")});
-  orders->verticalHeader()->hide();
-  orders->horizontalHeader()->setFixedHeight(24);
-  orders->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int c = 0; c < kOrderColumns; ++c)
-    orders->setColumnWidth(c, std::array{40, 286, 66, 130, 70, 48}[c]);
-  orders->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);  // the order's names
-  orders->setStyleSheet(
-      QStringLiteral("QTableWidget { font-family: 'ＭＳ ゴシック'; font-size: 12px; }"));
-
+  AddTab(new OrdersTab(*this, ui_->TabWidget_parts, state_, box_));
   AddTab(new OddsTab(*this, ui_->TabWidget_parts));
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
   connect(ui_->Button_forecast, &QPushButton::clicked, this, &TFormStrategy::Button_forecastClick);
   connect(ui_->Button_pairing, &QPushButton::clicked, this, &TFormStrategy::Button_pairingClick);
-  connect(ui_->Button_orders, &QPushButton::clicked, this, &TFormStrategy::Button_ordersClick);
-  connect(ui_->Button_use_order, &QPushButton::clicked, this,
-          &TFormStrategy::Button_use_orderClick);
   connect(ui_->Button_cancel, &QPushButton::clicked, this, &TFormStrategy::Button_cancelClick);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormStrategy::BitBtn1Click);
-  connect(orders, &QTableWidget::currentCellChanged, this, [this](int row) {
-    ui_->Button_use_order->setEnabled(!running() && row >= 0 &&
-                                      row < static_cast<int>(order_check_.orders.size()));
-  });
   connect(&runner_, &BackgroundRunner::progress, this, &TFormStrategy::ShowProgress);
   connect(&runner_, &BackgroundRunner::runningChanged, this, &TFormStrategy::SetRunning);
 
@@ -140,8 +114,8 @@ void TFormStrategy::FillOpponentChoice() {
         u"パーティファイル[*.PFD]"
         u"が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
   }
-  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing, ui_->Button_orders})
-    b->setEnabled(selected >= 0);
+  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing}) b->setEnabled(selected >= 0);
+  for (StrategyTab* tab : tabs_) tab->EnableControls();
 }
 
 void TFormStrategy::ShowParties() {
@@ -172,7 +146,6 @@ void TFormStrategy::ShowNewParties() {
 void TFormStrategy::ClearResults() {
   ClearForecast();
   ClearPairings();
-  ClearOrders();
   ui_->ProgressBar_run->setValue(0);
 }
 
@@ -192,20 +165,32 @@ void TFormStrategy::ClearPairings() {
       ui_->Table_pairing->setItem(m, e, TableCell(QString()));
 }
 
-// Results of an earlier run are not left looking like the answer of one that did not finish.
-void TFormStrategy::ClearOrders() {
-  ranking_ = {};
-  order_check_ = {};
-  for (int r = 0; r < kShownOrders; ++r)
-    for (int c = 0; c < kOrderColumns; ++c) ui_->Table_orders->setItem(r, c, TableCell(QString()));
-  ui_->Label_current_order->clear();
-  ui_->Button_use_order->setEnabled(false);
-}
-
 void TFormStrategy::ComboBox_opponentChange() {
   if (running()) return;
   torvo::LoadOpponent(work_, ui_->ComboBox_opponent->currentIndex());
   ShowNewParties();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the pages share.
+
+bool TFormStrategy::has_opponent() const { return ui_->ComboBox_opponent->currentIndex() >= 0; }
+
+std::uint32_t TFormStrategy::NextRunSeed() { return torvo::RunBaseSeed(seeds_); }
+
+bool TFormStrategy::Run(std::int64_t total, BackgroundRunner::Job job, std::function<void()> done) {
+  return runner_.Start(total, std::move(job), std::move(done));
+}
+
+void TFormStrategy::Say(const QString& text) { ui_->Label_status->setText(text); }
+
+void TFormStrategy::FillProgress() {
+  ui_->ProgressBar_run->setValue(ui_->ProgressBar_run->maximum());
+}
+
+void TFormStrategy::LineupSaved(const torvo::Lineup& lineup) {
+  work_.lineup = lineup;
+  ShowParties();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,14 +226,11 @@ void TFormStrategy::OpponentFilesChanged() {
 }
 
 void TFormStrategy::SetRunning(bool running) {
-  bool has_opponent = ui_->ComboBox_opponent->currentIndex() >= 0;
-  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing, ui_->Button_orders})
-    b->setEnabled(!running && has_opponent);
+  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing})
+    b->setEnabled(!running && has_opponent());
   ui_->ComboBox_opponent->setEnabled(!running);
-  ui_->Button_use_order->setEnabled(!running && ui_->Table_orders->currentRow() >= 0 &&
-                                    ui_->Table_orders->currentRow() <
-                                        static_cast<int>(order_check_.orders.size()));
   ui_->Button_cancel->setEnabled(running);
+  for (StrategyTab* tab : tabs_) tab->EnableControls();
   if (!running && reload_waiting_)
     QTimer::singleShot(0, this, &TFormStrategy::OpponentFilesChanged);
 }
@@ -386,114 +368,4 @@ void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
       ui_->Table_pairing->setItem(m, e, item);
     }
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The best order.
-
-// The ranking of the 120 orders, then its leaders measured again on fresh matches: the rates
-// shown are the fresh ones, free of the luck that put an order on top.
-void TFormStrategy::Button_ordersClick() {
-  const int matches = ui_->SpinBox_order_matches->value();
-  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
-  struct Result {
-    torvo::OrderRanking ranking;
-    torvo::OrderCheck check;
-  };
-  auto result = std::make_shared<Result>();
-  ClearOrders();
-  runner_.Start(
-      static_cast<std::int64_t>(matches) * (torvo::kOrderCount + torvo::kCheckedOrders),
-      [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        result->ranking = torvo::RankOrders(prepared, matches, WorkerThreads(), seed, &control);
-        if (result->ranking.cancelled) return;
-        result->check =
-            torvo::RecheckBestOrders(prepared, result->ranking, matches, WorkerThreads(), seed,
-                                     torvo::kCheckedOrders, &control);
-      },
-      [this, result] {
-        if (result->ranking.cancelled || result->check.cancelled) {
-          ClearOrders();
-          ui_->Label_status->setText(QStringLiteral(u"順番調べを中止しました"));
-          return;
-        }
-        ranking_ = result->ranking;
-        order_check_ = result->check;
-        ShowRanking();
-        // Orders alike in their warriors are measured once, so the count may stop short.
-        ui_->ProgressBar_run->setValue(ui_->ProgressBar_run->maximum());
-        ui_->Label_status->setText(
-            QStringLiteral(u"%1通りの順番を調べ、上位を測り直しました").arg(torvo::kOrderCount));
-      });
-}
-
-void TFormStrategy::ShowRanking() {
-  QTableWidget* table = ui_->Table_orders;
-  int current = -1;
-  for (int i = 0; i < static_cast<int>(ranking_.orders.size()); ++i)
-    if (torvo::SameWarriors(work_, ranking_.orders[i].lineup, work_.lineup) && current < 0)
-      current = i;
-  const std::vector<torvo::CheckedOrder>& rows = order_check_.orders;
-  for (int r = 0; r < kShownOrders; ++r) {
-    if (r >= static_cast<int>(rows.size())) {
-      for (int c = 0; c < kOrderColumns; ++c) table->setItem(r, c, TableCell(QString()));
-      continue;
-    }
-    const torvo::CheckedOrder& checked = rows[static_cast<std::size_t>(r)];
-    const torvo::OrderForecast& o = checked.fresh;
-    QStringList names;
-    for (std::int32_t slot : o.lineup) names << FromField(work_.slots[slot].name);
-    double mean = o.matches ? static_cast<double>(o.bouts) / o.matches : 0.0;
-    // Against the first row, match by match: cannot be told apart, or (rarely) clearly better.
-    QTableWidgetItem* verdict =
-        TableCell(r == 0                               ? QStringLiteral(u"－")
-                  : checked.no_clear_difference        ? QStringLiteral(u"差なし")
-                  : checked.difference_interval[0] > 0 ? QStringLiteral(u"上")
-                                                       : QString());
-    verdict->setToolTip(QStringLiteral(u"1位との差 %1 ポイント（95％の幅 %2～%3）")
-                            .arg(QString::number(checked.difference * 100, 'f', 1),
-                                 QString::number(checked.difference_interval[0] * 100, 'f', 1),
-                                 QString::number(checked.difference_interval[1] * 100, 'f', 1)));
-    table->setItem(r, 0, TableCell(QStringLiteral(u"%1位").arg(r + 1)));
-    table->setItem(r, 1,
-                   TableCell(names.join(QStringLiteral(u"→")), Qt::AlignLeft | Qt::AlignVCenter));
-    table->setItem(r, 2, TableCell(Percent(o.win_rate())));
-    table->setItem(r, 3, TableCell(IntervalText(o.win_rate_interval())));
-    table->setItem(r, 4, TableCell(QString::number(mean, 'f', 2)));
-    table->setItem(r, 5, verdict);
-    if (current >= 0 && torvo::SameWarriors(work_, o.lineup, work_.lineup))
-      for (int c = 0; c < kOrderColumns; ++c)
-        table->item(r, c)->setBackground(QColor(255, 244, 200));
-  }
-  if (current >= 0) {
-    const torvo::OrderForecast& o = ranking_.orders[static_cast<std::size_t>(current)];
-    ui_->Label_current_order->setText(
-        QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
-            .arg(torvo::kOrderCount)
-            .arg(current + 1)
-            .arg(Percent(o.win_rate()), IntervalText(o.win_rate_interval())));
-  } else {
-    ui_->Label_current_order->clear();
-  }
-  if (!rows.empty()) table->setCurrentCell(0, 0);
-  ui_->Button_use_order->setEnabled(!running() && !rows.empty());
-}
-
-// The same decision path as the party screen's: line-up into the state, then the roster file.
-// The party file is written only by the party screen.
-void TFormStrategy::Button_use_orderClick() {
-  int row = ui_->Table_orders->currentRow();
-  if (running() || row < 0 || row >= static_cast<int>(order_check_.orders.size())) return;
-  const std::array<std::int32_t, torvo::kPartySize> lineup =
-      order_check_.orders[static_cast<std::size_t>(row)].fresh.lineup;
-  state_.lineup = lineup;
-  if (torvo::SaveRoster(state_, box_) != 0) return;
-  work_.lineup = lineup;
-  ShowParties();
-  ShowRanking();
-  ui_->Table_orders->setCurrentCell(row, 0);
-  box_.Show(
-      ScreenSjis(QStringLiteral(u"この順番を名簿に保存しました\n相手に送るパーティファイルは、仲間"
-                                u"集めで「決定」すると作り直されます")),
-      ScreenSjis(QStringLiteral(u"作戦室")), torvo::BoxIcon::kInformation);
 }

@@ -1,12 +1,13 @@
 // TFormStrategy, the strategy room: odds against a chosen opponent party, played by the match
 // engine on a copy of the game state in the background, and the exact damage odds of one action.
 // A tab may be a page of its own (StrategyTab), working on what the room keeps for it
-// (StrategyRoom): the damage odds.
+// (StrategyRoom): the best order, the damage odds.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,16 +32,13 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   // A run still going is cancelled and waited for.
   ~TFormStrategy() override;
 
-  bool running() const { return runner_.running(); }
+  bool running() const override { return runner_.running(); }
   // Party files came into the game folder or left it: the opponent list follows, keeping the
   // chosen party as the arena keeps its own (KeptOpponent: while it is listed, else the first),
   // and its results while it is the same party; during a run, once the run has ended.
   void OpponentFilesChanged();
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }
-  const torvo::OrderRanking& ranking() const { return ranking_; }
-  // The best orders measured again: the rows of the orders table, the ones "この順番にする" picks.
-  const torvo::OrderCheck& order_check() const { return order_check_; }
 
   // The picture as last drawn.
   const QImage& survivors_chart() const { return survivors_chart_; }
@@ -49,8 +47,6 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   void ComboBox_opponentChange();
   void Button_forecastClick();
   void Button_pairingClick();
-  void Button_ordersClick();
-  void Button_use_orderClick();
   void Button_cancelClick();
   void BitBtn1Click();
   void reject() override;
@@ -63,6 +59,12 @@ class TFormStrategy : public QDialog, private StrategyRoom {
  private:
   // What the pages share.
   const torvo::GameState& parties() const override { return work_; }
+  bool has_opponent() const override;
+  std::uint32_t NextRunSeed() override;
+  bool Run(std::int64_t total, BackgroundRunner::Job job, std::function<void()> done) override;
+  void Say(const QString& text) override;
+  void FillProgress() override;
+  void LineupSaved(const torvo::Lineup& lineup) override;
 
   // A page as the room's next tab.
   void AddTab(StrategyTab* tab);
@@ -75,13 +77,11 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   void ClearResults();
   void ClearForecast();
   void ClearPairings();
-  void ClearOrders();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
 
   void ShowForecast(const torvo::MatchForecast& forecast, const torvo::MatchForecast& swapped);
   void ShowPairings(const torvo::PairingMatrix& matrix);
-  void ShowRanking();
   void DrawSurvivors(const torvo::MatchForecast* forecast);
 
   std::unique_ptr<Ui::TFormStrategy> ui_;
@@ -92,8 +92,6 @@ class TFormStrategy : public QDialog, private StrategyRoom {
 
   BackgroundRunner runner_;
 
-  torvo::OrderRanking ranking_;
-  torvo::OrderCheck order_check_;
   // The forecast shown, to draw again at another size.
   std::optional<torvo::MatchForecast> forecast_;
   QImage survivors_chart_;

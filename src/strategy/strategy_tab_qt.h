@@ -6,8 +6,12 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
+#include "arena/match_simulation.h"
 #include "state/game_state.h"
+#include "ui/background_runner_qt.h"
 
 // What the strategy room keeps for its pages.
 class StrategyRoom {
@@ -15,6 +19,22 @@ class StrategyRoom {
   // The game state as the room shows it, with the chosen opponent in slots 10..14: what every page
   // works on. A copy: the game's own state changes only by a saved line-up.
   virtual const torvo::GameState& parties() const = 0;
+  // Whether an opponent party is chosen (none while the game folder holds no party file).
+  virtual bool has_opponent() const = 0;
+  // One run at a time, whichever page started it.
+  virtual bool running() const = 0;
+  // The base seed of the next run, drawn from the room's copy of the game's seed source: the runs
+  // of all pages take their seeds in turn from one source, as the terminal takes its own.
+  virtual std::uint32_t NextRunSeed() = 0;
+  // Starts job on the room's runner (BackgroundRunner::Start): its progress shows under the tabs,
+  // the room's cancel asks it to stop, closing the room stops it and drops done.
+  virtual bool Run(std::int64_t total, BackgroundRunner::Job job, std::function<void()> done) = 0;
+  // The status line under the tabs.
+  virtual void Say(const QString& text) = 0;
+  // Fills the progress bar: the run has ended short of the steps it announced.
+  virtual void FillProgress() = 0;
+  // The game state and the roster file now hold the own five in this order: the room shows it.
+  virtual void LineupSaved(const torvo::Lineup& lineup) = 0;
 
  protected:
   ~StrategyRoom() = default;
@@ -34,6 +54,8 @@ class StrategyTab : public QWidget {
   // Other parties are shown (another opponent chosen, the room shown afresh): what was worked out
   // for the last ones goes.
   virtual void PartiesChanged() {}
+  // A run began or ended, or the opponent choice was filled: what may be pressed now.
+  virtual void EnableControls() {}
   // The window has changed size, and the growing controls with it: pictures are drawn again.
   virtual void Resized() {}
 

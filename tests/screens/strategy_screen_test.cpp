@@ -28,6 +28,7 @@
 #include "stats/intervals.h"
 #include "strategy/damage_odds.h"
 #include "strategy/odds_tab_qt.h"
+#include "strategy/orders_tab_qt.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"
 
@@ -104,6 +105,7 @@ struct Room {
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   // The room's pages, each of its own class.
+  OrdersTab* orders() { return find<OrdersTab>("Tab_orders"); }
   OddsTab* odds() { return find<OddsTab>("Tab_odds"); }
   void ChooseOpponent(const QString& file_name) {
     auto* combo = find<QComboBox>("ComboBox_opponent");
@@ -349,13 +351,13 @@ class StrategyScreenTest : public QObject {
     room.find<QSpinBox>("SpinBox_order_matches")->setValue(20);
     room.find<QPushButton>("Button_orders")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
-    const torvo::OrderRanking& ranking = room.form->ranking();
+    const torvo::OrderRanking& ranking = room.orders()->ranking();
     QCOMPARE(ranking.orders.size(), size_t{120});
     // The rows are the leaders measured again on fresh matches, as the core measures them.
     const torvo::OrderCheck check = torvo::RecheckBestOrders(
         room.form->work_state(), torvo::RankOrders(room.form->work_state(), 20, 1, FirstRunSeed()),
         20, 1, FirstRunSeed());
-    const std::vector<torvo::CheckedOrder>& rows = room.form->order_check().orders;
+    const std::vector<torvo::CheckedOrder>& rows = room.orders()->order_check().orders;
     QCOMPARE(rows.size(), size_t{5});
     auto* table = room.find<QTableWidget>("Table_orders");
     for (int r = 0; r < 5; ++r) {
@@ -431,7 +433,7 @@ class StrategyScreenTest : public QObject {
     for (int r = 0; r < table->rowCount(); ++r)
       for (int c = 0; c < table->columnCount(); ++c) QVERIFY(table->item(r, c)->text().isEmpty());
     QVERIFY(room.Text("Label_current_order").isEmpty());
-    QVERIFY(room.form->order_check().orders.empty());
+    QVERIFY(room.orders()->order_check().orders.empty());
     table->setCurrentCell(0, 1);
     QVERIFY(!use->isEnabled());
     const auto lineup = room.state.lineup;
