@@ -2,13 +2,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableWidget>
 #include <QTimer>
-#include <algorithm>
 
 #include "arena/match_simulation.h"
 #include "arena/opponent_choice.h"
@@ -17,6 +14,7 @@
 #include "stats/intervals.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
+#include "strategy/pairing_tab_qt.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/help_browser_qt.h"
@@ -46,26 +44,16 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   GrowWithWindow(this, ui_->TabWidget_parts);
   GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
   GrowInsideWithWindow(this, ui_->GroupBox_survivors, ui_->Image_survivors);
-  GrowInsideWithWindow(this, ui_->Tab_pairing, ui_->Table_pairing);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  QTableWidget* pairing = ui_->Table_pairing;
-  pairing->setRowCount(torvo::kPartySize);
-  pairing->setColumnCount(torvo::kPartySize);
-  pairing->setSelectionMode(QAbstractItemView::NoSelection);
-  pairing->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  pairing->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  pairing->horizontalHeader()->setFixedHeight(40);
-  pairing->verticalHeader()->setFixedWidth(150);
-
+  AddTab(new PairingTab(*this, ui_->TabWidget_parts));
   AddTab(new OrdersTab(*this, ui_->TabWidget_parts, state_, box_));
   AddTab(new OddsTab(*this, ui_->TabWidget_parts));
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
   connect(ui_->Button_forecast, &QPushButton::clicked, this, &TFormStrategy::Button_forecastClick);
-  connect(ui_->Button_pairing, &QPushButton::clicked, this, &TFormStrategy::Button_pairingClick);
   connect(ui_->Button_cancel, &QPushButton::clicked, this, &TFormStrategy::Button_cancelClick);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormStrategy::BitBtn1Click);
   connect(&runner_, &BackgroundRunner::progress, this, &TFormStrategy::ShowProgress);
@@ -114,7 +102,7 @@ void TFormStrategy::FillOpponentChoice() {
         u"パーティファイル[*.PFD]"
         u"が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
   }
-  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing}) b->setEnabled(selected >= 0);
+  ui_->Button_forecast->setEnabled(selected >= 0);
   for (StrategyTab* tab : tabs_) tab->EnableControls();
 }
 
@@ -125,16 +113,6 @@ void TFormStrategy::ShowParties() {
     names << StrategyPositionText(p) + QStringLiteral(u" ") +
                  FromField(work_.slots[work_.lineup[p]].name);
   ui_->Label_lineup->setText(QStringLiteral(u"味方の順番：") + names.join(QStringLiteral(u"　")));
-
-  QTableWidget* table = ui_->Table_pairing;
-  for (int p = 0; p < torvo::kPartySize; ++p) {
-    table->setVerticalHeaderItem(
-        p, new QTableWidgetItem(StrategyPositionText(p) + QStringLiteral(u"\n") +
-                                FromField(work_.slots[work_.lineup[p]].name)));
-    table->setHorizontalHeaderItem(
-        p, new QTableWidgetItem(StrategyPositionText(p) + QStringLiteral(u"\n") +
-                                FromField(work_.slots[torvo::kOpponentFirst + p].name)));
-  }
 }
 
 void TFormStrategy::ShowNewParties() {
@@ -145,7 +123,6 @@ void TFormStrategy::ShowNewParties() {
 
 void TFormStrategy::ClearResults() {
   ClearForecast();
-  ClearPairings();
   ui_->ProgressBar_run->setValue(0);
 }
 
@@ -157,12 +134,6 @@ void TFormStrategy::ClearForecast() {
   ui_->Label_toughest->setText(QStringLiteral(u"－"));
   forecast_.reset();
   DrawSurvivors(nullptr);
-}
-
-void TFormStrategy::ClearPairings() {
-  for (int m = 0; m < torvo::kPartySize; ++m)
-    for (int e = 0; e < torvo::kPartySize; ++e)
-      ui_->Table_pairing->setItem(m, e, TableCell(QString()));
 }
 
 void TFormStrategy::ComboBox_opponentChange() {
@@ -191,6 +162,7 @@ void TFormStrategy::FillProgress() {
 void TFormStrategy::LineupSaved(const torvo::Lineup& lineup) {
   work_.lineup = lineup;
   ShowParties();
+  for (StrategyTab* tab : tabs_) tab->LineupChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,8 +198,7 @@ void TFormStrategy::OpponentFilesChanged() {
 }
 
 void TFormStrategy::SetRunning(bool running) {
-  for (QPushButton* b : {ui_->Button_forecast, ui_->Button_pairing})
-    b->setEnabled(!running && has_opponent());
+  ui_->Button_forecast->setEnabled(!running && has_opponent());
   ui_->ComboBox_opponent->setEnabled(!running);
   ui_->Button_cancel->setEnabled(running);
   for (StrategyTab* tab : tabs_) tab->EnableControls();
@@ -326,46 +297,4 @@ void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
       LabelledBarChart(ui_->Image_survivors->size(), font, bars, f && f->matches > 0,
                        f ? QString() : QStringLiteral(u"予想をするとここにグラフが出ます"));
   ui_->Image_survivors->setPixmap(QPixmap::fromImage(survivors_chart_));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The pairing matrix.
-
-void TFormStrategy::Button_pairingClick() {
-  const int bouts = ui_->SpinBox_bouts->value();
-  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
-  auto result = std::make_shared<torvo::PairingMatrix>();
-  ClearPairings();
-  runner_.Start(
-      static_cast<std::int64_t>(bouts) * torvo::kPartySize * torvo::kPartySize,
-      [prepared = work_, bouts, seed, result](torvo::RunControl& control) {
-        *result = torvo::ForecastPairings(prepared, bouts, WorkerThreads(), seed, &control);
-      },
-      [this, result] {
-        if (result->cancelled) {
-          ClearPairings();
-          ui_->Label_status->setText(QStringLiteral(u"一騎打ち表を中止しました"));
-          return;
-        }
-        ShowPairings(*result);
-        ui_->Label_status->setText(QStringLiteral(u"一騎打ち表ができました"));
-      });
-}
-
-void TFormStrategy::ShowPairings(const torvo::PairingMatrix& matrix) {
-  for (int m = 0; m < torvo::kPartySize; ++m) {
-    for (int e = 0; e < torvo::kPartySize; ++e) {
-      const torvo::PairingCell& cell = matrix.cells[m][e];
-      std::array<double, 2> range = cell.interval();
-      QTableWidgetItem* item = TableCell(Percent(cell.win_rate()) + QStringLiteral(u"\n") +
-                                         QString::number(range[0] * 100, 'f', 1) +
-                                         QStringLiteral(u"～") + Percent(range[1]));
-      item->setBackground(WinRateColour(cell.win_rate()));
-      item->setForeground(Qt::black);
-      QFont bold = ui_->Table_pairing->font();
-      bold.setBold(true);
-      item->setFont(bold);
-      ui_->Table_pairing->setItem(m, e, item);
-    }
-  }
 }

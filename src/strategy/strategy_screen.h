@@ -1,7 +1,7 @@
 // TFormStrategy, the strategy room: odds against a chosen opponent party, played by the match
 // engine on a copy of the game state in the background, and the exact damage odds of one action.
 // A tab may be a page of its own (StrategyTab), working on what the room keeps for it
-// (StrategyRoom): the best order, the damage odds.
+// (StrategyRoom): the pairing matrix, the best order, the damage odds.
 #pragma once
 
 #include <QDialog>
@@ -46,7 +46,6 @@ class TFormStrategy : public QDialog, private StrategyRoom {
  public Q_SLOTS:
   void ComboBox_opponentChange();
   void Button_forecastClick();
-  void Button_pairingClick();
   void Button_cancelClick();
   void BitBtn1Click();
   void reject() override;
@@ -76,12 +75,10 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   void ShowNewParties();
   void ClearResults();
   void ClearForecast();
-  void ClearPairings();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
 
   void ShowForecast(const torvo::MatchForecast& forecast, const torvo::MatchForecast& swapped);
-  void ShowPairings(const torvo::PairingMatrix& matrix);
   void DrawSurvivors(const torvo::MatchForecast* forecast);
 
   std::unique_ptr<Ui::TFormStrategy> ui_;

@@ -54,6 +54,8 @@ class StrategyTab : public QWidget {
   // Other parties are shown (another opponent chosen, the room shown afresh): what was worked out
   // for the last ones goes.
   virtual void PartiesChanged() {}
+  // The own five were saved in another order; the opponent stays.
+  virtual void LineupChanged() {}
   // A run began or ended, or the opponent choice was filled: what may be pressed now.
   virtual void EnableControls() {}
   // The window has changed size, and the growing controls with it: pictures are drawn again.
