@@ -2,34 +2,22 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
-#include "arena/match_simulation.h"
 #include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
-#include "stats/intervals.h"
+#include "strategy/forecast_tab_qt.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
 #include "strategy/pairing_tab_qt.h"
-#include "ui/bar_chart_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/tab_pages_qt.h"
-#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 #include "ui_strategy_screen.h"
-
-using torvo::WorkerThreads;
-
-namespace {
-
-QString Percent(double p) { return ChartPercent(p); }
-
-}  // namespace
 
 TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent),
@@ -42,18 +30,18 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   SetHelpPage(this, kHelpScreensPage, "strategy");
   // The designed size is the starting size; the tables and pictures take what the player adds.
   GrowWithWindow(this, ui_->TabWidget_parts);
-  GrowInsideWithWindow(this, ui_->Tab_forecast, ui_->GroupBox_survivors);
-  GrowInsideWithWindow(this, ui_->GroupBox_survivors, ui_->Image_survivors);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  AddTab(new PairingTab(*this, ui_->TabWidget_parts));
-  AddTab(new OrdersTab(*this, ui_->TabWidget_parts, state_, box_));
-  AddTab(new OddsTab(*this, ui_->TabWidget_parts));
+  // The pages, in the order of their tabs.
+  QTabWidget* tabs = ui_->TabWidget_parts;
+  AddTab(new ForecastTab(*this, tabs));
+  AddTab(new PairingTab(*this, tabs));
+  AddTab(new OrdersTab(*this, tabs, state_, box_));
+  AddTab(new OddsTab(*this, tabs));
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
-  connect(ui_->Button_forecast, &QPushButton::clicked, this, &TFormStrategy::Button_forecastClick);
   connect(ui_->Button_cancel, &QPushButton::clicked, this, &TFormStrategy::Button_cancelClick);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormStrategy::BitBtn1Click);
   connect(&runner_, &BackgroundRunner::progress, this, &TFormStrategy::ShowProgress);
@@ -102,7 +90,6 @@ void TFormStrategy::FillOpponentChoice() {
         u"パーティファイル[*.PFD]"
         u"が見つかりません。相手のパーティファイルをゲームのフォルダに置いてください。"));
   }
-  ui_->Button_forecast->setEnabled(selected >= 0);
   for (StrategyTab* tab : tabs_) tab->EnableControls();
 }
 
@@ -117,28 +104,37 @@ void TFormStrategy::ShowParties() {
 
 void TFormStrategy::ShowNewParties() {
   ShowParties();
-  ClearResults();
   for (StrategyTab* tab : tabs_) tab->PartiesChanged();
-}
-
-void TFormStrategy::ClearResults() {
-  ClearForecast();
   ui_->ProgressBar_run->setValue(0);
-}
-
-void TFormStrategy::ClearForecast() {
-  ui_->Label_win_rate->setText(QStringLiteral(u"－"));
-  ui_->Label_win_interval->setText(QStringLiteral(u"「予想する」を押すと始まります"));
-  ui_->Label_swapped->setText(QStringLiteral(u"－"));
-  ui_->Label_mean_bouts->setText(QStringLiteral(u"－"));
-  ui_->Label_toughest->setText(QStringLiteral(u"－"));
-  forecast_.reset();
-  DrawSurvivors(nullptr);
 }
 
 void TFormStrategy::ComboBox_opponentChange() {
   if (running()) return;
   torvo::LoadOpponent(work_, ui_->ComboBox_opponent->currentIndex());
+  ShowNewParties();
+}
+
+void TFormStrategy::OpponentFilesChanged() {
+  if (!isVisible()) return;  // each showing lists afresh
+  if (running()) {
+    reload_waiting_ = true;
+    return;
+  }
+  reload_waiting_ = false;
+  QComboBox* combo = ui_->ComboBox_opponent;
+  const int chosen = combo->currentIndex();
+  std::string chosen_file, chosen_text;
+  if (chosen >= 0 && chosen < work_.opponents.count) {
+    chosen_file = work_.opponents.entries[chosen].file_name;
+    chosen_text = torvo::OpponentChoiceText(work_.opponents.entries[chosen]);
+  }
+  FillOpponentChoice();
+  const int kept = torvo::KeptOpponent(work_.opponents, chosen_file);
+  if (kept >= 0 && kept != combo->currentIndex()) {
+    combo->setCurrentIndex(kept);
+    torvo::LoadOpponent(work_, kept);
+  }
+  if (kept >= 0 && torvo::OpponentChoiceText(work_.opponents.entries[kept]) == chosen_text) return;
   ShowNewParties();
 }
 
@@ -173,32 +169,7 @@ void TFormStrategy::ShowProgress(std::int64_t done, std::int64_t total) {
                   QStringLiteral(u"計算中… %1 / %2"));
 }
 
-void TFormStrategy::OpponentFilesChanged() {
-  if (!isVisible()) return;  // each showing lists afresh
-  if (running()) {
-    reload_waiting_ = true;
-    return;
-  }
-  reload_waiting_ = false;
-  QComboBox* combo = ui_->ComboBox_opponent;
-  const int chosen = combo->currentIndex();
-  std::string chosen_file, chosen_text;
-  if (chosen >= 0 && chosen < work_.opponents.count) {
-    chosen_file = work_.opponents.entries[chosen].file_name;
-    chosen_text = torvo::OpponentChoiceText(work_.opponents.entries[chosen]);
-  }
-  FillOpponentChoice();
-  const int kept = torvo::KeptOpponent(work_.opponents, chosen_file);
-  if (kept >= 0 && kept != combo->currentIndex()) {
-    combo->setCurrentIndex(kept);
-    torvo::LoadOpponent(work_, kept);
-  }
-  if (kept >= 0 && torvo::OpponentChoiceText(work_.opponents.entries[kept]) == chosen_text) return;
-  ShowNewParties();
-}
-
 void TFormStrategy::SetRunning(bool running) {
-  ui_->Button_forecast->setEnabled(!running && has_opponent());
   ui_->ComboBox_opponent->setEnabled(!running);
   ui_->Button_cancel->setEnabled(running);
   for (StrategyTab* tab : tabs_) tab->EnableControls();
@@ -222,79 +193,7 @@ void TFormStrategy::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The forecast.
-
-void TFormStrategy::Button_forecastClick() {
-  const int matches = ui_->SpinBox_matches->value();
-  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
-  // The own line-up as it plays, then the same parties with the roles swapped, on the same seeds.
-  auto result = std::make_shared<std::array<torvo::MatchForecast, 2>>();
-  ClearForecast();
-  runner_.Start(
-      2 * static_cast<std::int64_t>(matches),
-      [prepared = work_, matches, seed, result](torvo::RunControl& control) {
-        (*result)[0] = torvo::ForecastMatches(prepared, matches, WorkerThreads(), seed, &control);
-        if ((*result)[0].cancelled) return;
-        (*result)[1] = torvo::ForecastMatches(torvo::SwapRoles(prepared), matches, WorkerThreads(),
-                                              seed, &control);
-      },
-      [this, result] {
-        const auto& [forecast, swapped] = *result;
-        if (forecast.cancelled || swapped.cancelled) {
-          ClearForecast();
-          ui_->Label_status->setText(QStringLiteral(u"予想を中止しました"));
-          return;
-        }
-        ShowForecast(forecast, swapped);
-        ui_->Label_status->setText(
-            QStringLiteral(u"%1試合の予想が出ました").arg(CountText(forecast.matches)));
-      });
-}
-
-void TFormStrategy::ShowForecast(const torvo::MatchForecast& f,
-                                 const torvo::MatchForecast& swapped) {
-  ui_->Label_win_rate->setText(Percent(f.win_rate()));
-  ui_->Label_win_interval->setText(
-      QStringLiteral(u"95％信頼区間 ") + IntervalText(f.win_rate_interval()) +
-      QStringLiteral(u"（%1試合中%2勝）").arg(CountText(f.matches), CountText(f.own_wins)));
-  // Swapped, the own five are the file's side: their wins are the swapped forecast's losses.
-  const std::int64_t file_wins = swapped.own_losses();
-  ui_->Label_swapped->setText(
-      Percent(swapped.matches ? static_cast<double>(file_wins) / swapped.matches : 0.0) +
-      QStringLiteral(u"（95％信頼区間 ") +
-      IntervalText(torvo::WilsonInterval(file_wins, swapped.matches)) + QStringLiteral(u"）"));
-  ui_->Label_mean_bouts->setText(QString::number(f.mean_bouts(), 'f', 2) + QStringLiteral(u" 戦"));
-  int e = f.toughest_opponent();
-  double per_match = f.matches ? static_cast<double>(f.opponent_bouts_won[e]) / f.matches : 0.0;
-  ui_->Label_toughest->setText(
-      StrategyPositionText(e) + QStringLiteral(u" ") +
-      StrategyWarriorText(work_.slots[torvo::kOpponentFirst + e]) +
-      QStringLiteral(u"\n1試合に平均%1人の味方を倒します").arg(QString::number(per_match, 'f', 2)));
-  forecast_ = f;
-  DrawSurvivors(&f);
-}
-
 void TFormStrategy::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // The pictures are drawn for their labels' size, which has just changed with the window.
-  DrawSurvivors(forecast_ ? &*forecast_ : nullptr);
   for (StrategyTab* tab : tabs_) tab->Resized();
-}
-
-void TFormStrategy::DrawSurvivors(const torvo::MatchForecast* f) {
-  std::vector<ChartBar> bars;
-  for (int k = 0; k <= torvo::kPartySize; ++k) {
-    ChartBar bar;
-    bar.caption = k == 0 ? QStringLiteral(u"負け（0人）") : QStringLiteral(u"%1人").arg(k);
-    if (f && f->matches > 0) bar.share = static_cast<double>(f->survivors[k]) / f->matches;
-    bar.colour = k == 0 ? QColor(220, 90, 90) : QColor(70, 120 + 20 * k, 70);
-    bars.push_back(bar);
-  }
-  QFont font = this->font();
-  font.setPixelSize(12);
-  survivors_chart_ =
-      LabelledBarChart(ui_->Image_survivors->size(), font, bars, f && f->matches > 0,
-                       f ? QString() : QStringLiteral(u"予想をするとここにグラフが出ます"));
-  ui_->Image_survivors->setPixmap(QPixmap::fromImage(survivors_chart_));
 }

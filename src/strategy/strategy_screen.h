@@ -1,20 +1,18 @@
 // TFormStrategy, the strategy room: odds against a chosen opponent party, played by the match
 // engine on a copy of the game state in the background, and the exact damage odds of one action.
-// A tab may be a page of its own (StrategyTab), working on what the room keeps for it
-// (StrategyRoom): the pairing matrix, the best order, the damage odds.
+// The dialog keeps what its pages share (StrategyRoom): the opponent choice, the two parties shown,
+// the seeds and the one runner with its progress, cancel and status line. Each tab is a page of its
+// own (StrategyTab): the forecast, the pairing matrix, the best order and the damage odds.
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "state/box.h"
 #include "state/game_state.h"
-#include "strategy/strategy.h"
 #include "strategy/strategy_tab_qt.h"
 #include "ui/background_runner_qt.h"
 
@@ -40,12 +38,8 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   // The copy the runs play on: the state as it was shown, with the chosen opponent loaded.
   const torvo::GameState& work_state() const { return work_; }
 
-  // The picture as last drawn.
-  const QImage& survivors_chart() const { return survivors_chart_; }
-
  public Q_SLOTS:
   void ComboBox_opponentChange();
-  void Button_forecastClick();
   void Button_cancelClick();
   void BitBtn1Click();
   void reject() override;
@@ -69,28 +63,19 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   void AddTab(StrategyTab* tab);
   void FormShow();
   void FillOpponentChoice();
-  bool reload_waiting_ = false;
+  // The parties above the tabs (and the pages' names of their warriors).
   void ShowParties();
-  // Other parties are shown: what was worked out for the last ones goes.
+  // Other parties are shown: every page starts afresh on them.
   void ShowNewParties();
-  void ClearResults();
-  void ClearForecast();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
-
-  void ShowForecast(const torvo::MatchForecast& forecast, const torvo::MatchForecast& swapped);
-  void DrawSurvivors(const torvo::MatchForecast* forecast);
 
   std::unique_ptr<Ui::TFormStrategy> ui_;
   torvo::GameState& state_;
   torvo::Box& box_;
   torvo::GameState work_;
   torvo::SeedSource seeds_;
-
   BackgroundRunner runner_;
-
-  // The forecast shown, to draw again at another size.
-  std::optional<torvo::MatchForecast> forecast_;
-  QImage survivors_chart_;
+  bool reload_waiting_ = false;
   std::vector<StrategyTab*> tabs_;
 };

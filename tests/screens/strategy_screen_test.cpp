@@ -27,6 +27,7 @@
 #include "screens/screen_test_support.h"
 #include "stats/intervals.h"
 #include "strategy/damage_odds.h"
+#include "strategy/forecast_tab_qt.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
 #include "strategy/strategy.h"
@@ -105,6 +106,7 @@ struct Room {
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
   // The room's pages, each of its own class.
+  ForecastTab* forecast() { return find<ForecastTab>("Tab_forecast"); }
   OrdersTab* orders() { return find<OrdersTab>("Tab_orders"); }
   OddsTab* odds() { return find<OddsTab>("Tab_odds"); }
   void ChooseOpponent(const QString& file_name) {
@@ -217,7 +219,7 @@ class StrategyScreenTest : public QObject {
     QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
     QVERIFY(!room.find<QPushButton>("Button_cancel")->isEnabled());
     // One bar per survivor count, as tall as its share: the losses' bar in red at the left.
-    const QImage& chart = room.form->survivors_chart();
+    const QImage& chart = room.forecast()->survivors_chart();
     const int losses_x = 10 + (chart.width() - 20) / 6 / 2;
     bool red_bar = false;
     for (int y = 0; y < chart.height(); ++y)
@@ -678,7 +680,7 @@ class StrategyScreenTest : public QObject {
     QMap<QString, QRect> before;
     for (auto* list : {&growers, &moving_down, &staying})
       for (const char* name : *list) before[name] = geometry(name);
-    const QSize survivors_drawn = room.form->survivors_chart().size();
+    const QSize survivors_drawn = room.forecast()->survivors_chart().size();
 
     room.form->resize(designed + QSize(200, 150));
     QTRY_COMPARE(geometry("TabWidget_parts"), before["TabWidget_parts"].adjusted(0, 0, 200, 150));
@@ -687,7 +689,7 @@ class StrategyScreenTest : public QObject {
     for (const char* name : moving_down) QCOMPARE(geometry(name), before[name].translated(0, 150));
     for (const char* name : staying) QCOMPARE(geometry(name), before[name]);
     // The pictures are drawn again for their new size.
-    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn + QSize(200, 150));
+    QCOMPARE(room.forecast()->survivors_chart().size(), survivors_drawn + QSize(200, 150));
     QCOMPARE(room.odds()->odds_chart().size(), geometry("Image_odds").size());
     auto* tabs = room.find<QTabWidget>("TabWidget_parts");
     for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -698,7 +700,7 @@ class StrategyScreenTest : public QObject {
     room.form->resize(designed - QSize(100, 100));  // never below the designed size
     QTRY_COMPARE(room.form->size(), designed);
     for (const char* name : growers) QCOMPARE(geometry(name), before[name]);
-    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn);
+    QCOMPARE(room.forecast()->survivors_chart().size(), survivors_drawn);
     room.form->hide();
   }
 
