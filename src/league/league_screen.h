@@ -1,6 +1,7 @@
 // TFormLeague, the league room: every party of the game folder against every other in both
 // roles, played in the background, with its standings, head-to-head table and exports; and the
-// hill of the game folder (HILL.DAT), which a chosen party challenges. It writes only the files the
+// hill of the game folder (HillTab: HILL.DAT, which a chosen party challenges), a tab of its own.
+// One background runner and one source of run seeds serve both. It writes only the files the
 // player saves and HILL.DAT after a challenge; the game state and the roster stay as they are.
 #pragma once
 
@@ -8,9 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "league/hill.h"
 #include "league/league.h"
 #include "state/box.h"
 #include "state/game_state.h"
@@ -19,8 +18,8 @@
 namespace Ui {
 class TFormLeague;
 }
+class HillTab;
 class QFileDialog;
-class QTableWidget;
 
 class TFormLeague : public QDialog {
   Q_OBJECT
@@ -33,8 +32,6 @@ class TFormLeague : public QDialog {
   bool running() const { return runner_.running(); }
   // The league table last shown (empty before the first run).
   const torvo::LeagueTable& table() const { return table_; }
-  // The hill as last read or written.
-  const torvo::Hill& hill() const { return hill_; }
   // The base seed the next run will take (runs draw their seeds from a copy of the game's).
   std::uint32_t next_seed() const;
 
@@ -51,7 +48,6 @@ class TFormLeague : public QDialog {
   void Button_cancelClick();
   void Button_csvClick();
   void Button_htmlClick();
-  void Button_challengeClick();
   void BitBtn1Click();
   void reject() override;
 
@@ -62,15 +58,10 @@ class TFormLeague : public QDialog {
  private:
   // Reads the teams and the hill afresh (not while a run goes on).
   void FormShow();
-  void FillChallengers();
-  void ReadHillFile();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
 
   void ShowTable(const torvo::LeagueTable& table, bool greyed);
-  void ShowStandings(QTableWidget* view, const torvo::LeagueTable& table, bool with_ages,
-                     bool greyed);
-  void ShowHill();
   void Export(QFileDialog* dialog, const QString& suffix, const std::string& bytes);
 
   std::unique_ptr<Ui::TFormLeague> ui_;
@@ -78,12 +69,10 @@ class TFormLeague : public QDialog {
   torvo::Box& box_;
   torvo::SeedSource seeds_;
   BackgroundRunner runner_;
-  bool hill_run_ = false;  // whether the run going on is a challenge
+  bool league_run_ = false;  // whether the run going on is the league's
+  HillTab* hill_ = nullptr;
 
   torvo::LeagueTable table_;
-  torvo::Hill hill_;
-  torvo::HillRead hill_read_ = torvo::HillRead::kMissing;
-  std::vector<torvo::LeagueTeam> challengers_;
   QFileDialog* csv_dialog_ = nullptr;
   QFileDialog* html_dialog_ = nullptr;
 };

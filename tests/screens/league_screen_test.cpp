@@ -26,6 +26,7 @@
 #include "core/bout_test_support.h"
 #include "files/roster_file.h"
 #include "league/hill.h"
+#include "league/hill_tab_qt.h"
 #include "league/league_export.h"
 #include "screens/screen_test_support.h"
 #include "ui/bar_chart_qt.h"
@@ -670,7 +671,7 @@ class LeagueScreenTest : public QObject {
         "the hill challenged three times, the room open",
         [&] {
           return league && league->isVisible() && !league->running() &&
-                 league->hill().challenges == 3;
+                 league->findChild<HillTab*>("Tab_hill")->hill().challenges == 3;
         },
         [&] {
           ran = true;
