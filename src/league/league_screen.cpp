@@ -1,39 +1,21 @@
 #include "league/league_screen.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableWidget>
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <utility>
-#include <vector>
 
 #include "arena/match_simulation.h"
-#include "files/whole_write.h"
 #include "league/hill_tab_qt.h"
-#include "league/league_export.h"
-#include "league/league_tables_qt.h"
-#include "ui/bar_chart_qt.h"
-#include "ui/file_dialog_qt.h"
+#include "league/league_tab_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/tab_pages_qt.h"
-#include "ui/table_cells_qt.h"
-#include "ui/text_qt.h"
 #include "ui_league_screen.h"
 
 TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::TFormLeague>()),
-      state_(state),
-      box_(box),
       seeds_(state.seeds),
       runner_(this) {
   ui_->setupUi(this);
@@ -41,42 +23,21 @@ TFormLeague::TFormLeague(const torvo::GameState& state, torvo::Box& box, QWidget
   // The designed size is the starting size: the head-to-head table and the hill take what the
   // player adds, the standings and the lines above them the width.
   GrowWithWindow(this, ui_->TabWidget_parts);
-  GrowInsideWithWindow(this, ui_->Tab_league, ui_->Table_matrix,
-                       {ui_->Table_standings, ui_->Label_status, ui_->Label_advantage,
-                        ui_->Label_matrix, ui_->Label_irregular});
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  for (QTableWidget* t : {ui_->Table_standings, ui_->Table_matrix}) SetUpLeagueTable(t);
-  ui_->Table_standings->setColumnCount(8);
-  ui_->Table_standings->setHorizontalHeaderLabels(
-      {QStringLiteral(u"順位"), QStringLiteral(u"チーム"), QStringLiteral(u"勝"),
-       QStringLiteral(u"敗"), QStringLiteral(u"勝率"), QStringLiteral(u"95％区間"),
-       QStringLiteral(u"強さ"), QStringLiteral(u"95％区間")});
-  for (int c = 0; c < 8; ++c)
-    ui_->Table_standings->setColumnWidth(c, std::array{44, 232, 62, 62, 62, 120, 56, 100}[c]);
-  ui_->Table_standings->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  // The head-to-head table names its rows and columns itself.
-  ui_->Table_matrix->verticalHeader()->show();
-  ui_->Table_matrix->verticalHeader()->setFixedWidth(170);
-  ui_->Table_matrix->horizontalHeader()->setFixedHeight(40);
-  ui_->Table_matrix->horizontalHeader()->setDefaultSectionSize(72);
-
   QTabWidget* tabs = ui_->TabWidget_parts;
+  league_ = new LeagueTab(tabs, state, box, runner_, seeds_);
+  AddTabPage(tabs, league_);
+  league_->GrowWith(this);
   hill_ = new HillTab(tabs, state, box, runner_, seeds_);
   AddTabPage(tabs, hill_);
   hill_->GrowWith(this);
 
-  connect(ui_->Button_start, &QPushButton::clicked, this, &TFormLeague::Button_startClick);
-  connect(ui_->Button_cancel, &QPushButton::clicked, this, &TFormLeague::Button_cancelClick);
-  connect(ui_->Button_csv, &QPushButton::clicked, this, &TFormLeague::Button_csvClick);
-  connect(ui_->Button_html, &QPushButton::clicked, this, &TFormLeague::Button_htmlClick);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormLeague::BitBtn1Click);
   connect(&runner_, &BackgroundRunner::progress, this, &TFormLeague::ShowProgress);
   connect(&runner_, &BackgroundRunner::runningChanged, this, &TFormLeague::SetRunning);
 
-  ui_->Label_status->setText(QStringLiteral(
-      u"「開始」を押すと、自分のパーティーとゲームフォルダのパーティファイルが総当たりで戦います"));
   FormShow();
 }
 
@@ -96,7 +57,7 @@ void TFormLeague::showEvent(QShowEvent* event) {
 void TFormLeague::FormShow() {
   if (running()) return;
   hill_->ReadFolder();
-  SetRunning(false);
+  league_->SetRunning(false);
 }
 
 void TFormLeague::ChallengeWith(const std::string& party_file_name) {
@@ -106,30 +67,16 @@ void TFormLeague::ChallengeWith(const std::string& party_file_name) {
   hill_->ChallengeWith(party_file_name);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Runs in the background: the league's and the hill's, one at a time.
-
+// The one runner's signals go to both pieces: each shows its own runs, and neither starts one
+// while the other's goes on.
 void TFormLeague::ShowProgress(std::int64_t done, std::int64_t total) {
+  league_->ShowProgress(done, total);
   hill_->ShowProgress(done, total);
-  if (!league_run_) return;
-  ShowRunProgress(runner_, ui_->ProgressBar_run, ui_->Label_status, done, total,
-                  QStringLiteral(u"試合中… %1 / %2 試合"));
 }
 
 void TFormLeague::SetRunning(bool running) {
+  league_->SetRunning(running);
   hill_->SetRunning(running);
-  if (!running) league_run_ = false;
-  ui_->Button_start->setEnabled(!running);
-  ui_->SpinBox_matches->setEnabled(!running);
-  ui_->Button_cancel->setEnabled(running && league_run_);
-  const bool exportable = !running && !table_.teams.empty() && !table_.cancelled;
-  ui_->Button_csv->setEnabled(exportable);
-  ui_->Button_html->setEnabled(exportable);
-}
-
-void TFormLeague::Button_cancelClick() {
-  if (!league_run_ || !CancelRun(runner_, ui_->Label_status)) return;
-  ui_->Button_cancel->setEnabled(false);
 }
 
 void TFormLeague::BitBtn1Click() { reject(); }
@@ -142,155 +89,4 @@ void TFormLeague::reject() {
 void TFormLeague::closeEvent(QCloseEvent* event) {
   runner_.Stop();
   QDialog::closeEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The league.
-
-void TFormLeague::Button_startClick() {
-  if (runner_.running()) return;
-  std::vector<torvo::LeagueTeam> teams = torvo::LeagueTeams(state_);
-  if (teams.size() < 2) {
-    ui_->Label_status->setText(
-        QStringLiteral(u"リーグには二つ以上のパーティーがいります。相手のパーティファイル[*.PFD]"
-                       u"をゲームのフォルダに置いてください。"));
-    return;
-  }
-  const int matches = ui_->SpinBox_matches->value();
-  const auto n = static_cast<std::int64_t>(teams.size());
-  const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
-  auto result = std::make_shared<torvo::LeagueTable>();
-  league_run_ = true;
-  ui_->ProgressBar_run->setValue(0);
-  runner_.Start(
-      n * (n - 1) * matches,
-      [teams = std::move(teams), matches, seed, result](torvo::RunControl& control) {
-        *result = torvo::PlayLeague(teams, matches, torvo::WorkerThreads(), seed, &control);
-      },
-      [this, result] {
-        table_ = std::move(*result);
-        ShowTable(table_, table_.cancelled);
-        if (table_.cancelled)
-          ui_->Label_status->setText(QStringLiteral(
-              u"中止しました。灰色の表は途中までの試合だけの結果です（保存はできません）"));
-        else
-          ui_->Label_status->setText(
-              QStringLiteral(u"%1チームの総当たりが終わりました（1組%2試合ずつ、両方の側で）")
-                  .arg(table_.teams.size())
-                  .arg(CountText(table_.matches_per_pair)));
-        SetRunning(false);
-      });
-}
-
-void TFormLeague::ShowTable(const torvo::LeagueTable& table, bool greyed) {
-  ShowLeagueStandings(ui_->Table_standings, table, nullptr, greyed);
-  if (table.standings.size() >= 2) {
-    const double h = table.role_advantage;
-    ui_->Label_advantage->setText(
-        QStringLiteral(
-            u"プレイする側の有利 %1（95％区間 %2）　互角の相手となら、プレイする側の勝率 %3")
-            .arg(LeagueSigned(h), LeagueSignedRange(table.role_advantage_interval),
-                 ChartPercent(1.0 / (1.0 + std::exp(-h)))));
-  } else {
-    ui_->Label_advantage->clear();
-  }
-  ui_->Label_advantage->setStyleSheet(greyed ? QStringLiteral("color: #969696;") : QString());
-
-  // Rows and columns in the order of the standings: row playing the column's file.
-  QTableWidget* m = ui_->Table_matrix;
-  const int n = static_cast<int>(table.standings.size());
-  m->clear();
-  m->setRowCount(n);
-  m->setColumnCount(n);
-  for (int i = 0; i < n; ++i) {
-    const torvo::LeagueTeam& team =
-        table.teams[static_cast<std::size_t>(table.standings[static_cast<std::size_t>(i)].team)];
-    auto* row = new QTableWidgetItem(LeagueName(team));
-    auto* column = new QTableWidgetItem(LeagueName(team));
-    row->setToolTip(LeagueIrregular(team));
-    column->setToolTip(LeagueIrregular(team));
-    m->setVerticalHeaderItem(i, row);
-    m->setHorizontalHeaderItem(i, column);
-  }
-  // A column is as wide as its name needs (a marked name is longer), never below the default.
-  for (int i = 0; i < n; ++i)
-    m->setColumnWidth(i, std::max(m->horizontalHeader()->defaultSectionSize(),
-                                  m->horizontalHeader()->sectionSizeHint(i)));
-  ShowLeagueLegend(ui_->Label_irregular, table);
-  QFont bold = m->font();
-  bold.setBold(true);
-  for (int r = 0; r < n; ++r) {
-    const auto a = static_cast<std::size_t>(table.standings[static_cast<std::size_t>(r)].team);
-    for (int c = 0; c < n; ++c) {
-      const auto b = static_cast<std::size_t>(table.standings[static_cast<std::size_t>(c)].team);
-      if (a == b) {
-        QTableWidgetItem* item = TableCell(QStringLiteral(u"－"));
-        item->setBackground(QColor(224, 224, 224));
-        item->setForeground(kLeagueGrey);
-        m->setItem(r, c, item);
-        continue;
-      }
-      const torvo::PairResult& p = table.pairs[a][b];
-      QTableWidgetItem* item =
-          TableCell(p.matches > 0 ? ChartPercent(p.win_rate()) : QStringLiteral(u"－"));
-      item->setToolTip(QStringLiteral(u"%1 がプレイ、%2 のファイル：%3試合%4勝　95％区間 %5")
-                           .arg(LeagueName(table.teams[a]), LeagueName(table.teams[b]),
-                                CountText(p.matches), CountText(p.wins),
-                                IntervalText(p.interval())));
-      if (greyed) {
-        item->setForeground(kLeagueGrey);
-      } else {
-        item->setBackground(WinRateColour(p.win_rate()));
-        item->setForeground(Qt::black);
-        item->setFont(bold);
-      }
-      m->setItem(r, c, item);
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The exports: exactly the bytes of the table's CSV or HTML, in a file the player names.
-
-QFileDialog* TFormLeague::CsvDialog() {
-  if (!csv_dialog_) {
-    csv_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_csv"),
-                                 QStringLiteral(u"リーグ表をCSVで保存"), state_.program_dir,
-                                 QStringLiteral(u"CSVファイル(*.CSV)"), FileDialogUse::kSave,
-                                 QStringLiteral("CSV"));
-  }
-  return csv_dialog_;
-}
-
-QFileDialog* TFormLeague::HtmlDialog() {
-  if (!html_dialog_) {
-    html_dialog_ = MakeFileDialog(this, QStringLiteral("SaveDialog_html"),
-                                  QStringLiteral(u"リーグ表をHTMLで保存"), state_.program_dir,
-                                  QStringLiteral(u"HTMLファイル(*.HTML *.HTM)"),
-                                  FileDialogUse::kSave, QStringLiteral("HTML"));
-  }
-  return html_dialog_;
-}
-
-void TFormLeague::Export(QFileDialog* dialog, const QString& suffix, const std::string& bytes) {
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-  QString path = dialog->selectedFiles().first();
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".") + suffix;
-  if (torvo::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes)) return;
-  box_.Show(ScreenSjis(QStringLiteral(u"[%1] が書けません\n書き込み禁止していませんか？")
-                           .arg(QFileInfo(path).fileName())),
-            ScreenSjis(QString::fromUtf16(kLeagueCaption)), torvo::BoxIcon::kStop);
-}
-
-void TFormLeague::Button_csvClick() {
-  if (runner_.running() || table_.teams.empty() || table_.cancelled) return;
-  CsvDialog()->selectFile(QStringLiteral("LEAGUE.CSV"));
-  Export(CsvDialog(), QStringLiteral("CSV"), torvo::LeagueCsv(table_));
-}
-
-void TFormLeague::Button_htmlClick() {
-  if (runner_.running() || table_.teams.empty() || table_.cancelled) return;
-  HtmlDialog()->selectFile(QStringLiteral("LEAGUE.HTML"));
-  Export(HtmlDialog(), QStringLiteral("HTML"),
-         torvo::LeagueHtml(table_, QString::fromUtf16(kLeagueCaption).toStdString()));
 }
