@@ -1,26 +1,26 @@
-// TFormLeague, the league room: every party of the game folder against every other in both
-// roles, played in the background, with its standings, head-to-head table and exports; and the
-// hill of the game folder (HILL.DAT), which a chosen party challenges. It writes only the files the
-// player saves and HILL.DAT after a challenge; the game state and the roster stay as they are.
+// TFormLeague, the league room: the league (LeagueTab: every party of the game folder against
+// every other in both roles, its standings, head-to-head table and exports) and the hill of the
+// game folder (HillTab: HILL.DAT, which a chosen party challenges), each a tab of its own. The
+// room wires them: one background runner for both, one source of run seeds, the hub's challenge
+// of a party file just received. It writes only the files the player saves and HILL.DAT after a
+// challenge; the game state and the roster stay as they are.
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "league/hill.h"
-#include "league/league.h"
 #include "state/box.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 #include "ui/background_runner_qt.h"
 
 namespace Ui {
 class TFormLeague;
 }
-class QFileDialog;
-class QTableWidget;
+class HillTab;
+class LeagueTab;
 
 class TFormLeague : public QDialog {
   Q_OBJECT
@@ -31,27 +31,14 @@ class TFormLeague : public QDialog {
   ~TFormLeague() override;
 
   bool running() const { return runner_.running(); }
-  // The league table last shown (empty before the first run).
-  const torvo::LeagueTable& table() const { return table_; }
-  // The hill as last read or written.
-  const torvo::Hill& hill() const { return hill_; }
   // The base seed the next run will take (runs draw their seeds from a copy of the game's).
   std::uint32_t next_seed() const;
-
-  // The export dialogs, made at their first use.
-  QFileDialog* CsvDialog();
-  QFileDialog* HtmlDialog();
 
   // Shows the hill with the party file of that CP932 name (in the game folder) chosen as the
   // challenger and starts its challenge, as the "挑戦" button does.
   void ChallengeWith(const std::string& party_file_name);
 
  public Q_SLOTS:
-  void Button_startClick();
-  void Button_cancelClick();
-  void Button_csvClick();
-  void Button_htmlClick();
-  void Button_challengeClick();
   void BitBtn1Click();
   void reject() override;
 
@@ -62,28 +49,12 @@ class TFormLeague : public QDialog {
  private:
   // Reads the teams and the hill afresh (not while a run goes on).
   void FormShow();
-  void FillChallengers();
-  void ReadHillFile();
   void ShowProgress(std::int64_t done, std::int64_t total);
   void SetRunning(bool running);
 
-  void ShowTable(const torvo::LeagueTable& table, bool greyed);
-  void ShowStandings(QTableWidget* view, const torvo::LeagueTable& table, bool with_ages,
-                     bool greyed);
-  void ShowHill();
-  void Export(QFileDialog* dialog, const QString& suffix, const std::string& bytes);
-
   std::unique_ptr<Ui::TFormLeague> ui_;
-  const torvo::GameState& state_;
-  torvo::Box& box_;
   torvo::SeedSource seeds_;
   BackgroundRunner runner_;
-  bool hill_run_ = false;  // whether the run going on is a challenge
-
-  torvo::LeagueTable table_;
-  torvo::Hill hill_;
-  torvo::HillRead hill_read_ = torvo::HillRead::kMissing;
-  std::vector<torvo::LeagueTeam> challengers_;
-  QFileDialog* csv_dialog_ = nullptr;
-  QFileDialog* html_dialog_ = nullptr;
+  LeagueTab* league_ = nullptr;
+  HillTab* hill_ = nullptr;
 };

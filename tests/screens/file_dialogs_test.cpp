@@ -18,6 +18,7 @@
 #include "attachment/attachment_screen.h"
 #include "files/roster_file.h"
 #include "league/league_screen.h"
+#include "league/league_tab_qt.h"
 #include "records/match_record.h"
 #include "records/records_screen.h"
 #include "screens/screen_test_support.h"
@@ -81,10 +82,11 @@ struct DialogsRoom {
 
   // The league's exports wait for a table: one match a pair makes one.
   void PlayLeague() {
-    if (!league->table().teams.empty()) return;
+    const LeagueTab* tab = league->findChild<LeagueTab*>("Tab_league");
+    if (!tab->table().teams.empty()) return;
     league->findChild<QSpinBox*>("SpinBox_matches")->setValue(1);
     league->findChild<QPushButton*>("Button_start")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!league->running() && !league->table().teams.empty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!league->running() && !tab->table().teams.empty(), 60000);
   }
 };
 

@@ -1,11 +1,13 @@
 // The keyboard on every screen of the game and the arena's replay view: Enter on a focused button,
-// F1, a visible focus.
+// F1, a visible focus; Tab through the pages of the rooms with tabs.
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
@@ -25,6 +27,25 @@ using Game = screen_test::HubGame;
 
 namespace {
 const auto& kScreens = screen_test::kEveryScreen;
+
+// The controls Tab (or Shift+Tab, key Qt::Key_Backtab) stops at from the focused one on, until it
+// comes back to where it started or stays (a table with cells keeps Tab for them), each named by
+// the control it belongs to.
+QStringList TabStops(Qt::Key key) {
+  QWidget* start = QApplication::focusWidget();
+  QStringList stops;
+  for (int press = 0; press < 20; ++press) {
+    QWidget* before = QApplication::focusWidget();
+    QTest::keyClick(before, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QWidget* now = QApplication::focusWidget();
+    if (now == start || now == before) break;
+    while (now->objectName().isEmpty() || now->objectName().startsWith(QLatin1String("qt_")))
+      now = now->parentWidget();
+    stops << now->objectName();
+  }
+  return stops;
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -98,6 +119,63 @@ class KeyboardTest : public QObject {
     QCOMPARE(help->findChild<QTextBrowser*>("HelpText")->source().fileName(),
              QStringLiteral("index.html"));
     help->close();
+  }
+
+  // The rooms' pages are widgets of their own, added to the tab widget after the window's own
+  // controls are made: Tab still visits a page's controls in the order of its form, then the
+  // controls under the tabs (disabled ones skipped), as on a page drawn in the window's form.
+  void TabVisitsEachPageOfTheRoomsBeforeTheButtonsUnderIt() {
+    const struct {
+      const char* screen;
+      const char* page;
+      QStringList forward, backward;  // from the tab bar
+    } cases[] = {
+        {"TFormStrategy", "Tab_forecast",
+         {"SpinBox_matches", "Button_forecast", "BitBtn1", "ComboBox_opponent"},
+         {"ComboBox_opponent", "BitBtn1", "Button_forecast", "SpinBox_matches"}},
+        {"TFormStrategy", "Tab_pairing",
+         {"SpinBox_bouts", "Button_pairing", "Table_pairing"},
+         {"ComboBox_opponent", "BitBtn1", "Table_pairing"}},
+        {"TFormStrategy", "Tab_orders",
+         {"SpinBox_order_matches", "Button_orders", "Table_orders"},
+         {"ComboBox_opponent", "BitBtn1", "Table_orders"}},
+        {"TFormStrategy", "Tab_odds",
+         {"ComboBox_attacker", "ComboBox_defender", "SpinBox_actions", "Table_odds"},
+         {"ComboBox_opponent", "BitBtn1", "Table_odds"}},
+        {"TFormLeague", "Tab_league",
+         {"SpinBox_matches", "Button_start", "Table_standings", "Table_matrix", "BitBtn1"},
+         {"BitBtn1", "Table_matrix", "Table_standings", "Button_start", "SpinBox_matches"}},
+        {"TFormLeague", "Tab_hill",
+         {"Table_hill", "ComboBox_challenger", "Button_challenge", "BitBtn1"},
+         {"BitBtn1", "Button_challenge", "ComboBox_challenger", "Table_hill"}},
+    };
+    Game g;
+    // Seen inside the open room, checked once it is closed: a failure must not leave it open.
+    QMap<QString, QStringList> stops;
+    for (const Opened& o : kScreens) {
+      if (o.screen != QLatin1String("TFormStrategy") && o.screen != QLatin1String("TFormLeague"))
+        continue;
+      g.WhileOpen(o, [&](QWidget* screen) {
+        QApplication::setActiveWindow(screen);
+        const bool active = QTest::qWaitForWindowActive(screen);
+        auto* tabs = screen->findChild<QTabWidget*>("TabWidget_parts");
+        for (const auto& c : cases) {
+          if (!active || o.screen != QLatin1String(c.screen)) continue;
+          tabs->setCurrentWidget(screen->findChild<QWidget*>(c.page));
+          for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            tabs->tabBar()->setFocus();
+            if (QTest::qWaitFor([&] { return tabs->tabBar()->hasFocus(); }))
+              stops[QString::fromLatin1(c.page) + (key == Qt::Key_Tab ? "" : " back")] =
+                  TabStops(key);
+          }
+        }
+        static_cast<QDialog*>(screen)->reject();
+      });
+    }
+    for (const auto& c : cases) {
+      QCOMPARE(stops.value(QString::fromLatin1(c.page)), c.forward);
+      QCOMPARE(stops.value(QString::fromLatin1(c.page) + " back"), c.backward);
+    }
   }
 
   // The focus of a button was a faint line: now a 2-pixel frame in the highlight colour.

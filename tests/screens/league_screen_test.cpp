@@ -26,7 +26,9 @@
 #include "core/bout_test_support.h"
 #include "files/roster_file.h"
 #include "league/hill.h"
+#include "league/hill_tab_qt.h"
 #include "league/league_export.h"
+#include "league/league_tab_qt.h"
 #include "screens/screen_test_support.h"
 #include "ui/bar_chart_qt.h"
 #include "ui/text_qt.h"
@@ -145,6 +147,8 @@ struct LeagueRoom {
     return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
+  // The room's league, a piece of its own.
+  LeagueTab* league() { return find<LeagueTab>("Tab_league"); }
   void Run(int matches) {
     find<QSpinBox>("SpinBox_matches")->setValue(matches);
     find<QPushButton>("Button_start")->click();
@@ -350,7 +354,7 @@ class LeagueScreenTest : public QObject {
     room.find<QSpinBox>("SpinBox_matches")->setValue(100000);
     room.find<QPushButton>("Button_start")->click();
     auto* progress = room.find<QProgressBar>("ProgressBar_run");
-    QTRY_VERIFY(progress->value() > 0 || room.form->table().teams.size() > 0);
+    QTRY_VERIFY(progress->value() > 0 || room.league()->table().teams.size() > 0);
     QTRY_VERIFY(room.Text("Label_status").startsWith(u"試合中… "_qs));
     QVERIFY(room.form->running());
     QElapsedTimer clock;
@@ -358,7 +362,7 @@ class LeagueScreenTest : public QObject {
     room.find<QPushButton>("Button_cancel")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 3000);
     QVERIFY2(clock.elapsed() < 3000, "cancel took too long");
-    QVERIFY(room.form->table().cancelled);
+    QVERIFY(room.league()->table().cancelled);
     QCOMPARE(room.Text("Label_status"),
              u"中止しました。灰色の表は途中までの試合だけの結果です（保存はできません）"_qs);
     auto* standings = room.find<QTableWidget>("Table_standings");
@@ -399,30 +403,30 @@ class LeagueScreenTest : public QObject {
     std::map<QString, QByteArray> files = TopLevelFiles(room.folder);
 
     // No suffix typed: ".CSV" is added; the file holds the table's CSV whole.
-    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("sent"));
+    AnswerFileDialog(room.league()->CsvDialog(), room.folder.path("sent"));
     room.find<QPushButton>("Button_csv")->click();
-    QCOMPARE(room.form->CsvDialog()->nameFilters(), QStringList{u"CSVファイル(*.CSV)"_qs});
+    QCOMPARE(room.league()->CsvDialog()->nameFilters(), QStringList{u"CSVファイル(*.CSV)"_qs});
     files["sent.CSV"] = QByteArray::fromStdString(torvo::LeagueCsv(expected));
     QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(files["sent.CSV"].startsWith(
         QByteArray::fromStdString(screen_test::Sjis(u"順位,チーム,ファイル,勝,敗,勝率"_qs))));
 
-    AnswerFileDialog(room.form->HtmlDialog(), room.folder.path("page"));
+    AnswerFileDialog(room.league()->HtmlDialog(), room.folder.path("page"));
     room.find<QPushButton>("Button_html")->click();
     files["page.HTML"] = QByteArray::fromStdString(torvo::LeagueHtml(expected, "リーグ戦"));
     QCOMPARE(TopLevelFiles(room.folder), files);
 
     // A suffix typed is kept; a cancelled dialog writes nothing.
-    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("copy.csv"));
+    AnswerFileDialog(room.league()->CsvDialog(), room.folder.path("copy.csv"));
     room.find<QPushButton>("Button_csv")->click();
     files["copy.csv"] = files["sent.CSV"];
-    AnswerFileDialog(room.form->HtmlDialog(), QString());
+    AnswerFileDialog(room.league()->HtmlDialog(), QString());
     room.find<QPushButton>("Button_html")->click();
     QCOMPARE(TopLevelFiles(room.folder), files);
     QVERIFY(room.box.shown.empty());
 
     // A folder that is not there: said so, nothing written.
-    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("missing/L.CSV"));
+    AnswerFileDialog(room.league()->CsvDialog(), room.folder.path("missing/L.CSV"));
     room.find<QPushButton>("Button_csv")->click();
     QCOMPARE(room.box.shown.size(), size_t{1});
     QCOMPARE(room.box.shown[0].text, u"[L.CSV] が書けません\n書き込み禁止していませんか？"_qs);
@@ -444,14 +448,14 @@ class LeagueScreenTest : public QObject {
     for (int r = 0; r < standings->rowCount(); ++r) screen << standings->item(r, 0)->text();
     QCOMPARE(screen, (QStringList{u"1="_qs, u"1="_qs, u"3"_qs, u"4"_qs}));
 
-    AnswerFileDialog(room.form->CsvDialog(), room.folder.path("ranks.CSV"));
+    AnswerFileDialog(room.league()->CsvDialog(), room.folder.path("ranks.CSV"));
     room.find<QPushButton>("Button_csv")->click();
     QStringList csv = QString::fromLatin1(room.folder.Read("ranks.CSV")).split("\r\n");
     csv = csv.mid(1, screen.size());  // the rows of the standings under their header
     for (QString& row : csv) row = row.section(',', 0, 0);
     QCOMPARE(csv, screen);
 
-    AnswerFileDialog(room.form->HtmlDialog(), room.folder.path("ranks.HTML"));
+    AnswerFileDialog(room.league()->HtmlDialog(), room.folder.path("ranks.HTML"));
     room.find<QPushButton>("Button_html")->click();
     const QString html = QString::fromUtf8(room.folder.Read("ranks.HTML"));
     static const QRegularExpression kRankCell(QStringLiteral("<tr><td class=\"n\">([^<]*)</td>"));
@@ -670,7 +674,7 @@ class LeagueScreenTest : public QObject {
         "the hill challenged three times, the room open",
         [&] {
           return league && league->isVisible() && !league->running() &&
-                 league->hill().challenges == 3;
+                 league->findChild<HillTab*>("Tab_hill")->hill().challenges == 3;
         },
         [&] {
           ran = true;

@@ -27,6 +27,9 @@
 #include "screens/screen_test_support.h"
 #include "stats/intervals.h"
 #include "strategy/damage_odds.h"
+#include "strategy/forecast_tab_qt.h"
+#include "strategy/odds_tab_qt.h"
+#include "strategy/orders_tab_qt.h"
 #include "strategy/strategy.h"
 #include "ui/text_qt.h"
 
@@ -102,6 +105,10 @@ struct Room {
     return screen_test::Find<T>(form.get(), name);
   }
   QString Text(const char* label) { return find<QLabel>(label)->text(); }
+  // The room's pages, each of its own class.
+  ForecastTab* forecast() { return find<ForecastTab>("Tab_forecast"); }
+  OrdersTab* orders() { return find<OrdersTab>("Tab_orders"); }
+  OddsTab* odds() { return find<OddsTab>("Tab_odds"); }
   void ChooseOpponent(const QString& file_name) {
     auto* combo = find<QComboBox>("ComboBox_opponent");
     int i = combo->findText(" (" + file_name + ")", Qt::MatchEndsWith);
@@ -212,7 +219,7 @@ class StrategyScreenTest : public QObject {
     QVERIFY(room.find<QPushButton>("Button_forecast")->isEnabled());
     QVERIFY(!room.find<QPushButton>("Button_cancel")->isEnabled());
     // One bar per survivor count, as tall as its share: the losses' bar in red at the left.
-    const QImage& chart = room.form->survivors_chart();
+    const QImage& chart = room.forecast()->survivors_chart();
     const int losses_x = 10 + (chart.width() - 20) / 6 / 2;
     bool red_bar = false;
     for (int y = 0; y < chart.height(); ++y)
@@ -346,13 +353,13 @@ class StrategyScreenTest : public QObject {
     room.find<QSpinBox>("SpinBox_order_matches")->setValue(20);
     room.find<QPushButton>("Button_orders")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
-    const torvo::OrderRanking& ranking = room.form->ranking();
+    const torvo::OrderRanking& ranking = room.orders()->ranking();
     QCOMPARE(ranking.orders.size(), size_t{120});
     // The rows are the leaders measured again on fresh matches, as the core measures them.
     const torvo::OrderCheck check = torvo::RecheckBestOrders(
         room.form->work_state(), torvo::RankOrders(room.form->work_state(), 20, 1, FirstRunSeed()),
         20, 1, FirstRunSeed());
-    const std::vector<torvo::CheckedOrder>& rows = room.form->order_check().orders;
+    const std::vector<torvo::CheckedOrder>& rows = room.orders()->order_check().orders;
     QCOMPARE(rows.size(), size_t{5});
     auto* table = room.find<QTableWidget>("Table_orders");
     for (int r = 0; r < 5; ++r) {
@@ -428,7 +435,7 @@ class StrategyScreenTest : public QObject {
     for (int r = 0; r < table->rowCount(); ++r)
       for (int c = 0; c < table->columnCount(); ++c) QVERIFY(table->item(r, c)->text().isEmpty());
     QVERIFY(room.Text("Label_current_order").isEmpty());
-    QVERIFY(room.form->order_check().orders.empty());
+    QVERIFY(room.orders()->order_check().orders.empty());
     table->setCurrentCell(0, 1);
     QVERIFY(!use->isEnabled());
     const auto lineup = room.state.lineup;
@@ -454,7 +461,7 @@ class StrategyScreenTest : public QObject {
     auto* odds = room.find<QTableWidget>("Table_odds");
     odds->setCurrentCell(3, 0);  // a level 1 spell: always its floor of 3
     QCOMPARE(odds->item(3, 1)->text(), QStringLiteral("3"));
-    const QImage chart = room.form->odds_chart().convertToFormat(QImage::Format_RGB32);
+    const QImage chart = room.odds()->odds_chart().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(chart.size(), room.find<QLabel>("Image_odds")->size());
     QFont font = room.form->font();
     font.setPixelSize(11);
@@ -673,7 +680,7 @@ class StrategyScreenTest : public QObject {
     QMap<QString, QRect> before;
     for (auto* list : {&growers, &moving_down, &staying})
       for (const char* name : *list) before[name] = geometry(name);
-    const QSize survivors_drawn = room.form->survivors_chart().size();
+    const QSize survivors_drawn = room.forecast()->survivors_chart().size();
 
     room.form->resize(designed + QSize(200, 150));
     QTRY_COMPARE(geometry("TabWidget_parts"), before["TabWidget_parts"].adjusted(0, 0, 200, 150));
@@ -682,8 +689,8 @@ class StrategyScreenTest : public QObject {
     for (const char* name : moving_down) QCOMPARE(geometry(name), before[name].translated(0, 150));
     for (const char* name : staying) QCOMPARE(geometry(name), before[name]);
     // The pictures are drawn again for their new size.
-    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn + QSize(200, 150));
-    QCOMPARE(room.form->odds_chart().size(), geometry("Image_odds").size());
+    QCOMPARE(room.forecast()->survivors_chart().size(), survivors_drawn + QSize(200, 150));
+    QCOMPARE(room.odds()->odds_chart().size(), geometry("Image_odds").size());
     auto* tabs = room.find<QTabWidget>("TabWidget_parts");
     for (int tab = 0; tab < tabs->count(); ++tab) {
       tabs->setCurrentIndex(tab);
@@ -693,7 +700,7 @@ class StrategyScreenTest : public QObject {
     room.form->resize(designed - QSize(100, 100));  // never below the designed size
     QTRY_COMPARE(room.form->size(), designed);
     for (const char* name : growers) QCOMPARE(geometry(name), before[name]);
-    QCOMPARE(room.form->survivors_chart().size(), survivors_drawn);
+    QCOMPARE(room.forecast()->survivors_chart().size(), survivors_drawn);
     room.form->hide();
   }
 
