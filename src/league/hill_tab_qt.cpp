@@ -137,6 +137,18 @@ void HillTab::Button_challengeClick() {
     *next = torvo::Hill{};
   }
   const torvo::LeagueTeam challenger = challengers_[static_cast<std::size_t>(chosen)];
+  // The same team, unchanged, challenging again would start its age anew: only when asked to.
+  if (const int kept = torvo::UnchangedOnHill(*next, challenger);
+      kept >= 0 &&
+      !box_.Ask(ScreenSjis(QStringLiteral(u"「%1」は変わらないままヒルにいます（年齢 %2）。\n"
+                                          u"もう一度挑戦すると、年齢は 0 に戻ります。"
+                                          u"挑戦しますか？")
+                               .arg(LeagueName(challenger))
+                               .arg(next->ages[static_cast<std::size_t>(kept)])),
+                ScreenSjis(QString::fromUtf16(kLeagueCaption)))) {
+    ui_->Label_hill_status->setText(QStringLiteral(u"挑戦しませんでした。ヒルはそのままです"));
+    return;
+  }
   const std::int64_t matches = torvo::ChallengeMatches(*next, challenger);
   const std::uint32_t seed = torvo::RunBaseSeed(seeds_);
   auto outcome = std::make_shared<torvo::ChallengeOutcome>();

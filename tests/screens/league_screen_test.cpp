@@ -524,6 +524,36 @@ class LeagueScreenTest : public QObject {
     room.form->hide();
   }
 
+  // Before: challenging again with a team on the hill unchanged started its age at 0 without a
+  // word. Now the room asks; No keeps the hill, Yes challenges.
+  void AnUnchangedTeamOnTheHillChallengesAgainOnlyWhenThePlayerSaysSo() {
+    LeagueRoom room(WriteSmallHill);
+    room.form->show();
+    room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(1);
+    const QByteArray before = room.folder.Read("HILL.DAT");
+    room.box.answers = {false};
+    room.Challenge("T1.PFD");
+    QCOMPARE(room.box.shown.size(), std::size_t{1});
+    QCOMPARE(room.box.shown[0].text,
+             u"「青の隊＊」は変わらないままヒルにいます（年齢 1）。\n"
+             u"もう一度挑戦すると、年齢は 0 に戻ります。挑戦しますか？"_qs);
+    QCOMPARE(room.Text("Label_hill_status"), u"挑戦しませんでした。ヒルはそのままです"_qs);
+    QCOMPARE(room.folder.Read("HILL.DAT"), before);
+
+    room.box.answers = {true};
+    room.Challenge("T1.PFD");
+    QCOMPARE(room.box.shown.size(), std::size_t{2});
+    QVERIFY(room.folder.Read("HILL.DAT") != before);
+    torvo::Hill after;
+    QCOMPARE(torvo::ReadHill(room.folder.dir(), after), torvo::HillRead::kRead);
+    for (std::size_t t = 0; t < after.teams.size(); ++t)
+      QCOMPARE(after.ages[t], after.teams[t].file_name == "T1.PFD" ? 0u : 1u);
+    // A team not on the hill is not asked about.
+    room.Challenge("T0.PFD");
+    QCOMPARE(room.box.shown.size(), std::size_t{2});
+    room.form->hide();
+  }
+
   void FullHillPushesOffTheLowestAndACancelKeepsIt() {
     LeagueRoom room(WriteSmallHill);
     const QByteArray before = room.folder.Read("HILL.DAT");
