@@ -190,9 +190,11 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   Stopwatch watch;
   torvo::OrderRanking r = torvo::RankOrders(s.state, o.count, s.threads, s.base);
   const torvo::OrderCheck check = torvo::RecheckBestOrders(s.state, r, o.count, s.threads, s.base);
+  const bool current_apart = torvo::CheckedOrderOf(s.state, check, s.state.lineup) == &check.current;
   watch.Report("orders of",
                static_cast<std::int64_t>(o.count) *
-                   (torvo::kOrderCount + static_cast<std::int64_t>(check.orders.size())),
+                   (torvo::kOrderCount + static_cast<std::int64_t>(check.orders.size()) +
+                    (current_apart ? 1 : 0)),
                "matches", s.threads);
 
   int current = -1;
@@ -232,6 +234,14 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
       rechecked.push_back(line);
     }
     out["rechecked"] = rechecked;
+    // The current order on those very fresh matches.
+    if (const torvo::CheckedOrder* c = torvo::CheckedOrderOf(s.state, check, s.state.lineup)) {
+      nlohmann::json line = order_json(static_cast<std::size_t>(current), c->fresh);
+      line["ranked"] = c->ranked;
+      line["difference"] = c->difference;
+      line["difference_95"] = {c->difference_interval[0], c->difference_interval[1]};
+      out["current_rechecked"] = line;
+    }
     std::cout << out.dump(2) << "\n";
     return;
   }
@@ -250,10 +260,10 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
                                                  : "")
               << ")\n";
   }
-  if (current >= 0) {
-    const torvo::OrderForecast& order = r.orders[static_cast<std::size_t>(current)];
-    std::cout << "current order: rank " << current + 1 << ", " << Percent(order.win_rate()) << " ("
-              << IntervalText(order.win_rate_interval()) << ")\n";
+  if (const torvo::CheckedOrder* c = torvo::CheckedOrderOf(s.state, check, s.state.lineup)) {
+    std::cout << "current order: rank " << current + 1 << " of " << r.orders.size()
+              << ", on the same fresh matches " << Percent(c->fresh.win_rate()) << " ("
+              << IntervalText(c->fresh.win_rate_interval()) << ")\n";
   }
 }
 

@@ -147,13 +147,15 @@ void OrdersTab::ShowRanking() {
       for (int c = 0; c < kOrderColumns; ++c)
         table->item(r, c)->setBackground(QColor(255, 244, 200));
   }
-  if (current >= 0) {
-    const torvo::OrderForecast& o = ranking_.orders[static_cast<std::size_t>(current)];
+  // The current order's rate on the same fresh matches as the rows, not the ranking's own: both
+  // told on equal terms.
+  const torvo::CheckedOrder* fresh = torvo::CheckedOrderOf(parties, order_check_, parties.lineup);
+  if (current >= 0 && fresh) {
     ui_->Label_current_order->setText(
-        QStringLiteral(u"今の順番は%1通り中 %2位　勝率 %3（95％信頼区間 %4）")
+        QStringLiteral(u"今の順番は%1通り中 %2位　測り直した勝率 %3（95％信頼区間 %4）")
             .arg(torvo::kOrderCount)
             .arg(current + 1)
-            .arg(ChartPercent(o.win_rate()), IntervalText(o.win_rate_interval())));
+            .arg(ChartPercent(fresh->fresh.win_rate()), IntervalText(fresh->fresh.win_rate_interval())));
   } else {
     ui_->Label_current_order->clear();
   }

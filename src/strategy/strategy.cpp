@@ -159,6 +159,15 @@ bool SameWarriors(const GameState& state, const Lineup& a, const Lineup& b) {
   return true;
 }
 
+const CheckedOrder* CheckedOrderOf(const GameState& prepared, const OrderCheck& check,
+                                   const Lineup& lineup) {
+  for (const CheckedOrder& c : check.orders)
+    if (SameWarriors(prepared, c.fresh.lineup, lineup)) return &c;
+  if (check.current.fresh.matches > 0 && SameWarriors(prepared, check.current.fresh.lineup, lineup))
+    return &check.current;
+  return nullptr;
+}
+
 OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& ranking,
                              int matches_per_order, int threads, std::uint32_t base_seed, int count,
                              RunControl* control) {
@@ -175,6 +184,21 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
     CheckedOrder c;
     c.fresh.lineup = lineup;
     c.ranked = static_cast<int>(k) + 1;
+    picked.push_back(c);
+  }
+  // The current order, on the same matches: measured apart when it is not among the leaders.
+  const std::size_t shown = picked.size();
+  std::size_t current = shown;
+  for (std::size_t k = 0; k < shown; ++k)
+    if (SameWarriors(prepared, picked[k].fresh.lineup, prepared.lineup)) current = k;
+  if (current == shown && shown > 0) {
+    CheckedOrder c;
+    c.fresh.lineup = prepared.lineup;
+    for (std::size_t k = 0; k < ranking.orders.size(); ++k)
+      if (SameWarriors(prepared, ranking.orders[k].lineup, prepared.lineup)) {
+        c.ranked = static_cast<int>(k) + 1;
+        break;
+      }
     picked.push_back(c);
   }
 
@@ -233,7 +257,8 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
                                                                      c.difference + 1.0};
       c.no_clear_difference = c.difference_interval[0] <= 0 && c.difference_interval[1] >= 0;
     }
-    check.orders.push_back(c);
+    if (k == current) check.current = c;
+    if (k < shown) check.orders.push_back(c);
   }
   return check;
 }

@@ -90,9 +90,18 @@ struct CheckedOrder {
 
 struct OrderCheck {
   std::vector<CheckedOrder> orders;  // in the ranking's order
+  // The prepared line-up's own order on the very same fresh matches (one of the orders above
+  // when it is among them), compared with the first alike: the player's order and the leaders
+  // are told on equal terms, neither flattered by the ranking's luck.
+  CheckedOrder current;
   int matches_per_order = 0;
   bool cancelled = false;
 };
+
+// The re-measure of the order of lineup: one of the checked orders or the current one that sends
+// warriors of the same data; nullptr when the check holds none.
+const CheckedOrder* CheckedOrderOf(const GameState& prepared, const OrderCheck& check,
+                                   const Lineup& lineup);
 
 inline constexpr int kCheckedOrders = 5;
 

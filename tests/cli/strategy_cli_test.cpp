@@ -177,7 +177,9 @@ TEST(StrategyCli, OrdersAllInJsonBestFiveInText) {
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find("\n2. "), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("current order: rank " + std::to_string(current) + ", "),
+  EXPECT_NE(text.out.find("current order: rank " + std::to_string(current) +
+                          " of 120, on the same fresh matches " +
+                          std::to_string(best["own_wins"].get<int>() * 100 / 30)),
             std::string::npos)
       << text.out;
 

@@ -400,9 +400,19 @@ TEST(OrderCheck, AClearlyBestOrderLeadsAndTheWorseAreNotMarked) {
   torvo::RunControl control;
   const torvo::OrderCheck check =
       torvo::RecheckBestOrders(prepared, r, 1000, 2, 17, torvo::kCheckedOrders, &control);
-  EXPECT_EQ(control.done.load(), 5 * 1000);
+  // The five leaders and the current order, which is not among them, on the same matches.
+  EXPECT_EQ(control.done.load(), 6 * 1000);
   EXPECT_EQ(check.matches_per_order, 1000);
   ASSERT_EQ(check.orders.size(), 5u);
+  EXPECT_EQ(check.current.fresh.lineup, prepared.lineup);
+  EXPECT_EQ(r.orders[static_cast<std::size_t>(check.current.ranked - 1)].lineup, prepared.lineup);
+  EXPECT_GT(check.current.ranked, 5);
+  EXPECT_EQ(check.current.fresh.matches, 1000);
+  EXPECT_EQ(check.current.fresh.own_wins,
+            torvo::ForecastMatches(prepared, 1000, 1, torvo::RecheckSeed(17)).own_wins);
+  EXPECT_DOUBLE_EQ(check.current.difference, (check.current.fresh.own_wins - 992) / 1000.0);
+  EXPECT_EQ(torvo::CheckedOrderOf(prepared, check, prepared.lineup), &check.current);
+  EXPECT_EQ(torvo::CheckedOrderOf(prepared, check, check.orders[2].fresh.lineup), &check.orders[2]);
   const struct {
     int ranked;
     std::int64_t fresh_wins;

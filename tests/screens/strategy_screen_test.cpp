@@ -31,6 +31,7 @@
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
 #include "strategy/strategy.h"
+#include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 
 using screen_test::GameFolder;
@@ -376,6 +377,19 @@ class StrategyScreenTest : public QObject {
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral(u"100.0％"));
     QCOMPARE(table->item(0, 3)->text(), QStringLiteral(u"83.9％～100.0％"));
     QCOMPARE(table->item(4, 5)->text(), QStringLiteral(u"差なし"));
+    // Before: the current order's rate came from the ranking's own matches, beside the rows'
+    // fresh ones, so it looked better than the best. Now it is told on the rows' very matches.
+    int current_place = 0;
+    for (std::size_t k = 0; k < ranking.orders.size() && !current_place; ++k)
+      if (torvo::SameWarriors(room.form->work_state(), ranking.orders[k].lineup,
+                              room.form->work_state().lineup))
+        current_place = static_cast<int>(k) + 1;
+    QCOMPARE(check.current.fresh.matches, 20);
+    QCOMPARE(room.Text("Label_current_order"),
+             QStringLiteral(u"今の順番は120通り中 %1位　測り直した勝率 %2（95％信頼区間 %3）")
+                 .arg(current_place)
+                 .arg(Percent(check.current.fresh.win_rate()),
+                      IntervalText(check.current.fresh.win_rate_interval())));
     // Take an order other than the current one.
     int row = rows[0].fresh.lineup == room.state.lineup ? 1 : 0;
     std::array<std::int32_t, 5> chosen = rows[row].fresh.lineup;
