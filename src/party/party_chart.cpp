@@ -33,12 +33,12 @@ ChartPoint ChartPointAt(ChartPoint centre, int angle_degrees, int distance) {
 
 const std::array<SpokeStyle, 6>& SpokeStyles() { return kSpokes; }
 
-std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& draft) {
+std::vector<ChartColumn> WarriorCharts(const std::vector<const WarriorSlot*>& warriors) {
   std::vector<ChartColumn> columns;
-  for (int i = 0; i < draft.count; ++i) {
-    const WarriorSlot& warrior = state.slots[draft.members[i]];
+  for (std::size_t i = 0; i < warriors.size(); ++i) {
+    const WarriorSlot& warrior = *warriors[i];
     ChartColumn c;
-    c.centre = ColumnCentre(i);
+    c.centre = ColumnCentre(static_cast<int>(i));
     for (int k = 0; k < 6; ++k) {
       c.spoke_ends[k] = ChartPointAt(c.centre, kSpokes[k].angle, kChartSpokeLength);
       ChartPoint letter = ChartPointAt(c.centre, kSpokes[k].angle, kChartLetterDistance);
@@ -51,6 +51,12 @@ std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& d
     columns.push_back(std::move(c));
   }
   return columns;
+}
+
+std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& draft) {
+  std::vector<const WarriorSlot*> members;
+  for (int i = 0; i < draft.count; ++i) members.push_back(&state.slots[draft.members[i]]);
+  return WarriorCharts(members);
 }
 
 std::array<PositionLabel, 5> PositionLabels() {

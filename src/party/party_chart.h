@@ -51,6 +51,9 @@ struct ChartColumn {
 };
 // The charts of the draft's members, in bout order.
 std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& draft);
+// The charts of up to five warriors, in bout order (a line-up shown elsewhere as the party screen
+// shows its members).
+std::vector<ChartColumn> WarriorCharts(const std::vector<const WarriorSlot*>& warriors);
 
 struct PositionLabel {
   std::string text;      // CP932: 先鋒 次鋒 中堅 副将 主将
