@@ -11,6 +11,7 @@
 #include "design/build.h"
 #include "design/nash.h"
 #include "design/search.h"
+#include "design/session.h"
 #include "design/sparring.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
@@ -36,31 +37,30 @@ struct DesignCommandOptions {
 
 // The field: the files named, or the hill, or every party file of the game folder that reads and
 // the sparring parties kept; never the own party.
-std::vector<torvo::LeagueTeam> FieldTeams(CliContext& ctx, const torvo::GameState& state,
+std::vector<torvo::LeagueTeam> FieldTeams(const torvo::GameState& state,
                                           const DesignCommandOptions& o) {
-  std::vector<torvo::LeagueTeam> teams;
-  if (!o.files.empty()) {
-    for (const std::string& file : o.files) {
-      const std::optional<std::string> name = torvo::Utf8ToSjis(file);
-      std::shared_ptr<const torvo::Party> party = name ? torvo::ReadParty(state, *name) : nullptr;
-      if (!party) throw CliError{file + " is not a party file of the game folder that reads", 1};
-      teams.push_back(torvo::TeamFromParty(*name, std::move(party)));
-    }
-    return teams;
+  std::vector<std::string> files;
+  for (const std::string& file : o.files) {
+    const std::optional<std::string> name = torvo::Utf8ToSjis(file);
+    if (!name) throw CliError{file + " is not a party file of the game folder that reads", 1};
+    files.push_back(*name);
   }
-  if (o.hill) {
-    torvo::Hill hill;
-    if (torvo::ReadHill(state.program_dir, hill) == torvo::HillRead::kDamaged)
+  const torvo::FieldRead read = torvo::ReadField(
+      state,
+      !files.empty() ? torvo::FieldSource::kFiles
+                     : (o.hill ? torvo::FieldSource::kHill : torvo::FieldSource::kFolder),
+      files);
+  switch (read.problem) {
+    case torvo::FieldProblem::kNone:
+      break;
+    case torvo::FieldProblem::kUnreadableFile:
+      throw CliError{Utf8(read.file) + " is not a party file of the game folder that reads", 1};
+    case torvo::FieldProblem::kDamagedHill:
       throw CliError{std::string(torvo::kHillFileName) + " is damaged", 1};
-    for (const torvo::LeagueTeam& t : hill.teams)
-      if (!t.own) teams.push_back(t);
-    return teams;
+    case torvo::FieldProblem::kEmpty:
+      throw CliError{"no party to design against: the field is empty", 1};
   }
-  for (torvo::LeagueTeam& t : torvo::LeagueTeams(state))
-    if (!t.own) teams.push_back(std::move(t));
-  for (torvo::LeagueTeam& t : torvo::SparringTeams(state)) teams.push_back(std::move(t));
-  (void)ctx;
-  return teams;
+  return read.teams;
 }
 
 nlohmann::json RateJson(double rate, const std::array<double, 2>& ci) {
@@ -85,46 +85,35 @@ void Design(CliContext& ctx, const DesignCommandOptions& o) {
   torvo::GameState state = ctx.MakeState();
   torvo::InitGameState(state);
   torvo::LoadRoster(state);
-  std::vector<torvo::LeagueTeam> teams = FieldTeams(ctx, state, o);
-  if (teams.empty()) throw CliError{"no party to design against: the field is empty", 1};
+  const std::vector<torvo::LeagueTeam> teams = FieldTeams(state, o);
 
-  torvo::DesignOptions options;
-  options.threads = torvo::WorkerThreads(o.threads);
-  options.seed = torvo::RunBaseSeed(state.seeds, ctx.seed);
-  options.final_matches = o.per_cell;
+  torvo::DesignPlan plan;
+  plan.search.threads = torvo::WorkerThreads(o.threads);
+  plan.search.seed = torvo::RunBaseSeed(state.seeds, ctx.seed);
+  plan.search.final_matches = o.per_cell;
+  plan.search.budget = o.budget;
+  plan.weights = o.nash ? torvo::FieldWeights::kNash : torvo::FieldWeights::kEqual;
+  plan.grow = o.grow;
   torvo::Build current = torvo::BuildOfLineup(state);
   for (int place : o.locks) {
     if (place < 1 || place > torvo::kPartySize) throw CliError{"--lock takes places 1..5", 1};
     current.locked[static_cast<std::size_t>(place - 1)] = true;
   }
-
-  std::int64_t budget = o.budget;
-  torvo::DesignField field = torvo::FieldOfTeams(teams);
+  const torvo::DesignRun run = torvo::RunDesign(state, teams, current, plan);
+  if (o.nash && teams.size() > 1 && !run.nash.solved)
+    throw CliError{"the field's Nash mixture could not be solved", 1};
   nlohmann::json mixture = nullptr;
-  if (o.nash && field.teams.size() > 1) {
-    // The field's own league, in both roles, gives its Nash mixture: the weights of the teams.
-    const int per_pair = o.per_cell > 0 ? static_cast<int>(o.per_cell) : torvo::kLeagueDefaultMatches;
-    const torvo::LeagueTable table = torvo::PlayLeague(teams, per_pair, options.threads, options.seed);
-    budget -= static_cast<std::int64_t>(teams.size() * (teams.size() - 1)) * per_pair;
-    const torvo::NashMixture nash = torvo::SolveNash(torvo::TeamScores(table));
-    if (!nash.solved) throw CliError{"the field's Nash mixture could not be solved", 1};
+  if (run.nash.solved) {
     mixture = nlohmann::json::array();
-    for (std::size_t t = 0; t < field.teams.size(); ++t) {
-      field.teams[t].weight = nash.share[t];
+    for (std::size_t t = 0; t < teams.size(); ++t)
       mixture.push_back({{"file", Utf8(teams[t].file_name)},
                          {"team", Utf8(teams[t].party->name)},
-                         {"share", nash.share[t]}});
-    }
+                         {"share", run.nash.share[t]}});
   }
-  std::vector<std::string> grown;
-  if (o.grow > 0) {
-    const std::int64_t each = std::max<std::int64_t>(budget, 0) / (o.grow + 1);
-    field = torvo::GrowSparring(state, field, current, o.grow, each, options, true, nullptr, &grown);
-    budget -= each * o.grow;
-  }
-  options.budget = std::max<std::int64_t>(budget, 0);
-  torvo::DesignResult r = torvo::DesignParty(field, current, options);
-  const std::int64_t played = o.budget - budget + r.matches;
+  const torvo::DesignResult& r = run.result;
+  const torvo::DesignField& field = run.field;
+  const std::vector<std::string>& grown = run.grown;
+  const std::int64_t played = run.played;
 
   if (!o.out.empty()) {
     const std::optional<std::string> name = torvo::Utf8ToSjis(o.out);
