@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "registry/abilities.h"
+#include "state/classes.h"
+#include "state/sjis_literal.h"
 
 namespace torvo {
 
@@ -21,7 +23,10 @@ std::string Build::Key() const {
 
 Build BuildOfLineup(const GameState& state) {
   Build build;
-  for (int p = 0; p < kPartySize; ++p) build.warriors[p] = state.slots[state.lineup[p]];
+  for (int p = 0; p < kPartySize; ++p) {
+    build.warriors[p] = state.slots[state.lineup[p]];
+    build.slots[p] = state.lineup[p];
+  }
   return build;
 }
 
@@ -76,6 +81,7 @@ void SwapPlaces(Build& build, std::mt19937& random) {
   int j = Uniform(random, 0, static_cast<int>(places.size()) - 2);
   if (j >= i) ++j;
   std::swap(build.warriors[places[i]], build.warriors[places[j]]);
+  std::swap(build.slots[places[i]], build.slots[places[j]]);
 }
 
 Build Mutate(const Build& build, std::mt19937& random) {
@@ -134,6 +140,56 @@ Build BuildLike(const Build& base, const Party& model) {
     build.warriors[p].ability = model.warriors[p].ability;
   }
   return build;
+}
+
+void AdoptBuild(GameState& state, const Build& build) {
+  for (int p = 0; p < kPartySize; ++p) {
+    const std::int32_t slot = build.slots[p];
+    if (slot < 0 || slot >= kRosterSlots) continue;
+    state.slots[slot].ability = build.warriors[p].ability;
+    state.slots[slot].ability.class_code = ClassCodeOf(state.slots[slot].ability);
+    state.lineup[p] = slot;
+  }
+}
+
+std::vector<std::string> BuildChanges(const GameState& state, const Build& build) {
+  std::vector<std::string> lines;
+  for (int p = 0; p < kPartySize; ++p) {
+    const std::int32_t slot = build.slots[p];
+    if (slot < 0 || slot >= kRosterSlots) continue;
+    const AbilitySet& was = state.slots[slot].ability;
+    AbilitySet now = build.warriors[p].ability;
+    now.class_code = ClassCodeOf(now);
+    std::string moved;
+    for (int j = 0; j < AbilitySet::kAbilities; ++j) {
+      if (was[j] == now[j]) continue;
+      if (!moved.empty()) moved += "、"_sj;
+      moved += std::string(AbilityLabel(j)) + " " + std::to_string(was[j]) + "→"_sj +
+               std::to_string(now[j]);
+    }
+    if (moved.empty()) continue;
+    std::string line = std::string(PositionName(p)) + " " + std::string(FieldText(state.slots[slot].name)) +
+                       "："_sj + moved;
+    if (was.class_code != now.class_code)
+      line += "（"_sj + std::string(ClassName(was.class_code)) + "→"_sj +
+              std::string(ClassName(now.class_code)) + "）"_sj;
+    lines.push_back(line);
+  }
+  bool reordered = false;
+  for (int p = 0; p < kPartySize; ++p) reordered = reordered || build.slots[p] != state.lineup[p];
+  if (reordered) {
+    auto order = [&state](auto slot_of) {
+      std::string text;
+      for (int p = 0; p < kPartySize; ++p) {
+        if (p) text += "→"_sj;
+        text += FieldText(state.slots[slot_of(p)].name);
+      }
+      return text;
+    };
+    lines.push_back("順番："_sj + order([&build](int p) { return build.slots[p]; }) + "（今："_sj +
+                    order([&state](int p) { return state.lineup[p]; }) + "）"_sj);
+  }
+  return lines;
 }
 
 }  // namespace torvo

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "state/game_state.h"
 
@@ -16,6 +17,9 @@ namespace torvo {
 struct Build {
   std::array<WarriorSlot, kPartySize> warriors{};  // bout order
   std::array<bool, kPartySize> locked{};           // by place
+  // The roster slot each place's warrior is (0..9): where its abilities go when the build is
+  // taken up, and the line-up.
+  std::array<std::int32_t, kPartySize> slots{};
   bool operator==(const Build& other) const;
   // The six abilities of each place, as one key (orders and abilities alike make one build).
   std::string Key() const;
@@ -27,6 +31,15 @@ Build BuildOfLineup(const GameState& state);
 bool IsRegistrable(const Build& build);
 // The build as the party its file would carry (name: party_name), for playing it as the file.
 std::shared_ptr<const Party> PartyOfBuild(const Build& build, const TextField<kPartyNameSize>& name);
+
+// The build taken up as the own party: each warrior's abilities (the class derived) into its
+// roster slot, the order into the line-up. Names and texts stay as they are.
+void AdoptBuild(GameState& state, const Build& build);
+
+// What taking the build up changes, one line each (CP932), nothing when it changes nothing:
+//   "先鋒 アルス：攻撃力 40→55、防御力 30→25（戦士→剣士）"
+//   "順番：アルス→ボブ→…（今：ボブ→アルス→…）"
+std::vector<std::string> BuildChanges(const GameState& state, const Build& build);
 
 // The changes the search makes, each keeping every warrior registrable and the locked ones as
 // they are:
