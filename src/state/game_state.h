@@ -130,6 +130,10 @@ struct GameState {
   std::array<std::int32_t, kPartySize> lineup{};
   std::int32_t coach_index = 0;
   std::int32_t trainee_index = 0;
+  // The training copy (slot 15) holds abilities put there to be tried (the design assistant's
+  // "訓練場で試す"): the next showing of the training ground keeps them instead of taking the
+  // trainee's stored ones.
+  bool training_copy_kept = false;
   std::int32_t arena_speed = 0;
   std::int32_t arena_detail = 0;
   std::int32_t training_speed = 0;

@@ -51,7 +51,24 @@ void ResetTrainingCopy(GameState& state) {
   CopyTraineeTexts(state, state.trainee_index);
 }
 
+bool PutInTrainingCopy(GameState& state, int slot, const AbilitySet& abilities) {
+  if (slot < 0 || slot >= kRosterSlots || slot == state.coach_index) return false;
+  state.trainee_index = slot;
+  CopyTraineeTexts(state, slot);
+  AbilitySet& copy = state.slots[kTrainingSlot].ability;
+  copy = abilities;
+  copy.class_code = ClassCodeOf(copy);
+  state.training_copy_kept = true;
+  return true;
+}
+
 void PrepareTraining(GameState& state) {
+  if (state.training_copy_kept) {
+    state.training_copy_kept = false;
+    LoadCombatant(state, kTrainingSlot, 0);
+    LoadCombatant(state, state.coach_index, 1);
+    return;
+  }
   LoadCombatant(state, state.trainee_index, 0);
   StoreCombatant(state, kTrainingSlot, 0);
   LoadCombatant(state, state.coach_index, 1);

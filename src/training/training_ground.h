@@ -37,7 +37,13 @@ void CopyTraineeTexts(GameState& state, int i);
 // texts: every adjustment not decided is gone.
 void ResetTrainingCopy(GameState& state);
 // ResetTrainingCopy and combatant 1 loaded with the coach: what showing the training ground does.
+// Once after PutInTrainingCopy the copy keeps what was put there.
 void PrepareTraining(GameState& state);
+
+// Roster warrior slot becomes the trainee, and the training copy takes its texts and the given
+// abilities (class derived) to be tried in practice bouts; nothing is stored until the training
+// ground's decision. Refused (false, nothing changed) for the coach or a slot outside 0..9.
+bool PutInTrainingCopy(GameState& state, int slot, const AbilitySet& abilities);
 // Building the training ground at start-up, after the roster file was read: a coach out of range
 // becomes 0, the trainee is warrior 1 when the coach is warrior 0 and warrior 0 otherwise, then
 // PrepareTraining.
