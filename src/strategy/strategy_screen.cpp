@@ -9,6 +9,7 @@
 #include "arena/opponent_choice.h"
 #include "arena/opponent_list.h"
 #include "arena/pairing_board.h"
+#include "strategy/design_tab_qt.h"
 #include "strategy/forecast_tab_qt.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
@@ -39,6 +40,7 @@ TFormStrategy::TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* 
   AddTab(new PairingTab(*this, tabs));
   AddTab(new OrdersTab(*this, tabs, state_, box_));
   AddTab(new OddsTab(*this, tabs));
+  AddTab(new DesignTab(*this, tabs, state_, box_));
 
   connect(ui_->ComboBox_opponent, &QComboBox::activated, this,
           &TFormStrategy::ComboBox_opponentChange);
@@ -153,6 +155,12 @@ void TFormStrategy::Say(const QString& text) { ui_->Label_status->setText(text);
 
 void TFormStrategy::FillProgress() {
   ui_->ProgressBar_run->setValue(ui_->ProgressBar_run->maximum());
+}
+
+void TFormStrategy::RosterSaved() {
+  for (int i = 0; i < torvo::kRosterSlots; ++i) work_.slots[i] = state_.slots[i];
+  work_.lineup = state_.lineup;
+  ShowNewParties();
 }
 
 void TFormStrategy::LineupSaved(const torvo::Lineup& lineup) {

@@ -2,7 +2,8 @@
 // engine on a copy of the game state in the background, and the exact damage odds of one action.
 // The dialog keeps what its pages share (StrategyRoom): the opponent choice, the two parties shown,
 // the seeds and the one runner with its progress, cancel and status line. Each tab is a page of its
-// own (StrategyTab): the forecast, the pairing matrix, the best order and the damage odds.
+// own (StrategyTab): the forecast, the pairing matrix, the best order, the damage odds and the
+// design assistant.
 #pragma once
 
 #include <QDialog>
@@ -24,8 +25,9 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   Q_OBJECT
 
  public:
-  // Works on its own copy of the state; only "この順番にする" changes state (lineup) and saves
-  // the roster file.
+  // Works on its own copy of the state; only "この順番にする" (lineup) and "この案を登録" (the own
+  // warriors' abilities and the lineup, after the player's confirmation) change state and save the
+  // roster file.
   TFormStrategy(torvo::GameState& state, torvo::Box& box, QWidget* parent = nullptr);
   // A run still going is cancelled and waited for.
   ~TFormStrategy() override;
@@ -58,6 +60,7 @@ class TFormStrategy : public QDialog, private StrategyRoom {
   void Say(const QString& text) override;
   void FillProgress() override;
   void LineupSaved(const torvo::Lineup& lineup) override;
+  void RosterSaved() override;
 
   // A page as the room's next tab.
   void AddTab(StrategyTab* tab);

@@ -35,6 +35,9 @@ class StrategyRoom {
   virtual void FillProgress() = 0;
   // The game state and the roster file now hold the own five in this order: the room shows it.
   virtual void LineupSaved(const torvo::Lineup& lineup) = 0;
+  // The game state and the roster file now hold other abilities of the own warriors (and maybe
+  // another order): the room shows the own party afresh, and every page starts again on it.
+  virtual void RosterSaved() = 0;
 
  protected:
   ~StrategyRoom() = default;

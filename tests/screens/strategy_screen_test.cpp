@@ -2,6 +2,7 @@
 #include "strategy/strategy_screen.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
@@ -26,7 +27,11 @@
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "stats/intervals.h"
+#include "training/training_ground.h"
+#include "design/build.h"
+#include "design/session.h"
 #include "strategy/damage_odds.h"
+#include "strategy/design_tab_qt.h"
 #include "strategy/forecast_tab_qt.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
@@ -719,6 +724,111 @@ class StrategyScreenTest : public QObject {
   }
 
   // Pictures of each part for a person to look at.
+  // The design tab on the folder's one received party: a small budget finds a proposal, shown
+  // beside the current party with its rates; nothing is stored until the player confirms the
+  // listed changes, and then exactly those.
+  void DesignProposesAndStoresOnlyTheConfirmedChanges() {
+    Room room;
+    // A line-up that can hardly hurt anyone, so that there is something to gain.
+    for (std::int32_t slot : room.state.lineup) room.state.slots[slot].ability = {0, 160, 40, 0, 0, 0, 0};
+    for (int i = 0; i < torvo::kRosterSlots; ++i) torvo::RederiveClass(room.state, i);
+    room.folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(room.state)));
+    room.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(room.form.get()));
+    room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(4);
+    DesignTab* design = room.find<DesignTab>("Tab_design");
+    QCOMPARE(room.find<QTabWidget>("TabWidget_parts")->tabText(4), QStringLiteral(u"設計"));
+    auto* field = room.find<QTableWidget>("Table_field");
+    QCOMPARE(field->rowCount(), 1);  // RIVAL.PFD; the own party file is not its own opponent
+    QCOMPARE(field->item(0, 1)->text(), QStringLiteral(u"ライバル団 (RIVAL.PFD)"));
+    auto* adopt = room.find<QPushButton>("Button_adopt");
+    QVERIFY(!adopt->isEnabled());
+    room.find<QCheckBox>("CheckBox_lock0")->setChecked(true);  // セナ keeps her poor abilities
+    room.find<QSpinBox>("SpinBox_budget")->setValue(20000);
+    const QByteArray roster_before = room.folder.Read("FDATA.DAT");
+    const std::string snapshot = room.Snapshot();
+    room.find<QPushButton>("Button_design")->click();
+    QVERIFY(room.form->running());
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    QVERIFY(design->last_run().has_value());
+    const torvo::DesignRun& run = *design->last_run();
+    QVERIFY(!run.cancelled);
+    QVERIFY(torvo::IsRegistrable(run.result.proposal));
+    QCOMPARE(run.result.proposal.warriors[0].ability, room.state.slots[4].ability);
+    QVERIFY(room.Text("Label_rates").startsWith(QStringLiteral(u"探索での勝率 ")));
+    QVERIFY(room.Text("Label_rates").contains(QStringLiteral(u"改善 ")));
+    QVERIFY(!room.find<QLabel>("Image_proposal")->pixmap().isNull());
+    QVERIFY(room.find<QLabel>("Image_proposal")->accessibleDescription().startsWith(
+        QStringLiteral(u"先鋒 セナ（")));
+    QVERIFY(adopt->isEnabled());
+    QCOMPARE(room.Snapshot(), snapshot);  // a run changes nothing
+    QCOMPARE(room.folder.Read("FDATA.DAT"), roster_before);
+
+    // No: nothing stored. The question lists every change.
+    const std::vector<std::string> changes = torvo::BuildChanges(room.state, run.result.proposal);
+    QVERIFY2(!changes.empty(), qPrintable(room.Text("Label_rates")));
+    QString listed = QStringLiteral(u"名簿を次のように変えます。よろしいですか？\n");
+    for (const std::string& line : changes) listed += "\n" + FromSjis(line);
+    room.box.answers = {false};
+    adopt->click();
+    QCOMPARE(room.box.shown.size(), std::size_t{1});
+    QCOMPARE(room.box.shown[0].text, listed);
+    QCOMPARE(room.Snapshot(), snapshot);
+    QCOMPARE(room.folder.Read("FDATA.DAT"), roster_before);
+
+    // Yes: the roster file holds exactly the listed changes, and the party file is left.
+    const QByteArray party_file = room.folder.Read("OWN.PFD");
+    torvo::GameState expected = room.state;
+    torvo::AdoptBuild(expected, run.result.proposal);
+    room.box.answers = {true};
+    adopt->click();
+    QCOMPARE(room.folder.Read("FDATA.DAT"), QByteArray::fromStdString(torvo::RosterBytes(expected)));
+    QCOMPARE(room.folder.Read("OWN.PFD"), party_file);
+    QVERIFY(torvo::BuildChanges(room.state, run.result.proposal).empty());
+    QCOMPARE(room.box.shown.back().text,
+             QStringLiteral(u"この案を名簿に登録しました\n相手に送るパーティファイルは、仲間集めで"
+                            u"「決定」すると作り直されます"));
+    QVERIFY(!design->last_run().has_value());  // the room shows the new party afresh
+    room.form->hide();
+  }
+
+  // "訓練場で試す" puts the chosen proposed warrior into the training copy, which the training
+  // ground then keeps; the coach is refused.
+  void DesignPutsAWarriorIntoTheTrainingCopy() {
+    Room room;
+    room.form->show();
+    room.find<QTabWidget>("TabWidget_parts")->setCurrentIndex(4);
+    room.find<QSpinBox>("SpinBox_budget")->setValue(10000);
+    room.find<QPushButton>("Button_design")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 120000);
+    const torvo::Build proposal = room.find<DesignTab>("Tab_design")->last_run()->result.proposal;
+    const std::string roster = torvo::RosterBytes(room.state);
+    auto* which = room.find<QComboBox>("ComboBox_try");
+    QCOMPARE(which->count(), 5);
+    // Place 2 (中堅) is roster slot 3, ルカ; the coach is slot 0.
+    which->setCurrentIndex(2);
+    room.find<QPushButton>("Button_try")->click();
+    const std::int32_t slot = proposal.slots[2];
+    QCOMPARE(room.state.trainee_index, slot);
+    torvo::AbilitySet tried = proposal.warriors[2].ability;
+    tried.class_code = torvo::ClassCodeOf(tried);
+    QCOMPARE(room.state.slots[torvo::kTrainingSlot].ability, tried);
+    QCOMPARE(torvo::RosterBytes(room.state), roster);  // nothing stored
+    torvo::PrepareTraining(room.state);  // the training ground shown: the copy stays
+    QCOMPARE(room.state.slots[torvo::kTrainingSlot].ability, tried);
+    QCOMPARE(room.state.combatant_ability[0], tried);
+    torvo::PrepareTraining(room.state);  // once only
+    QCOMPARE(room.state.slots[torvo::kTrainingSlot].ability, room.state.slots[slot].ability);
+
+    room.state.coach_index = proposal.slots[1];
+    which->setCurrentIndex(1);
+    room.find<QPushButton>("Button_try")->click();
+    QCOMPARE(room.box.shown.back().text,
+             QStringLiteral(u"その戦士は今コーチです\n訓練場でコーチを替えてから試してください"));
+    QCOMPARE(room.state.trainee_index, slot);
+    room.form->hide();
+  }
+
   void Screenshots() {
     TORVO_PICTURES_ONLY();
     Room room;
@@ -745,6 +855,12 @@ class StrategyScreenTest : public QObject {
     QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-odds"));
     room.find<QTableWidget>("Table_odds")->setCurrentCell(3, 0);
     QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-odds-certain"));
+    tabs->setCurrentIndex(4);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-design-fresh"));
+    room.find<QSpinBox>("SpinBox_budget")->setValue(300000);
+    room.find<QPushButton>("Button_design")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!room.form->running(), 600000);
+    QVERIFY(screen_test::SavePicture(room.form.get(), "strategy-design"));
     room.form->hide();
   }
 };
