@@ -8,8 +8,10 @@
 #include "design/field.h"
 #include "design/nash.h"
 #include "design/search.h"
+#include "design/session.h"
 #include "design/sparring.h"
 #include "core/test_support.h"
+#include "core/bout_test_support.h"
 #include "files/party_file.h"
 #include "registry/abilities.h"
 #include "state/sjis_literal.h"
@@ -176,6 +178,68 @@ TEST(DesignSparring, KeptAsPartyFilesTheLeagueCanRead) {
   for (int p = 0; p < torvo::kPartySize; ++p)
     EXPECT_EQ(teams[0].party->warriors[p].ability, build.warriors[p].ability);
   EXPECT_TRUE(torvo::IsGameOwnedName("SPARRING"));
+}
+
+// Taking a proposal up: the lines the confirmation lists are exactly what changes, each warrior's
+// abilities into its own roster slot and the order into the line-up.
+TEST(DesignBuild, ItsChangesAreListedAndTakenUpExactly) {
+  torvo::GameState s;
+  torvo::InitGameState(s);
+  const char* names[] = {"アルス"_sj, "ボブ"_sj, "カイ"_sj, "ダン"_sj, "エド"_sj};
+  for (int i = 0; i < 5; ++i) torvo::SetField(s.slots[i].name, names[i]);
+  s.lineup = {4, 0, 3, 1, 2};
+  torvo::Build proposal = torvo::BuildOfLineup(s);
+  EXPECT_EQ(proposal.slots, (std::array<std::int32_t, 5>{4, 0, 3, 1, 2}));
+  EXPECT_TRUE(torvo::BuildChanges(s, proposal).empty());
+  proposal.warriors[1].ability = {55, 25, 40, 30, 20, 30, 0};  // アルス
+  std::swap(proposal.warriors[3], proposal.warriors[4]);       // ボブ and カイ change places
+  std::swap(proposal.slots[3], proposal.slots[4]);
+  const std::vector<std::string> lines = torvo::BuildChanges(s, proposal);
+  const std::vector<std::string> want = {
+      "次鋒 アルス：攻撃力 40→55、防御力 30→25、素早さ 30→20"_sj +
+          std::string(torvo::ClassName(s.slots[0].ability.class_code) ==
+                              torvo::ClassName(torvo::ClassCodeOf(proposal.warriors[1].ability))
+                          ? ""
+                          : "（"_sj + std::string(torvo::ClassName(s.slots[0].ability.class_code)) +
+                                "→"_sj +
+                                std::string(torvo::ClassName(
+                                    torvo::ClassCodeOf(proposal.warriors[1].ability))) +
+                                "）"_sj),
+      "順番：エド→アルス→ダン→カイ→ボブ（今：エド→アルス→ダン→ボブ→カイ）"_sj};
+  EXPECT_EQ(lines, want);
+
+  torvo::GameState taken = s;
+  torvo::AdoptBuild(taken, proposal);
+  EXPECT_EQ(taken.lineup, (std::array<std::int32_t, 5>{4, 0, 3, 2, 1}));
+  EXPECT_EQ(taken.slots[0].ability.at, 55);
+  EXPECT_EQ(taken.slots[0].ability.class_code,
+            torvo::ClassCodeOf(proposal.warriors[1].ability));
+  for (int i = 1; i < torvo::kRosterSlots; ++i) EXPECT_EQ(taken.slots[i].ability, s.slots[i].ability);
+  EXPECT_TRUE(torvo::BuildChanges(taken, proposal).empty());
+  // Names and texts are the roster's own; the build's are never written.
+  EXPECT_EQ(torvo::FieldText(taken.slots[0].name), "アルス"_sj);
+}
+
+// The field as both front ends read it, and why it cannot be read.
+TEST(DesignSession, TheFieldReadsOrSaysWhyNot) {
+  torvo_test::TempFolder folder;
+  torvo::GameState s = torvo_test::StateIn(folder);
+  torvo::SetField(s.party_file_name, "MINE.PFD");
+  EXPECT_EQ(torvo::ReadField(s, torvo::FieldSource::kFolder).problem, torvo::FieldProblem::kEmpty);
+  torvo_test::WriteParty(folder.dir(), "A.PFD", "赤"_sj, {{40, 30, 40, 30, 30, 30}}, 3);
+  folder.Write("B.PFD", "not a party");
+  const torvo::FieldRead all = torvo::ReadField(s, torvo::FieldSource::kFolder);
+  EXPECT_EQ(all.problem, torvo::FieldProblem::kNone);
+  ASSERT_EQ(all.teams.size(), 1u);
+  EXPECT_EQ(all.teams[0].file_name, "A.PFD");
+  const torvo::FieldRead named = torvo::ReadField(s, torvo::FieldSource::kFiles, {"A.PFD", "B.PFD"});
+  EXPECT_EQ(named.problem, torvo::FieldProblem::kUnreadableFile);
+  EXPECT_EQ(named.file, "B.PFD");
+  EXPECT_TRUE(named.teams.empty());
+  EXPECT_EQ(torvo::ReadField(s, torvo::FieldSource::kHill).problem, torvo::FieldProblem::kEmpty);
+  folder.Write("HILL.DAT", "damaged");
+  EXPECT_EQ(torvo::ReadField(s, torvo::FieldSource::kHill).problem,
+            torvo::FieldProblem::kDamagedHill);
 }
 
 }  // namespace
