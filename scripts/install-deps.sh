@@ -42,6 +42,9 @@ PACKAGES=(
   zlib1g-dev
   # the field's Nash mixture, a linear program (the design assistant)
   libglpk-dev
+  # a screen reader's view of the installed game (tests/install/screen_reader.sh): the AT-SPI
+  # bus and registry, its Python bindings, a display and a session bus of its own
+  at-spi2-core python3-pyatspi xvfb dbus-daemon
 )
 
 missing=()
