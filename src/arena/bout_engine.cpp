@@ -63,6 +63,8 @@ class Bout {
   const BoutPorts& ports_;
   const bool text_;
   std::int64_t actions_ = 0;
+  // exchange_[s]: side s attacking the other, worked out once the bout has begun.
+  std::array<Exchange, 2> exchange_;
 };
 
 // A bout between warriors the game can write ends long before these: with abilities of at most
@@ -114,8 +116,7 @@ void Bout::Opening() {
 void Bout::Strike(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
-  std::int32_t n = PhysicalDamage(state_.combatant_ability[s], state_.combatant_ability[t],
-                                  state_.random, boost.war_god + 1, boost.counter);
+  std::int32_t n = StrikeDamage(exchange_[s], state_.random, boost.war_god + 1, boost.counter);
   state_.combatant_ability[t].hp -= n;
   if (ports_.actions) ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
   if (!text_) return;
@@ -140,8 +141,8 @@ void Bout::Spell(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
   int level = SpellLevelFor(state_.combatant_ability[s].mp);  // before anything is paid
-  std::int32_t n = MagicDamage(state_.combatant_ability[s], state_.combatant_ability[t],
-                               state_.random, boost.war_god + 1, boost.counter);
+  std::int32_t n = SpellDamage(exchange_[s], state_.combatant_ability[s].mp, state_.random,
+                               boost.war_god + 1, boost.counter);
   if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
   state_.combatant_ability[t].hp -= n;
   if (ports_.actions) ports_.actions->Acted({s, level, boost.war_god + 1, boost.counter != 0, n});
@@ -189,8 +190,8 @@ void Bout::Summon(int s, int tactic) {
 void Bout::Act(int s) {
   Add("");
   ++actions_;
-  int tactic = ChooseTactic(state_.combatant_ability[s], state_.combatant_boost[s],
-                           state_.combatant_ability[1 - s], state_.random);
+  int tactic = ChooseTactic(exchange_[s], state_.combatant_ability[s].mp,
+                            state_.combatant_boost[s], state_.random);
   switch (tactic) {
     case kStrike:
       Strike(s);
@@ -235,6 +236,7 @@ int Bout::Run() {
   Opening();
   const AbilitySet& own = state_.combatant_ability[0];
   const AbilitySet& opp = state_.combatant_ability[1];
+  exchange_ = {ExchangeOf(own, opp), ExchangeOf(opp, own)};
   // An action spends hit and magic points only: the agility, and so each timer's fall per round,
   // stays as it was when the bout began.
   const std::array<std::int64_t, 2> fall{std::int64_t{own.dx} + 20, std::int64_t{opp.dx} + 20};
