@@ -243,6 +243,16 @@ int Bout::Run() {
   // Wide enough that no abilities a file can hold make a timer overflow within the limits below.
   std::array<std::int64_t, 2> timer{1000, 1000};
   for (std::int64_t round = 0; own.hp > 0 && opp.hp > 0; ++round) {
+    // The rounds before either side's timer falls below 0 change nothing but the timers: they
+    // are passed at once (a side whose timer cannot fall never acts).
+    const auto idle = [&](int side) {
+      if (fall[side] <= 0) return kMaxBoutRounds;
+      return timer[side] < 0 ? 0 : timer[side] / fall[side];
+    };
+    const std::int64_t passed = std::min({idle(0), idle(1), kMaxBoutRounds - round});
+    round += passed;
+    timer[0] -= fall[0] * passed;
+    timer[1] -= fall[1] * passed;
     if (round == kMaxBoutRounds || actions_ >= kMaxBoutActions) {
       // The side with fewer hit points left falls, as in any other bout's end.
       const int loser = own.hp > opp.hp ? 1 : 0;
