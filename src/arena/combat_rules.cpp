@@ -231,13 +231,6 @@ Pairing PairingOf(std::int32_t attacker_class, std::int32_t defender_class) {
   return kPairings[attacker_class][defender_class];
 }
 
-void ClampCombatantValues(std::array<AbilitySet, 2>& combatants) {
-  for (AbilitySet& a : combatants) {
-    if (a.hp < 0) a.hp = 0;
-    if (a.mp < 0) a.mp = 0;
-  }
-}
-
 Exchange ExchangeOf(const AbilitySet& att, const AbilitySet& def) {
   Exchange x;
   x.pairing = PairingOf(att.class_code, def.class_code);

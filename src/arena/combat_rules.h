@@ -104,7 +104,12 @@ struct ActionChoice {
 std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior);
 
 // Any negative hp or mp of either combatant becomes 0 (before the gauges are drawn).
-void ClampCombatantValues(std::array<AbilitySet, 2>& combatants);
+inline void ClampCombatantValues(std::array<AbilitySet, 2>& combatants) {
+  for (AbilitySet& a : combatants) {
+    a.hp = a.hp < 0 ? 0 : a.hp;
+    a.mp = a.mp < 0 ? 0 : a.mp;
+  }
+}
 
 // The range of a draw whose range is only known at run time, reduced by two multiplications
 // instead of a division: Reduce(q) == q % n for every quotient the generator gives (q below 65536)
@@ -180,5 +185,6 @@ int ChooseTactic(const AbilitySet& me, const CombatantBoost& boost, const Abilit
 // The same from the exchange of me against other and me's magic points now.
 int ChooseTactic(const Exchange& x, std::int32_t mp, const CombatantBoost& boost,
                  GameRandom& random);
+
 
 }  // namespace torvo
