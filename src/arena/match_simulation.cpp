@@ -72,16 +72,30 @@ bool RunBatch(std::int64_t jobs, int workers,
   // Often enough for a progress bar, rarely enough that the workers do not contend for it.
   constexpr std::int64_t kDoneEvery = 4;
   workers = BatchWorkers(jobs, workers);
+  // The jobs are handed out in rising runs from one count, so that a worker that starts late or
+  // shares its core with another program takes fewer runs instead of holding the batch up: short
+  // runs, so that the workers end together, and not too short, so that the count is seldom taken.
+  const std::int64_t run = std::clamp<std::int64_t>(jobs / (std::int64_t{workers} * 64), 1, 64);
+  std::atomic<std::int64_t> next{0};
   std::atomic<std::int64_t> ran{0};
   auto work = [&](int w) {
     std::int64_t count = 0, unreported = 0;
-    for (std::int64_t j = w; j < jobs; j += workers) {
-      if (watch.cancel && watch.cancel->load(std::memory_order_relaxed)) break;
-      job(w, j);
-      ++count;
-      if (watch.done && ++unreported == kDoneEvery) {
-        watch.done->fetch_add(unreported, std::memory_order_relaxed);
-        unreported = 0;
+    bool stopped = false;
+    while (!stopped) {
+      const std::int64_t first = next.fetch_add(run, std::memory_order_relaxed);
+      if (first >= jobs) break;
+      const std::int64_t last = std::min(first + run, jobs);
+      for (std::int64_t j = first; j < last; ++j) {
+        if (watch.cancel && watch.cancel->load(std::memory_order_relaxed)) {
+          stopped = true;
+          break;
+        }
+        job(w, j);
+        ++count;
+        if (watch.done && ++unreported == kDoneEvery) {
+          watch.done->fetch_add(unreported, std::memory_order_relaxed);
+          unreported = 0;
+        }
       }
     }
     if (watch.done && unreported) watch.done->fetch_add(unreported, std::memory_order_relaxed);
@@ -103,8 +117,9 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
   for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
-  std::vector<std::vector<SimulationSummary>> parts(
-      static_cast<std::size_t>(workers), std::vector<SimulationSummary>(lineups.size()));
+  std::vector<std::vector<WorkerShare<SimulationSummary>>> parts(
+      static_cast<std::size_t>(workers),
+      std::vector<WorkerShare<SimulationSummary>>(lineups.size()));
 
   // Line-up after line-up, so that a cancelled run leaves the earlier line-ups whole.
   RunBatch(
@@ -114,13 +129,13 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
         const auto l = static_cast<std::size_t>(j / per_lineup);
         state.lineup = lineups[l];
         state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(j % per_lineup)));
-        parts[static_cast<std::size_t>(w)][l].Add(SimulateMatch(state));
+        parts[static_cast<std::size_t>(w)][l].value.Add(SimulateMatch(state));
       },
       watch);
 
   std::vector<SimulationSummary> totals(lineups.size());
   for (std::size_t l = 0; l < lineups.size(); ++l) {
-    for (const auto& part : parts) totals[l].Merge(part[l]);
+    for (const auto& part : parts) totals[l].Merge(part[l].value);
     totals[l].cancelled = totals[l].matches < per_lineup;
   }
   return totals;

@@ -53,7 +53,7 @@ PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, in
     states.push_back(std::move(state));
   }
   using Cells = std::array<PairingCell, kPairs>;
-  std::vector<Cells> parts(static_cast<std::size_t>(workers));
+  std::vector<WorkerShare<Cells>> parts(static_cast<std::size_t>(workers));
 
   // Bout after bout across all 25 pairings, so that a cancelled run has filled every cell alike.
   const bool complete = RunBatch(
@@ -66,18 +66,19 @@ PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, in
         LoadCombatant(state, state.lineup[m], 0);
         LoadCombatant(state, kOpponentFirst + e, 1);
         const int winner = RunBout(state, BoutPorts{});
-        PairingCell& cell = parts[static_cast<std::size_t>(w)][static_cast<std::size_t>(pair)];
+        PairingCell& cell =
+            parts[static_cast<std::size_t>(w)].value[static_cast<std::size_t>(pair)];
         ++cell.bouts;
         if (winner == 0) ++cell.own_wins;
       },
       WatchOf(control));
 
   PairingMatrix matrix;
-  for (const Cells& part : parts) {
+  for (const WorkerShare<Cells>& part : parts) {
     for (int pair = 0; pair < kPairs; ++pair) {
       PairingCell& cell = matrix.cells[pair / kPartySize][pair % kPartySize];
-      cell.bouts += part[static_cast<std::size_t>(pair)].bouts;
-      cell.own_wins += part[static_cast<std::size_t>(pair)].own_wins;
+      cell.bouts += part.value[static_cast<std::size_t>(pair)].bouts;
+      cell.own_wins += part.value[static_cast<std::size_t>(pair)].own_wins;
     }
   }
   matrix.cancelled = !complete;
