@@ -4,6 +4,11 @@
 #include <memory>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include "stats/intervals.h"
 
 namespace torvo {
@@ -62,6 +67,47 @@ std::uint32_t RunBaseSeed(SeedSource& source, std::optional<std::uint32_t> fixed
   return (high << 15) | static_cast<std::uint32_t>(source.Next());
 }
 
+namespace {
+
+// A thread started by a busy thread is often queued by the kernel on the starter's own core, where
+// it waits for a time slice and then shares that core until the scheduler moves it, while another
+// core stays idle. A worker is therefore started on the cores the process may use other than the
+// caller's, and takes all of them back once it runs.
+class AwayFromCaller {
+ public:
+  AwayFromCaller() {
+#ifdef __linux__
+    if (sched_getaffinity(0, sizeof(allowed_), &allowed_) != 0) return;
+    away_ = allowed_;
+    const int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &away_);
+    usable_ = CPU_COUNT(&away_) > 0;
+#endif
+  }
+  // From the caller, right after starting the worker's thread.
+  void Start(std::thread& worker) const {
+#ifdef __linux__
+    if (usable_) pthread_setaffinity_np(worker.native_handle(), sizeof(away_), &away_);
+#else
+    (void)worker;
+#endif
+  }
+  // From the worker, first.
+  void Settle() const {
+#ifdef __linux__
+    if (usable_) pthread_setaffinity_np(pthread_self(), sizeof(allowed_), &allowed_);
+#endif
+  }
+
+ private:
+#ifdef __linux__
+  cpu_set_t allowed_{}, away_{};
+  bool usable_ = false;
+#endif
+};
+
+}  // namespace
+
 int BatchWorkers(std::int64_t jobs, int threads) {
   return static_cast<int>(
       std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));
@@ -102,7 +148,14 @@ bool RunBatch(std::int64_t jobs, int workers,
     ran.fetch_add(count, std::memory_order_relaxed);
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < workers; ++t) pool.emplace_back(work, t);
+  const AwayFromCaller away;
+  for (int t = 1; t < workers; ++t) {
+    pool.emplace_back([&away, &work, t] {
+      away.Settle();
+      work(t);
+    });
+    away.Start(pool.back());
+  }
   work(0);
   for (std::thread& th : pool) th.join();
   return ran.load() == std::max<std::int64_t>(jobs, 0);
