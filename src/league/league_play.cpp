@@ -17,52 +17,66 @@ void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
   SetOpponent(state, b.party);
 }
 
+namespace {
+
+// The matches of every pair are played in a few rounds, each a block of consecutive matches of
+// every pair in turn, so that a cancelled run leaves every pair about as far while a worker sets a
+// pairing up once a block, not once a match.
+constexpr std::int64_t kPairRounds = 4;
+
+}  // namespace
+
 bool PlayPairs(const std::vector<LeagueTeam>& teams,
                const std::vector<std::array<std::size_t, 2>>& pairs, int matches_per_pair,
                int threads, std::uint32_t base_seed, RunControl* control,
                std::vector<std::vector<PairResult>>& results) {
   const auto pair_count = static_cast<std::int64_t>(pairs.size());
-  const std::int64_t jobs = pair_count * std::max(matches_per_pair, 0);
+  const std::int64_t matches = std::max(matches_per_pair, 0);
+  const std::int64_t block = std::max<std::int64_t>(1, (matches + kPairRounds - 1) / kPairRounds);
+  const std::int64_t rounds = (matches + block - 1) / block;
+  // Job j: block j / pair_count of pair j % pair_count.
+  const std::int64_t jobs = pair_count * rounds;
   const int workers = BatchWorkers(jobs, threads);
 
   struct Worker {
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
     std::vector<PairResult> results;
-    std::int64_t loaded = -1;
   };
-  std::vector<Worker> parts(static_cast<std::size_t>(workers));
-  for (Worker& w : parts) w.results.resize(pairs.size());
+  std::vector<WorkerShare<Worker>> parts(static_cast<std::size_t>(workers));
+  for (WorkerShare<Worker>& w : parts) w.value.results.resize(pairs.size());
 
+  // The progress counts matches, not blocks.
   BatchWatch watch;
-  if (control) watch = {&control->done, &control->cancel};
+  if (control) watch.cancel = &control->cancel;
   const bool whole = RunBatch(
       jobs, workers,
       [&](int w, std::int64_t j) {
-        Worker& part = parts[static_cast<std::size_t>(w)];
+        Worker& part = parts[static_cast<std::size_t>(w)].value;
         const std::int64_t p = j % pair_count;
-        const auto match = static_cast<std::uint32_t>(j / pair_count);
+        const std::int64_t first = j / pair_count * block;
+        const std::int64_t last = std::min(first + block, matches);
         GameState& state = *part.state;
-        if (part.loaded != p) {
-          const auto& [a, b] = pairs[static_cast<std::size_t>(p)];
-          SetUpPairing(state, teams[a], teams[b]);
-          part.loaded = p;
-        }
-        state.seeds = SeedSource(MatchSeed(base_seed, match));
-        const MatchOutcome out = SimulateMatch(state);
+        const auto& [a, b] = pairs[static_cast<std::size_t>(p)];
+        SetUpPairing(state, teams[a], teams[b]);
         PairResult& r = part.results[static_cast<std::size_t>(p)];
-        ++r.matches;
-        r.wins += out.winner == 0;
-        r.bouts += out.bouts;
+        for (std::int64_t match = first; match < last; ++match) {
+          state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(match)));
+          const MatchOutcome out = SimulateMatch(state);
+          ++r.matches;
+          r.wins += out.winner == 0;
+          r.bouts += out.bouts;
+        }
+        if (control) control->done.fetch_add(last - first, std::memory_order_relaxed);
       },
       watch);
 
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     PairResult& total = results[pairs[p][0]][pairs[p][1]];
     total = PairResult{};
-    for (const Worker& w : parts) {
-      total.matches += w.results[p].matches;
-      total.wins += w.results[p].wins;
-      total.bouts += w.results[p].bouts;
+    for (const WorkerShare<Worker>& w : parts) {
+      total.matches += w.value.results[p].matches;
+      total.wins += w.value.results[p].wins;
+      total.bouts += w.value.results[p].bouts;
     }
   }
   return whole;

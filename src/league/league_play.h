@@ -30,8 +30,8 @@ LeagueTable PlayLeague(std::vector<LeagueTeam> teams, int matches_per_pair, int 
                        std::uint32_t base_seed, RunControl* control = nullptr);
 
 // Plays the given ordered pairs (a playing b's file) matches_per_pair times each into results
-// ([a][b], sized for the teams), match after match of every pair, so that a cancelled run leaves
-// every pair about as far. False when cancelled.
+// ([a][b], sized for the teams), in a few rounds of a block of matches of every pair, so that a
+// cancelled run leaves every pair about as far. False when cancelled.
 bool PlayPairs(const std::vector<LeagueTeam>& teams,
                const std::vector<std::array<std::size_t, 2>>& pairs, int matches_per_pair,
                int threads, std::uint32_t base_seed, RunControl* control,
