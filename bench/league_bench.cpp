@@ -1,8 +1,9 @@
 // The league against the bare play of the very same matches: a league of T party files (every
 // ordered pair, N matches each, on two threads, with its fit) and, as the baseline measured in the
 // same run, the same matches with the same seeds on two threads started once, each thread taking
-// whole pairings from a shared count and setting each up once on its own state. The baseline is the
-// least a league must do; the ratio is what the league adds (its set-ups, its counts, its fit).
+// whole pairings from a shared count and setting each up once on its own state (its bouts'
+// exchanges made once for the pairing, as the league makes them). The baseline is the least a
+// league must do; the ratio is what the league adds (its set-ups, its counts, its fit).
 //
 //   league_bench [teams] [matches] [rounds]   defaults 50, 200 (490,000 matches) and 3; medians
 #include <algorithm>
@@ -60,12 +61,14 @@ std::int64_t BareMatches(const std::vector<torvo::LeagueTeam>& teams, int matche
   std::atomic<std::int64_t> wins{0};
   auto work = [&] {
     auto state = std::make_unique<torvo::GameState>();
+    auto exchanges = std::make_unique<torvo::MatchExchanges>();
     std::int64_t won = 0;
     for (std::size_t p; (p = next.fetch_add(1, std::memory_order_relaxed)) < pairs.size();) {
       torvo::SetUpPairing(*state, teams[pairs[p][0]], teams[pairs[p][1]]);
+      exchanges->Forget();
       for (int i = 0; i < matches; ++i) {
         state->seeds = torvo::SeedSource(torvo::MatchSeed(seed, static_cast<std::uint32_t>(i)));
-        won += torvo::SimulateMatch(*state).winner == 0;
+        won += torvo::SimulateMatch(*state, *exchanges).winner == 0;
       }
     }
     wins.fetch_add(won, std::memory_order_relaxed);

@@ -22,8 +22,11 @@ constexpr const char* kSpiritName = "精霊召喚"_sj;
 template <bool kQuiet>
 class Bout {
  public:
-  Bout(GameState& state, const BoutPorts& ports)
-      : state_(state), ports_(ports), text_(!kQuiet && ports.commentary != nullptr) {}
+  Bout(GameState& state, const BoutPorts& ports, const BoutExchanges* exchanges)
+      : state_(state),
+        ports_(ports),
+        text_(!kQuiet && ports.commentary != nullptr),
+        given_(exchanges) {}
 
   int Run();
 
@@ -76,8 +79,10 @@ class Bout {
   const BoutPorts& ports_;
   const bool text_;
   std::int64_t actions_ = 0;
-  // exchange_[s]: side s attacking the other, worked out once the bout has begun.
-  std::array<Exchange, 2> exchange_;
+  // exchange_[s]: side s attacking the other, given or worked out once the bout has begun.
+  const BoutExchanges* given_;
+  BoutExchanges made_;
+  const BoutExchanges* exchange_ = nullptr;
 };
 
 // A bout between warriors the game can write ends long before these: with abilities of at most
@@ -133,7 +138,7 @@ template <bool kQuiet>
 void Bout<kQuiet>::Strike(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
-  std::int32_t n = StrikeDamage(exchange_[s], state_.random, boost.war_god + 1, boost.counter);
+  std::int32_t n = StrikeDamage((*exchange_)[s], state_.random, boost.war_god + 1, boost.counter);
   state_.combatant_ability[t].hp -= n;
   if (!kQuiet && ports_.actions)
     ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
@@ -160,7 +165,7 @@ void Bout<kQuiet>::Spell(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
   int level = SpellLevelFor(state_.combatant_ability[s].mp);  // before anything is paid
-  std::int32_t n = SpellDamage(exchange_[s], state_.combatant_ability[s].mp, state_.random,
+  std::int32_t n = SpellDamage((*exchange_)[s], state_.combatant_ability[s].mp, state_.random,
                                boost.war_god + 1, boost.counter);
   if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
   state_.combatant_ability[t].hp -= n;
@@ -212,7 +217,7 @@ template <bool kQuiet>
 void Bout<kQuiet>::Act(int s) {
   Add("");
   ++actions_;
-  int tactic = ChooseTactic(exchange_[s], state_.combatant_ability[s].mp,
+  int tactic = ChooseTactic((*exchange_)[s], state_.combatant_ability[s].mp,
                             state_.combatant_boost[s], state_.random);
   switch (tactic) {
     case kStrike:
@@ -260,7 +265,12 @@ int Bout<kQuiet>::Run() {
   Opening();
   const AbilitySet& own = state_.combatant_ability[0];
   const AbilitySet& opp = state_.combatant_ability[1];
-  exchange_ = {ExchangeOf(own, opp), ExchangeOf(opp, own)};
+  if (given_) {
+    exchange_ = given_;
+  } else {
+    made_ = BoutExchangesOf(state_.combatant_ability);
+    exchange_ = &made_;
+  }
   // An action spends hit and magic points only: the agility, and so each timer's fall per round,
   // stays as it was when the bout began.
   const std::array<std::int64_t, 2> fall{std::int64_t{own.dx} + 20, std::int64_t{opp.dx} + 20};
@@ -321,10 +331,25 @@ void UpdateBoutGauges(GameState& state, BoutGauges* gauges) {
                     GaugePercent(own.mp));
 }
 
-int RunBout(GameState& state, const BoutPorts& ports) {
+BoutExchanges BoutExchangesOf(const std::array<AbilitySet, 2>& combatants) {
+  return {ExchangeOf(combatants[0], combatants[1]), ExchangeOf(combatants[1], combatants[0])};
+}
+
+namespace {
+
+int RunBoutWith(GameState& state, const BoutPorts& ports, const BoutExchanges* exchanges) {
   const bool quiet = !ports.commentary && !ports.pacing && !ports.gauges && !ports.box &&
                      !ports.actions;
-  return quiet ? Bout<true>(state, ports).Run() : Bout<false>(state, ports).Run();
+  return quiet ? Bout<true>(state, ports, exchanges).Run()
+               : Bout<false>(state, ports, exchanges).Run();
+}
+
+}  // namespace
+
+int RunBout(GameState& state, const BoutPorts& ports) { return RunBoutWith(state, ports, nullptr); }
+
+int RunBout(GameState& state, const BoutPorts& ports, const BoutExchanges& exchanges) {
+  return RunBoutWith(state, ports, &exchanges);
 }
 
 }  // namespace torvo

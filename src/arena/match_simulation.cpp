@@ -169,7 +169,11 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
   const std::int64_t jobs = per_lineup * static_cast<std::int64_t>(lineups.size());
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
-  for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
+  std::vector<std::unique_ptr<MatchExchanges>> exchanges;
+  for (int w = 0; w < workers; ++w) {
+    states.push_back(std::make_unique<GameState>(prepared));
+    exchanges.push_back(std::make_unique<MatchExchanges>());
+  }
   std::vector<std::vector<WorkerShare<SimulationSummary>>> parts(
       static_cast<std::size_t>(workers),
       std::vector<WorkerShare<SimulationSummary>>(lineups.size()));
@@ -182,7 +186,8 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
         const auto l = static_cast<std::size_t>(j / per_lineup);
         state.lineup = lineups[l];
         state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(j % per_lineup)));
-        parts[static_cast<std::size_t>(w)][l].value.Add(SimulateMatch(state));
+        parts[static_cast<std::size_t>(w)][l].value.Add(
+            SimulateMatch(state, *exchanges[static_cast<std::size_t>(w)]));
       },
       watch);
 

@@ -40,6 +40,7 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
 
   struct Worker {
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    std::unique_ptr<MatchExchanges> exchanges = std::make_unique<MatchExchanges>();
     std::vector<PairResult> results;
   };
   std::vector<WorkerShare<Worker>> parts(static_cast<std::size_t>(workers));
@@ -58,10 +59,11 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
         GameState& state = *part.state;
         const auto& [a, b] = pairs[static_cast<std::size_t>(p)];
         SetUpPairing(state, teams[a], teams[b]);
+        part.exchanges->Forget();
         PairResult& r = part.results[static_cast<std::size_t>(p)];
         for (std::int64_t match = first; match < last; ++match) {
           state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(match)));
-          const MatchOutcome out = SimulateMatch(state);
+          const MatchOutcome out = SimulateMatch(state, *part.exchanges);
           ++r.matches;
           r.wins += out.winner == 0;
           r.bouts += out.bouts;
