@@ -115,8 +115,8 @@ inline void ClampCombatantValues(std::array<AbilitySet, 2>& combatants) {
 // instead of a division: Reduce(q) == q % n for every quotient the generator gives (q below 65536)
 // and every n from 1 up. With magic = ceil(2^32 / n), the low 32 bits of magic * q are the
 // fraction of q / n to 32 bits, and that times n, shifted down 32 bits, is the remainder; this is
-// exact whenever q and n each fit in 16 bits (Lemire, Kaser and Kurz, "Faster remainder by direct
-// computation", 2019). A range above 65536 leaves every quotient as it is, as 65536 does.
+// exact for every q below 2^16 and n up to 2^16 (Lemire, Kaser and Kurz, "Faster remainder by
+// direct computation", 2019). A range above 65536 leaves every quotient as it is, as 65536 does.
 struct DrawRange {
   std::uint32_t n = 1;
   std::uint32_t magic = 0;  // 0 for n = 1: every remainder is 0
@@ -158,6 +158,7 @@ constexpr int HitKind(std::int32_t power, std::int32_t counter) {
   return counter != 0 ? 2 : power - 1;
 }
 
+// The exchange of attacker facing defender, from their values as a bout loads them.
 Exchange ExchangeOf(const AbilitySet& attacker, const AbilitySet& defender);
 
 // Damage of a strike by attacker on defender. power is 1 or 2; a non-zero counter uses the
@@ -185,6 +186,5 @@ int ChooseTactic(const AbilitySet& me, const CombatantBoost& boost, const Abilit
 // The same from the exchange of me against other and me's magic points now.
 int ChooseTactic(const Exchange& x, std::int32_t mp, const CombatantBoost& boost,
                  GameRandom& random);
-
 
 }  // namespace torvo
