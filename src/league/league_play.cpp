@@ -19,10 +19,14 @@ void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
 
 namespace {
 
-// The matches of every pair are played in a few rounds, each a block of consecutive matches of
-// every pair in turn, so that a cancelled run leaves every pair about as far while a worker sets a
-// pairing up once a block, not once a match.
+// The matches of every pair are played in rounds, each a block of consecutive matches of every
+// pair in turn, so that a cancelled run leaves every pair about as far while a worker sets a
+// pairing up once a block, not once a match: four rounds, of at most 256 matches a block, so that a
+// long run's progress still moves and its blocks still end together.
 constexpr std::int64_t kPairRounds = 4;
+constexpr std::int64_t kMostBlock = 256;
+// Often enough for a progress bar, rarely enough that the workers do not contend for it.
+constexpr std::int64_t kDoneEvery = 4;
 
 }  // namespace
 
@@ -32,7 +36,8 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
                std::vector<std::vector<PairResult>>& results) {
   const auto pair_count = static_cast<std::int64_t>(pairs.size());
   const std::int64_t matches = std::max(matches_per_pair, 0);
-  const std::int64_t block = std::max<std::int64_t>(1, (matches + kPairRounds - 1) / kPairRounds);
+  const std::int64_t block =
+      std::clamp<std::int64_t>((matches + kPairRounds - 1) / kPairRounds, 1, kMostBlock);
   const std::int64_t rounds = (matches + block - 1) / block;
   // Job j: block j / pair_count of pair j % pair_count.
   const std::int64_t jobs = pair_count * rounds;
@@ -46,10 +51,10 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
   std::vector<WorkerShare<Worker>> parts(static_cast<std::size_t>(workers));
   for (WorkerShare<Worker>& w : parts) w.value.results.resize(pairs.size());
 
-  // The progress counts matches, not blocks.
+  // The progress counts matches, not blocks, and a cancel stops a block at its next match.
   BatchWatch watch;
   if (control) watch.cancel = &control->cancel;
-  const bool whole = RunBatch(
+  RunBatch(
       jobs, workers,
       [&](int w, std::int64_t j) {
         Worker& part = parts[static_cast<std::size_t>(w)].value;
@@ -61,17 +66,24 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
         SetUpPairing(state, teams[a], teams[b]);
         part.exchanges->Forget();
         PairResult& r = part.results[static_cast<std::size_t>(p)];
+        std::int64_t unreported = 0;
         for (std::int64_t match = first; match < last; ++match) {
+          if (control && control->cancel.load(std::memory_order_relaxed)) break;
           state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(match)));
           const MatchOutcome out = SimulateMatch(state, *part.exchanges);
           ++r.matches;
           r.wins += out.winner == 0;
           r.bouts += out.bouts;
+          if (control && ++unreported == kDoneEvery) {
+            control->done.fetch_add(unreported, std::memory_order_relaxed);
+            unreported = 0;
+          }
         }
-        if (control) control->done.fetch_add(last - first, std::memory_order_relaxed);
+        if (control && unreported) control->done.fetch_add(unreported, std::memory_order_relaxed);
       },
       watch);
 
+  bool whole = true;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     PairResult& total = results[pairs[p][0]][pairs[p][1]];
     total = PairResult{};
@@ -80,6 +92,7 @@ bool PlayPairs(const std::vector<LeagueTeam>& teams,
       total.wins += w.value.results[p].wins;
       total.bouts += w.value.results[p].bouts;
     }
+    whole = whole && total.matches == matches;
   }
   return whole;
 }
