@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "arena/combat_rules.h"
 #include "arena/match_series.h"
 #include "arena/match_simulation.h"
 #include "bench_parties.h"
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
   std::uint64_t checksum = 0;
   volatile std::uint32_t sink = 0;
   // The range of the bare draws, hidden from the compiler: most draws of a bout have a range only
-  // known at run time, so the baseline keeps a real division for the remainder as they do.
+  // known at run time, which the rules reduce by multiplications (DrawRange) rather than a
+  // division, and so does the baseline.
   volatile std::uint32_t opaque_range = 30;
-  const std::uint32_t range = opaque_range;
+  const torvo::DrawRange range = torvo::DrawRange::Of(opaque_range);
   for (int r = 0; r < rounds; ++r) {
     std::clock_t c0 = std::clock();
     auto t0 = Clock::now();
@@ -100,10 +102,10 @@ int main(int argc, char** argv) {
     std::uint64_t done = 0;
     for (std::uint64_t s = 0; s < seedings; ++s) {
       g.Seed(source);
-      for (std::uint64_t k = 0; k < per_seed; ++k) acc += g.Next(range);
+      for (std::uint64_t k = 0; k < per_seed; ++k) acc += range.Reduce(g.Step());
       done += per_seed;
     }
-    for (; done < steps; ++done) acc += g.Next(range);
+    for (; done < steps; ++done) acc += range.Reduce(g.Step());
     sink = acc;
     auto t3 = Clock::now();
     one.push_back(std::chrono::duration<double>(t1 - t0).count());

@@ -17,10 +17,16 @@ constexpr const char* kDefaultSpellNames[3] = {"火炎放射"_sj, "凍結崩壊"
 constexpr const char* kWarGodName = "闘神召喚"_sj;
 constexpr const char* kSpiritName = "精霊召喚"_sj;
 
+// A quiet bout has no ports at all (a simulated match's): the same bout, with every line, pause and
+// port call left out when it is compiled.
+template <bool kQuiet>
 class Bout {
  public:
-  Bout(GameState& state, const BoutPorts& ports)
-      : state_(state), ports_(ports), text_(ports.commentary != nullptr) {}
+  Bout(GameState& state, const BoutPorts& ports, const BoutExchanges* exchanges)
+      : state_(state),
+        ports_(ports),
+        text_(!kQuiet && ports.commentary != nullptr),
+        given_(exchanges) {}
 
   int Run();
 
@@ -36,15 +42,25 @@ class Bout {
     return state_.bout_detail == 1 && Slot(side).use_detail == 1;
   }
 
+  bool Text() const { return !kQuiet && text_; }
+
   void Add(std::string_view line) {
-    if (text_) ports_.commentary->AddLine(line);
+    if (Text()) ports_.commentary->AddLine(line);
   }
   void Pause() {
-    int speed = std::clamp(state_.bout_speed, 0, static_cast<int>(kSpeedWaits.size()) - 1);
-    PacingWait(state_, ports_.pacing, kSpeedWaits[speed]);
+    if constexpr (!kQuiet) {
+      int speed = std::clamp(state_.bout_speed, 0, static_cast<int>(kSpeedWaits.size()) - 1);
+      PacingWait(state_, ports_.pacing, kSpeedWaits[speed]);
+    }
+  }
+  void UpdateGauges() {
+    if constexpr (kQuiet)
+      ClampCombatantValues(state_.combatant_ability);
+    else
+      UpdateBoutGauges(state_, ports_.gauges);
   }
   void AddQuote(int side, const TextField<kLineSize>& line) {
-    if (text_) Add(std::string(Name(side)) + "「"_sj + std::string(FieldText(line)) + "」"_sj);
+    if (Text()) Add(std::string(Name(side)) + "「"_sj + std::string(FieldText(line)) + "」"_sj);
   }
   // "　残りＨＰ" + H while the target still stands; nothing after the final blow.
   std::string Remaining(int target) const {
@@ -63,6 +79,10 @@ class Bout {
   const BoutPorts& ports_;
   const bool text_;
   std::int64_t actions_ = 0;
+  // exchange_[s]: side s attacking the other, given or worked out once the bout has begun.
+  const BoutExchanges* given_;
+  BoutExchanges made_;
+  const BoutExchanges* exchange_ = nullptr;
 };
 
 // A bout between warriors the game can write ends long before these: with abilities of at most
@@ -80,11 +100,12 @@ constexpr std::int64_t kMaxBoutRounds = 20'000;
 constexpr std::int64_t kMaxBoutActions = 200;
 #endif
 
-void Bout::Opening() {
+template <bool kQuiet>
+void Bout<kQuiet>::Opening() {
   Add("-------------------------------------------");
-  if (text_) Add("　　★"_sj + std::string(Name(0)) + "　ｖｓ　"_sj + std::string(Name(1)) + "★"_sj);
+  if (Text()) Add("　　★"_sj + std::string(Name(0)) + "　ｖｓ　"_sj + std::string(Name(1)) + "★"_sj);
   for (int side = 0; side < 2; ++side)
-    if (text_ && ShowsDetails(side))
+    if (Text() && ShowsDetails(side))
       Add(std::string(Name(side)) + "　"_sj + std::string(FieldText(Slot(side).profile)));
   Pause();
   Add("");
@@ -93,15 +114,17 @@ void Bout::Opening() {
     AddQuote(side, Slot(side).start_line);
     Pause();
   }
-  if (ports_.pacing && ports_.pacing->StepChoice() == 0) {
-    if (ports_.box)
-      ports_.box->Show("試合を開始します"_sj,
-                       ports_.notice_caption ? ports_.notice_caption : "試合開始"_sj,
-                       BoxIcon::kInformation);
-    ports_.pacing->ProcessEvents();
-  } else {
-    if (ports_.pacing) ports_.pacing->ProcessEvents();
-    PacingWait(state_, ports_.pacing, 3);
+  if constexpr (!kQuiet) {
+    if (ports_.pacing && ports_.pacing->StepChoice() == 0) {
+      if (ports_.box)
+        ports_.box->Show("試合を開始します"_sj,
+                         ports_.notice_caption ? ports_.notice_caption : "試合開始"_sj,
+                         BoxIcon::kInformation);
+      ports_.pacing->ProcessEvents();
+    } else {
+      if (ports_.pacing) ports_.pacing->ProcessEvents();
+      PacingWait(state_, ports_.pacing, 3);
+    }
   }
   state_.random.Seed(state_.seeds);
   Add("");
@@ -111,14 +134,15 @@ void Bout::Opening() {
   state_.combatant_boost = {};
 }
 
-void Bout::Strike(int s) {
+template <bool kQuiet>
+void Bout<kQuiet>::Strike(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
-  std::int32_t n = PhysicalDamage(state_.combatant_ability[s], state_.combatant_ability[t],
-                                  state_.random, boost.war_god + 1, boost.counter);
+  std::int32_t n = StrikeDamage((*exchange_)[s], state_.random, boost.war_god + 1, boost.counter);
   state_.combatant_ability[t].hp -= n;
-  if (ports_.actions) ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
-  if (!text_) return;
+  if (!kQuiet && ports_.actions)
+    ports_.actions->Acted({s, 0, boost.war_god + 1, boost.counter != 0, n});
+  if (!Text()) return;
   std::string first(Name(s));
   if (ShowsOwnNames(s)) {
     int cry = std::min(n / 4, 3);
@@ -136,16 +160,18 @@ void Bout::Strike(int s) {
   }
 }
 
-void Bout::Spell(int s) {
+template <bool kQuiet>
+void Bout<kQuiet>::Spell(int s) {
   const int t = 1 - s;
   const CombatantBoost& boost = state_.combatant_boost[s];
   int level = SpellLevelFor(state_.combatant_ability[s].mp);  // before anything is paid
-  std::int32_t n = MagicDamage(state_.combatant_ability[s], state_.combatant_ability[t],
-                               state_.random, boost.war_god + 1, boost.counter);
+  std::int32_t n = SpellDamage((*exchange_)[s], state_.combatant_ability[s].mp, state_.random,
+                               boost.war_god + 1, boost.counter);
   if (level > 0) state_.combatant_ability[s].mp -= kSpellCost[level - 1];
   state_.combatant_ability[t].hp -= n;
-  if (ports_.actions) ports_.actions->Acted({s, level, boost.war_god + 1, boost.counter != 0, n});
-  if (!text_) return;
+  if (!kQuiet && ports_.actions)
+    ports_.actions->Acted({s, level, boost.war_god + 1, boost.counter != 0, n});
+  if (!Text()) return;
   int index = std::max(level, 1) - 1;
   std::string spell = ShowsOwnNames(s) ? std::string(FieldText(Slot(s).magic_names[index]))
                                        : std::string(kDefaultSpellNames[index]);
@@ -158,8 +184,9 @@ void Bout::Spell(int s) {
   }
 }
 
-void Bout::Summon(int s, int tactic) {
-  if (text_) {
+template <bool kQuiet>
+void Bout<kQuiet>::Summon(int s, int tactic) {
+  if (Text()) {
     std::string name(Name(s));
     if (tactic == kSummonWarGod) {
       if (s == 0) {
@@ -186,11 +213,12 @@ void Bout::Summon(int s, int tactic) {
   }
 }
 
-void Bout::Act(int s) {
+template <bool kQuiet>
+void Bout<kQuiet>::Act(int s) {
   Add("");
   ++actions_;
-  int tactic = ChooseTactic(state_.combatant_ability[s], state_.combatant_boost[s],
-                           state_.combatant_ability[1 - s], state_.random);
+  int tactic = ChooseTactic((*exchange_)[s], state_.combatant_ability[s].mp,
+                            state_.combatant_boost[s], state_.random);
   switch (tactic) {
     case kStrike:
       Strike(s);
@@ -202,16 +230,17 @@ void Bout::Act(int s) {
       Summon(s, tactic);
       break;
   }
-  UpdateBoutGauges(state_, ports_.gauges);
+  UpdateGauges();
   Pause();
 }
 
-int Bout::Closing(bool own_won) {
-  UpdateBoutGauges(state_, ports_.gauges);
+template <bool kQuiet>
+int Bout<kQuiet>::Closing(bool own_won) {
+  UpdateGauges();
   const int winner = own_won ? 0 : 1;
   const int loser = 1 - winner;
   Add("");
-  if (text_) {
+  if (Text()) {
     if (own_won)
       Add(std::string(Name(0)) + "は"_sj + std::string(Name(1)) + "に勝利した！！"_sj);
     else
@@ -231,16 +260,33 @@ int Bout::Closing(bool own_won) {
   return winner;
 }
 
-int Bout::Run() {
+template <bool kQuiet>
+int Bout<kQuiet>::Run() {
   Opening();
   const AbilitySet& own = state_.combatant_ability[0];
   const AbilitySet& opp = state_.combatant_ability[1];
+  if (given_) {
+    exchange_ = given_;
+  } else {
+    made_ = BoutExchangesOf(state_.combatant_ability);
+    exchange_ = &made_;
+  }
   // An action spends hit and magic points only: the agility, and so each timer's fall per round,
   // stays as it was when the bout began.
   const std::array<std::int64_t, 2> fall{std::int64_t{own.dx} + 20, std::int64_t{opp.dx} + 20};
   // Wide enough that no abilities a file can hold make a timer overflow within the limits below.
   std::array<std::int64_t, 2> timer{1000, 1000};
   for (std::int64_t round = 0; own.hp > 0 && opp.hp > 0; ++round) {
+    // The rounds before either side's timer falls below 0 change nothing but the timers: they
+    // are passed at once (a side whose timer cannot fall never acts).
+    const auto idle = [&](int side) {
+      if (fall[side] <= 0) return kMaxBoutRounds;
+      return timer[side] < 0 ? 0 : timer[side] / fall[side];
+    };
+    const std::int64_t passed = std::min({idle(0), idle(1), kMaxBoutRounds - round});
+    round += passed;
+    timer[0] -= fall[0] * passed;
+    timer[1] -= fall[1] * passed;
     if (round == kMaxBoutRounds || actions_ >= kMaxBoutActions) {
       // The side with fewer hit points left falls, as in any other bout's end.
       const int loser = own.hp > opp.hp ? 1 : 0;
@@ -285,6 +331,25 @@ void UpdateBoutGauges(GameState& state, BoutGauges* gauges) {
                     GaugePercent(own.mp));
 }
 
-int RunBout(GameState& state, const BoutPorts& ports) { return Bout(state, ports).Run(); }
+BoutExchanges BoutExchangesOf(const std::array<AbilitySet, 2>& combatants) {
+  return {ExchangeOf(combatants[0], combatants[1]), ExchangeOf(combatants[1], combatants[0])};
+}
+
+namespace {
+
+int RunBoutWith(GameState& state, const BoutPorts& ports, const BoutExchanges* exchanges) {
+  const bool quiet = !ports.commentary && !ports.pacing && !ports.gauges && !ports.box &&
+                     !ports.actions;
+  return quiet ? Bout<true>(state, ports, exchanges).Run()
+               : Bout<false>(state, ports, exchanges).Run();
+}
+
+}  // namespace
+
+int RunBout(GameState& state, const BoutPorts& ports) { return RunBoutWith(state, ports, nullptr); }
+
+int RunBout(GameState& state, const BoutPorts& ports, const BoutExchanges& exchanges) {
+  return RunBoutWith(state, ports, &exchanges);
+}
 
 }  // namespace torvo

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "arena/combat_rules.h"
 #include "arena/match_ports.h"
 #include "state/box.h"
 #include "state/game_state.h"
@@ -29,5 +30,13 @@ void UpdateBoutGauges(GameState& state, BoutGauges* gauges);
 // shows "試合を開始します" (caption ports.notice_caption, "試合開始" by default) before the first
 // action.
 int RunBout(GameState& state, const BoutPorts& ports);
+
+// What the rules read of the two sides of a bout, side 0 attacking side 1 and side 1 attacking side
+// 0, as RunBout works it out from the combatants loaded.
+using BoutExchanges = std::array<Exchange, 2>;
+BoutExchanges BoutExchangesOf(const std::array<AbilitySet, 2>& combatants);
+// The same bout with its exchanges made before from the very two warriors now loaded: the many
+// bouts of a simulation between the same warriors need them once.
+int RunBout(GameState& state, const BoutPorts& ports, const BoutExchanges& exchanges);
 
 }  // namespace torvo

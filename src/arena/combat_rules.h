@@ -49,11 +49,17 @@ constexpr int SpellLevelFor(std::int32_t mp) {
 
 // Whether a warrior with these values may call the war god or the spirit on its turn: not
 // called yet, the cost in magic points and the intelligence reached (each met exactly counts).
+constexpr bool CanSummonWarGod(std::int32_t mp, std::int32_t in, const CombatantBoost& boost) {
+  return boost.war_god == 0 && mp >= kWarGodCost && in >= kWarGodIntelligence;
+}
+constexpr bool CanSummonSpirit(std::int32_t mp, std::int32_t in, const CombatantBoost& boost) {
+  return boost.counter == 0 && mp >= kSpiritCost && in >= kSpiritIntelligence;
+}
 constexpr bool CanSummonWarGod(const AbilitySet& a, const CombatantBoost& boost) {
-  return boost.war_god == 0 && a.mp >= kWarGodCost && a.in >= kWarGodIntelligence;
+  return CanSummonWarGod(a.mp, a.in, boost);
 }
 constexpr bool CanSummonSpirit(const AbilitySet& a, const CombatantBoost& boost) {
-  return boost.counter == 0 && a.mp >= kSpiritCost && a.in >= kSpiritIntelligence;
+  return CanSummonSpirit(a.mp, a.in, boost);
 }
 
 // The actions of a turn as the odds show them: a strike or a spell, as it is or right after one
@@ -98,7 +104,62 @@ struct ActionChoice {
 std::array<ActionChoice, kCombatActions.size()> UsableActions(const AbilitySet& warrior);
 
 // Any negative hp or mp of either combatant becomes 0 (before the gauges are drawn).
-void ClampCombatantValues(std::array<AbilitySet, 2>& combatants);
+inline void ClampCombatantValues(std::array<AbilitySet, 2>& combatants) {
+  for (AbilitySet& a : combatants) {
+    a.hp = a.hp < 0 ? 0 : a.hp;
+    a.mp = a.mp < 0 ? 0 : a.mp;
+  }
+}
+
+// The range of a draw whose range is only known at run time, reduced by two multiplications
+// instead of a division: Reduce(q) == q % n for every quotient the generator gives (q below 65536)
+// and every n from 1 up. With magic = ceil(2^32 / n), the low 32 bits of magic * q are the
+// fraction of q / n to 32 bits, and that times n, shifted down 32 bits, is the remainder; this is
+// exact for every q below 2^16 and n up to 2^16 (Lemire, Kaser and Kurz, "Faster remainder by
+// direct computation", 2019). A range above 65536 leaves every quotient as it is, as 65536 does.
+struct DrawRange {
+  std::uint32_t n = 1;
+  std::uint32_t magic = 0;  // 0 for n = 1: every remainder is 0
+
+  static constexpr DrawRange Of(std::uint32_t range) {
+    const std::uint32_t n = range > 65536u ? 65536u : range;
+    return {n, n <= 1 ? 0u : 0xFFFFFFFFu / n + 1u};
+  }
+  constexpr std::uint32_t Reduce(std::uint32_t q) const {
+    return static_cast<std::uint32_t>((std::uint64_t{magic * q} * n) >> 32);
+  }
+};
+
+// A strike or a spell of one kind (its power, its counter, a spell's level) between two given
+// warriors: its base after every clamp, and the range of its draw (half the base).
+struct Hit {
+  std::int32_t base = 2;
+  DrawRange half = DrawRange::Of(1);
+};
+
+// What the rules read of one attacker facing one defender. Within a bout only hp and mp change,
+// and neither is held here, so the bout engine works it out once a bout for each side and every
+// action and every trial of a tactic choice reads it.
+struct Exchange {
+  Pairing pairing;
+  DrawRange unfavoured_spell;  // 1 + a draw in the match-up's spell range
+  std::int32_t at = 0, in = 0;  // the attacker's
+  std::int32_t defender_df = 0, defender_in = 0, defender_dx = 0;
+  bool defender_faster = false;  // only then is the dodge drawn
+  std::int32_t dodge_chance = 0;  // in ten
+  // By the kind of the attack, HitKind(power, counter): strikes[kind], spells[kind][level - 1].
+  // With the counter-attack neither power nor level counts: its three spells are one.
+  std::array<Hit, 3> strikes;
+  std::array<std::array<Hit, 3>, 3> spells;
+};
+
+// 0 and 1 for power 1 and 2, 2 with the counter-attack (power 1 or 2, counter 0 or 1).
+constexpr int HitKind(std::int32_t power, std::int32_t counter) {
+  return counter != 0 ? 2 : power - 1;
+}
+
+// The exchange of attacker facing defender, from their values as a bout loads them.
+Exchange ExchangeOf(const AbilitySet& attacker, const AbilitySet& defender);
 
 // Damage of a strike by attacker on defender. power is 1 or 2; a non-zero counter uses the
 // defender's agility as base. Moves nothing but the generator.
@@ -110,9 +171,20 @@ std::int32_t PhysicalDamage(const AbilitySet& attacker, const AbilitySet& defend
 std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender,
                          GameRandom& random, std::int32_t power, std::int32_t counter);
 
+// The same with the exchange of the two worked out already: power 1 or 2, counter 0 or 1, as a
+// bout's summons give them.
+std::int32_t StrikeDamage(const Exchange& x, GameRandom& random, std::int32_t power,
+                          std::int32_t counter);
+// The spell at the level mp affords, 0 (no draw) when that level is 0. The caller pays.
+std::int32_t SpellDamage(const Exchange& x, std::int32_t mp, GameRandom& random,
+                         std::int32_t power, std::int32_t counter);
+
 // The action of warrior me against other this turn (a Tactic), given me's summons so far (boost).
 // Scores six plans by simulated trials, which move the generator and nothing else.
 int ChooseTactic(const AbilitySet& me, const CombatantBoost& boost, const AbilitySet& other,
+                 GameRandom& random);
+// The same from the exchange of me against other and me's magic points now.
+int ChooseTactic(const Exchange& x, std::int32_t mp, const CombatantBoost& boost,
                  GameRandom& random);
 
 }  // namespace torvo

@@ -1,6 +1,7 @@
 #include "arena/engine_bench.h"
 
 #include <array>
+#include <memory>
 
 #include "arena/match_series.h"
 #include "arena/match_simulation.h"
@@ -48,10 +49,14 @@ EngineBench EngineChecksum(const GameState& prepared, int matches) {
       hash *= 0x100000001b3ull;
     }
   };
+  // One state for every match, as a simulation's worker keeps one: a match takes nothing from
+  // the one before (its bouts load their combatants, seed the generator and reset the summons).
+  auto state = std::make_unique<GameState>(prepared);
+  GameState& s = *state;
+  MatchExchanges exchanges;
   for (int i = 0; i < matches; ++i) {
-    GameState s = prepared;
     s.seeds = SeedSource(MatchSeed(20240310, static_cast<std::uint32_t>(i)));
-    const MatchOutcome out = SimulateMatch(s);
+    const MatchOutcome out = SimulateMatch(s, exchanges);
     bench.own_wins += out.winner == 0;
     for (std::int64_t v : {std::int64_t{out.winner}, std::int64_t{out.bouts},
                            std::int64_t{out.own_beaten}, std::int64_t{out.hp_total},

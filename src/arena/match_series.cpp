@@ -42,8 +42,10 @@ VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded) {
 
 namespace {
 
-// The relay of bouts. sheet is null when no sheet is kept.
-void PlayBouts(GameState& state, const MatchPorts& ports, NewsSheet* sheet, MatchOutcome& out) {
+// The relay of bouts. sheet is null when no sheet is kept, exchanges when each bout works its own
+// out.
+void PlayBouts(GameState& state, const MatchPorts& ports, NewsSheet* sheet, MatchOutcome& out,
+               MatchExchanges* exchanges = nullptr) {
   Commentary* text = ports.commentary;
   MatchBoard* board = ports.board;
   const BoutPorts bout{text, ports.pacing, board, ports.box, nullptr};
@@ -61,7 +63,9 @@ void PlayBouts(GameState& state, const MatchPorts& ports, NewsSheet* sheet, Matc
       text->AddLine("-------------------------------------------");
       text->AddLine("【第"_sj + std::to_string(n + 1) + "試合】"_sj);
     }
-    result = RunBout(state, bout);
+    result = exchanges
+                 ? RunBout(state, bout, exchanges->Of(state.combatant_ability, own_slot, opp_slot))
+                 : RunBout(state, bout);
     if (board) board->DrawPairingLine(e, m, false);
     ++n;
     if (sheet)
@@ -264,6 +268,30 @@ MatchOutcome SimulateMatch(GameState& state, const MatchPorts& ports) {
   // Nobody watches: the pauses would only call empty event hooks.
   state.fast_forward = 1;
   PlayBouts(state, ports, nullptr, out);
+  return out;
+}
+
+const BoutExchanges& MatchExchanges::Of(const std::array<AbilitySet, 2>& combatants,
+                                        int own_slot, int opponent_slot) {
+  const int e = opponent_slot - kOpponentFirst;
+  if (own_slot < 0 || own_slot >= kRosterSlots || e < 0 || e >= kPartySize) {
+    other_ = BoutExchangesOf(combatants);
+    return other_;
+  }
+  const auto k = static_cast<std::size_t>(own_slot * kPartySize + e);
+  if (!ready_[k]) {
+    made_[k] = BoutExchangesOf(combatants);
+    ready_[k] = true;
+  }
+  return made_[k];
+}
+
+MatchOutcome SimulateMatch(GameState& state, MatchExchanges& exchanges) {
+  MatchOutcome out;
+  state.bout_speed = state.arena_speed;
+  state.bout_detail = state.arena_detail;
+  state.fast_forward = 1;
+  PlayBouts(state, {}, nullptr, out, &exchanges);
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "files/file_names.h"
 
+#include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
 #include "arena/match_ports.h"
 #include "certificate/news_sheet.h"
@@ -65,5 +66,24 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock);
 // and no waits (fast_forward is set): what a match of this line-up against this party comes to.
 // Without ports nothing is shown and no text is built.
 MatchOutcome SimulateMatch(GameState& state, const MatchPorts& ports = {});
+
+// The exchanges of the bouts of many simulated matches between the same warriors, each pairing of
+// an own roster slot (0..9) with an opponent slot (10..14) worked out the first time a bout needs
+// it. Valid while the abilities of those slots stay as they are: Forget() when they change.
+class MatchExchanges {
+ public:
+  // The exchanges of the bout between the combatants loaded from the two slots.
+  const BoutExchanges& Of(const std::array<AbilitySet, 2>& combatants, int own_slot,
+                          int opponent_slot);
+  void Forget() { ready_.fill(false); }
+
+ private:
+  std::array<BoutExchanges, kRosterSlots * kPartySize> made_;
+  std::array<bool, kRosterSlots * kPartySize> ready_{};
+  BoutExchanges other_;  // a pairing outside the slots above, made afresh
+};
+
+// SimulateMatch without ports, its bouts' exchanges taken from exchanges.
+MatchOutcome SimulateMatch(GameState& state, MatchExchanges& exchanges);
 
 }  // namespace torvo

@@ -4,6 +4,11 @@
 #include <memory>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include "stats/intervals.h"
 
 namespace torvo {
@@ -62,6 +67,47 @@ std::uint32_t RunBaseSeed(SeedSource& source, std::optional<std::uint32_t> fixed
   return (high << 15) | static_cast<std::uint32_t>(source.Next());
 }
 
+namespace {
+
+// A thread started by a busy thread is often queued by the kernel on the starter's own core, where
+// it waits for a time slice and then shares that core until the scheduler moves it, while another
+// core stays idle. A worker is therefore started on the cores the process may use other than the
+// caller's, and takes all of them back once it runs.
+class AwayFromCaller {
+ public:
+  AwayFromCaller() {
+#ifdef __linux__
+    if (sched_getaffinity(0, sizeof(allowed_), &allowed_) != 0) return;
+    away_ = allowed_;
+    const int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &away_);
+    usable_ = CPU_COUNT(&away_) > 0;
+#endif
+  }
+  // From the caller, right after starting the worker's thread.
+  void Start(std::thread& worker) const {
+#ifdef __linux__
+    if (usable_) pthread_setaffinity_np(worker.native_handle(), sizeof(away_), &away_);
+#else
+    (void)worker;
+#endif
+  }
+  // From the worker, first.
+  void Settle() const {
+#ifdef __linux__
+    if (usable_) pthread_setaffinity_np(pthread_self(), sizeof(allowed_), &allowed_);
+#endif
+  }
+
+ private:
+#ifdef __linux__
+  cpu_set_t allowed_{}, away_{};
+  bool usable_ = false;
+#endif
+};
+
+}  // namespace
+
 int BatchWorkers(std::int64_t jobs, int threads) {
   return static_cast<int>(
       std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));
@@ -72,23 +118,44 @@ bool RunBatch(std::int64_t jobs, int workers,
   // Often enough for a progress bar, rarely enough that the workers do not contend for it.
   constexpr std::int64_t kDoneEvery = 4;
   workers = BatchWorkers(jobs, workers);
+  // The jobs are handed out in rising runs from one count, so that a worker that starts late or
+  // shares its core with another program takes fewer runs instead of holding the batch up: short
+  // runs, so that the workers end together, and not too short, so that the count is seldom taken.
+  const std::int64_t run = std::clamp<std::int64_t>(jobs / (std::int64_t{workers} * 64), 1, 64);
+  std::atomic<std::int64_t> next{0};
   std::atomic<std::int64_t> ran{0};
   auto work = [&](int w) {
     std::int64_t count = 0, unreported = 0;
-    for (std::int64_t j = w; j < jobs; j += workers) {
-      if (watch.cancel && watch.cancel->load(std::memory_order_relaxed)) break;
-      job(w, j);
-      ++count;
-      if (watch.done && ++unreported == kDoneEvery) {
-        watch.done->fetch_add(unreported, std::memory_order_relaxed);
-        unreported = 0;
+    bool stopped = false;
+    while (!stopped) {
+      const std::int64_t first = next.fetch_add(run, std::memory_order_relaxed);
+      if (first >= jobs) break;
+      const std::int64_t last = std::min(first + run, jobs);
+      for (std::int64_t j = first; j < last; ++j) {
+        if (watch.cancel && watch.cancel->load(std::memory_order_relaxed)) {
+          stopped = true;
+          break;
+        }
+        job(w, j);
+        ++count;
+        if (watch.done && ++unreported == kDoneEvery) {
+          watch.done->fetch_add(unreported, std::memory_order_relaxed);
+          unreported = 0;
+        }
       }
     }
     if (watch.done && unreported) watch.done->fetch_add(unreported, std::memory_order_relaxed);
     ran.fetch_add(count, std::memory_order_relaxed);
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < workers; ++t) pool.emplace_back(work, t);
+  const AwayFromCaller away;
+  for (int t = 1; t < workers; ++t) {
+    pool.emplace_back([&away, &work, t] {
+      away.Settle();
+      work(t);
+    });
+    away.Start(pool.back());
+  }
   work(0);
   for (std::thread& th : pool) th.join();
   return ran.load() == std::max<std::int64_t>(jobs, 0);
@@ -102,9 +169,14 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
   const std::int64_t jobs = per_lineup * static_cast<std::int64_t>(lineups.size());
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
-  for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
-  std::vector<std::vector<SimulationSummary>> parts(
-      static_cast<std::size_t>(workers), std::vector<SimulationSummary>(lineups.size()));
+  std::vector<std::unique_ptr<MatchExchanges>> exchanges;
+  for (int w = 0; w < workers; ++w) {
+    states.push_back(std::make_unique<GameState>(prepared));
+    exchanges.push_back(std::make_unique<MatchExchanges>());
+  }
+  std::vector<std::vector<WorkerShare<SimulationSummary>>> parts(
+      static_cast<std::size_t>(workers),
+      std::vector<WorkerShare<SimulationSummary>>(lineups.size()));
 
   // Line-up after line-up, so that a cancelled run leaves the earlier line-ups whole.
   RunBatch(
@@ -114,13 +186,14 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
         const auto l = static_cast<std::size_t>(j / per_lineup);
         state.lineup = lineups[l];
         state.seeds = SeedSource(MatchSeed(base_seed, static_cast<std::uint32_t>(j % per_lineup)));
-        parts[static_cast<std::size_t>(w)][l].Add(SimulateMatch(state));
+        parts[static_cast<std::size_t>(w)][l].value.Add(
+            SimulateMatch(state, *exchanges[static_cast<std::size_t>(w)]));
       },
       watch);
 
   std::vector<SimulationSummary> totals(lineups.size());
   for (std::size_t l = 0; l < lineups.size(); ++l) {
-    for (const auto& part : parts) totals[l].Merge(part[l]);
+    for (const auto& part : parts) totals[l].Merge(part[l].value);
     totals[l].cancelled = totals[l].matches < per_lineup;
   }
   return totals;

@@ -66,10 +66,19 @@ int WorkerThreads(int asked = 0);
 // How many workers RunBatch uses for jobs on threads threads: 1..jobs.
 int BatchWorkers(std::int64_t jobs, int threads);
 
-// The worker loop: job(worker, j) for every j in 0..jobs-1, worker w taking j = w, w + workers, ...
-// (workers from BatchWorkers). Worker 0 is the calling thread. Returns whether every job ran.
+// The worker loop: job(worker, j) for every j in 0..jobs-1, each once (workers from BatchWorkers).
+// The workers take the jobs in rising order, a short run at a time, as each is free: a job's worker
+// is not fixed, only that no two workers run at once with the same worker number. Worker 0 is the
+// calling thread. Returns whether every job ran.
 bool RunBatch(std::int64_t jobs, int workers,
               const std::function<void(int worker, std::int64_t job)>& job, BatchWatch watch = {});
+
+// One worker's share of a batch's results, on cache lines of its own: workers that write beside
+// each other would keep taking the line from one another.
+template <typename T>
+struct alignas(64) WorkerShare {
+  T value{};
+};
 
 // Plays matches with SimulateMatch on threads threads (at least 1).
 SimulationSummary SimulateMatches(const GameState& prepared, int matches, int threads,

@@ -62,12 +62,14 @@ struct GameRandom {
   void Seed(SeedSource& source);
   // Advances one step and returns a value in 0..n-1; n must be at least 1. Defined here so that
   // a bout's many draws are inlined into the rules that take them.
-  std::uint32_t Next(std::uint32_t n) {
+  std::uint32_t Next(std::uint32_t n) { return Step() % n; }
+  // Advances one step and returns the whole quotient q, 0..65535, which Next reduces to its range.
+  std::uint32_t Step() {
     add_word = (add_word + kAddend) & 0xFFFFu;
     const std::uint32_t d = (mix_word ^ kMask) & 0xFFFFu;
     const std::uint32_t q = add_word / ((d & 0xFEu) + 1u);
     mix_word = (d + q) & 0xFFFFu;
-    return q % n;
+    return q;
   }
 
   // One step per byte: the writer adds Next(256) to each clear byte, the reader subtracts it.

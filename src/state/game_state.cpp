@@ -98,8 +98,8 @@ std::int32_t ComputeClass(GameState& state, int c) {
 }
 
 std::int32_t LoadCombatant(GameState& state, int slot, int c) {
-  for (int i = 0; i < AbilitySet::kAbilities; ++i)
-    state.combatant_ability[c][i] = state.slots[slot].ability[i];
+  // The six abilities; the class is derived from them, never taken from the slot.
+  state.combatant_ability[c] = state.slots[slot].ability;
   state.combatant_slot[c] = slot;
   return ComputeClass(state, c);
 }

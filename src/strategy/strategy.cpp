@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "arena/bout_engine.h"
+#include "arena/match_series.h"
 #include "arena/match_simulation.h"
 #include "state/sjis.h"
 #include "stats/intervals.h"
@@ -44,6 +45,7 @@ PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, in
   const std::int64_t jobs = per_pair * kPairs;
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
+  std::vector<std::unique_ptr<MatchExchanges>> exchanges;
   for (int w = 0; w < workers; ++w) {
     auto state = std::make_unique<GameState>(prepared);
     // As a simulated match plays its bouts: no waits, nothing shown.
@@ -51,9 +53,10 @@ PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, in
     state->bout_detail = state->arena_detail;
     state->fast_forward = 1;
     states.push_back(std::move(state));
+    exchanges.push_back(std::make_unique<MatchExchanges>());
   }
   using Cells = std::array<PairingCell, kPairs>;
-  std::vector<Cells> parts(static_cast<std::size_t>(workers));
+  std::vector<WorkerShare<Cells>> parts(static_cast<std::size_t>(workers));
 
   // Bout after bout across all 25 pairings, so that a cancelled run has filled every cell alike.
   const bool complete = RunBatch(
@@ -65,19 +68,23 @@ PairingMatrix ForecastPairings(const GameState& prepared, int bouts_per_pair, in
         state.seeds = SeedSource(PairingSeed(base_seed, pair, j / kPairs));
         LoadCombatant(state, state.lineup[m], 0);
         LoadCombatant(state, kOpponentFirst + e, 1);
-        const int winner = RunBout(state, BoutPorts{});
-        PairingCell& cell = parts[static_cast<std::size_t>(w)][static_cast<std::size_t>(pair)];
+        const int winner =
+            RunBout(state, BoutPorts{},
+                    exchanges[static_cast<std::size_t>(w)]->Of(
+                        state.combatant_ability, state.lineup[m], kOpponentFirst + e));
+        PairingCell& cell =
+            parts[static_cast<std::size_t>(w)].value[static_cast<std::size_t>(pair)];
         ++cell.bouts;
         if (winner == 0) ++cell.own_wins;
       },
       WatchOf(control));
 
   PairingMatrix matrix;
-  for (const Cells& part : parts) {
+  for (const WorkerShare<Cells>& part : parts) {
     for (int pair = 0; pair < kPairs; ++pair) {
       PairingCell& cell = matrix.cells[pair / kPartySize][pair % kPartySize];
-      cell.bouts += part[static_cast<std::size_t>(pair)].bouts;
-      cell.own_wins += part[static_cast<std::size_t>(pair)].own_wins;
+      cell.bouts += part.value[static_cast<std::size_t>(pair)].bouts;
+      cell.own_wins += part.value[static_cast<std::size_t>(pair)].own_wins;
     }
   }
   matrix.cancelled = !complete;
@@ -206,7 +213,11 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
   const std::int64_t jobs = per_order * static_cast<std::int64_t>(picked.size());
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
-  for (int w = 0; w < workers; ++w) states.push_back(std::make_unique<GameState>(prepared));
+  std::vector<std::unique_ptr<MatchExchanges>> exchanges;
+  for (int w = 0; w < workers; ++w) {
+    states.push_back(std::make_unique<GameState>(prepared));
+    exchanges.push_back(std::make_unique<MatchExchanges>());
+  }
   // Match by match, for the paired differences: a win is 1, and the bouts of each match.
   std::vector<std::uint8_t> won(static_cast<std::size_t>(jobs), 0);
   std::vector<std::int32_t> bouts(static_cast<std::size_t>(jobs), 0);
@@ -217,7 +228,7 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
         GameState& state = *states[static_cast<std::size_t>(w)];
         state.lineup = picked[static_cast<std::size_t>(j / per_order)].fresh.lineup;
         state.seeds = SeedSource(MatchSeed(fresh_base, static_cast<std::uint32_t>(j % per_order)));
-        const MatchOutcome out = SimulateMatch(state);
+        const MatchOutcome out = SimulateMatch(state, *exchanges[static_cast<std::size_t>(w)]);
         won[static_cast<std::size_t>(j)] = out.winner == 0 ? 1 : 0;
         bouts[static_cast<std::size_t>(j)] = out.bouts;
       },

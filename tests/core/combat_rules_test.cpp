@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -277,6 +278,22 @@ TEST(CombatRules, TiesGoToTheStrikeAndMagicPointsAreRestored) {
   EXPECT_GE(ties, 3);
   EXPECT_GE(casts, 3);
   EXPECT_GE(strikes, 3);
+}
+
+// A draw with a range known only in a bout reduces its quotient by multiplications: the same
+// remainder as the division for every quotient, at every range a bout can meet, and at the edges of
+// the ranges where the multiplications would run out of bits.
+TEST(CombatRules, DrawRangesGiveTheRemainderOfEveryQuotient) {
+  std::vector<std::uint32_t> ranges;
+  for (std::uint32_t n = 1; n <= 300; ++n) ranges.push_back(n);
+  for (std::uint32_t bit = 9; bit < 32; ++bit)
+    for (std::uint32_t n : {(1u << bit) - 1, 1u << bit, (1u << bit) + 1}) ranges.push_back(n);
+  ranges.push_back(0xFFFFFFFFu);
+  for (std::uint32_t n : ranges) {
+    const torvo::DrawRange range = torvo::DrawRange::Of(n);
+    for (std::uint32_t q = 0; q < 65536; ++q)
+      if (range.Reduce(q) != q % n) FAIL() << q << " % " << n << " gave " << range.Reduce(q);
+  }
 }
 
 TEST(CombatRules, ChooseTacticLeavesEveryValueAsItFoundIt) {

@@ -1,73 +1,11 @@
-#include "league/league.h"
+#include "league/league_fit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "arena/match_series.h"
-#include "arena/match_simulation.h"
-#include "files/game_path.h"
-#include "files/party_file.h"
 #include "stats/intervals.h"
 
 namespace torvo {
-
-LeagueTeam TeamFromParty(std::string_view file_name, std::shared_ptr<const Party> party) {
-  LeagueTeam team;
-  team.file_name = std::string(file_name);
-  team.irregular = IrregularWarriors(party->warriors);
-  team.party = std::move(party);
-  return team;
-}
-
-bool TeamFromPartyFile(std::string_view file_name, std::string_view bytes, LeagueTeam& team) {
-  std::optional<Party> party = DecodeParty(bytes);
-  if (!party) return false;
-  team = TeamFromParty(file_name, std::make_shared<const Party>(std::move(*party)));
-  return true;
-}
-
-LeagueTeam OwnTeam(const GameState& state) {
-  // As its file would carry it: scrambled from a copy of the state's seeds, so the state's own
-  // seeds stay as they are.
-  SeedSource seeds = state.seeds;
-  GameRandom random;
-  random.Seed(seeds);
-  Party own = OwnParty(state);
-  own.seed_add = static_cast<std::uint16_t>(random.add_word & 0xFFFF);
-  own.seed_mix = static_cast<std::uint16_t>(random.mix_word & 0xFFFF);
-  // Decoded from those bytes, the party holds what a file can: two-byte abilities, texts only
-  // with details, the classes derived.
-  std::optional<Party> party = DecodeParty(EncodeParty(own));
-  LeagueTeam team = TeamFromParty("", std::make_shared<const Party>(party ? std::move(*party) : own));
-  team.own = true;
-  return team;
-}
-
-std::vector<LeagueTeam> LeagueTeams(const GameState& state) {
-  std::vector<LeagueTeam> teams{OwnTeam(state)};
-  const std::string_view own_file = FieldText(state.party_file_name);
-  for (const std::string& name : ListGameFiles(state.program_dir, ".PFD")) {
-    if (!own_file.empty() && SameFileName(name, own_file)) continue;
-    if (std::shared_ptr<const Party> party = ReadParty(state, name))
-      teams.push_back(TeamFromParty(name, std::move(party)));
-  }
-  return teams;
-}
-
-void SetUpPairing(GameState& state, const LeagueTeam& a, const LeagueTeam& b) {
-  for (int p = 0; p < kPartySize; ++p) {
-    state.slots[p] = a.party->warriors[p];
-    state.lineup[p] = p;
-  }
-  state.own_party_name = a.party->name;
-  SetOpponent(state, b.party);
-}
-
-bool SameTeam(const LeagueTeam& a, const LeagueTeam& b) {
-  if (a.own || b.own) return a.own && b.own;
-  return SameFileName(a.file_name, b.file_name);
-}
 
 double PairResult::win_rate() const {
   return matches ? static_cast<double>(wins) / static_cast<double>(matches) : 0.0;
@@ -80,74 +18,6 @@ double TeamStanding::win_rate() const {
 }
 std::array<double, 2> TeamStanding::interval() const {
   return WilsonInterval(wins, wins + losses);
-}
-
-bool PlayPairs(const std::vector<LeagueTeam>& teams,
-               const std::vector<std::array<std::size_t, 2>>& pairs, int matches_per_pair,
-               int threads, std::uint32_t base_seed, RunControl* control,
-               std::vector<std::vector<PairResult>>& results) {
-  const auto pair_count = static_cast<std::int64_t>(pairs.size());
-  const std::int64_t jobs = pair_count * std::max(matches_per_pair, 0);
-  const int workers = BatchWorkers(jobs, threads);
-
-  struct Worker {
-    std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    std::vector<PairResult> results;
-    std::int64_t loaded = -1;
-  };
-  std::vector<Worker> parts(static_cast<std::size_t>(workers));
-  for (Worker& w : parts) w.results.resize(pairs.size());
-
-  BatchWatch watch;
-  if (control) watch = {&control->done, &control->cancel};
-  const bool whole = RunBatch(
-      jobs, workers,
-      [&](int w, std::int64_t j) {
-        Worker& part = parts[static_cast<std::size_t>(w)];
-        const std::int64_t p = j % pair_count;
-        const auto match = static_cast<std::uint32_t>(j / pair_count);
-        GameState& state = *part.state;
-        if (part.loaded != p) {
-          const auto& [a, b] = pairs[static_cast<std::size_t>(p)];
-          SetUpPairing(state, teams[a], teams[b]);
-          part.loaded = p;
-        }
-        state.seeds = SeedSource(MatchSeed(base_seed, match));
-        const MatchOutcome out = SimulateMatch(state);
-        PairResult& r = part.results[static_cast<std::size_t>(p)];
-        ++r.matches;
-        r.wins += out.winner == 0;
-        r.bouts += out.bouts;
-      },
-      watch);
-
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    PairResult& total = results[pairs[p][0]][pairs[p][1]];
-    total = PairResult{};
-    for (const Worker& w : parts) {
-      total.matches += w.results[p].matches;
-      total.wins += w.results[p].wins;
-      total.bouts += w.results[p].bouts;
-    }
-  }
-  return whole;
-}
-
-LeagueTable PlayLeague(std::vector<LeagueTeam> teams, int matches_per_pair, int threads,
-                       std::uint32_t base_seed, RunControl* control) {
-  LeagueTable table;
-  table.teams = std::move(teams);
-  table.matches_per_pair = std::max(matches_per_pair, 0);
-  const std::size_t n = table.teams.size();
-  table.pairs.assign(n, std::vector<PairResult>(n));
-  std::vector<std::array<std::size_t, 2>> pairs;
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b < n; ++b)
-      if (a != b) pairs.push_back({a, b});
-  table.cancelled = !PlayPairs(table.teams, pairs, table.matches_per_pair, threads, base_seed,
-                               control, table.pairs);
-  FitStandings(table);
-  return table;
 }
 
 namespace {
