@@ -35,6 +35,9 @@ PACKAGES=(
   zlib1g-dev
   # the field's Nash mixture, a linear program (the design assistant)
   libglpk-dev
+  # fair matches: the pledges' and challenges' hashes (BLAKE2b), the seeds' keyed stream
+  # (ChaCha20) and the secrets' randomness
+  libsodium-dev
 )
 
 missing=()
