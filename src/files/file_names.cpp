@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName,        kMatchLogFileName,
                                           kPracticeLogFileName, kRecordsFolder, kHillFileName,
-                                          kSparringFolder};
+                                          kSparringFolder, kFairBookFileName};
 
 // The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
 // byte may be 0x5C, the code of "\").

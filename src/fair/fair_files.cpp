@@ -1,0 +1,141 @@
+#include "fair/fair_files.h"
+
+#include "fair/fair_book.h"
+#include "files/file_names.h"
+#include "files/game_path.h"
+#include "files/party_file.h"
+#include "files/whole_write.h"
+#include "state/sjis_literal.h"
+
+namespace torvo {
+
+namespace {
+
+std::string CrLfText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string_view StemOf(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot == std::string_view::npos ? file_name : file_name.substr(0, dot);
+}
+
+// The own party file's bytes when it holds the own party as it stands, or why not.
+struct OwnFile {
+  std::string bytes, refusal;
+};
+OwnFile ReadOwnPartyFile(const GameState& state) {
+  OwnFile own;
+  const std::string name(FieldText(state.party_file_name));
+  const std::optional<std::string> path =
+      name.empty() ? std::nullopt : GamePath(state.program_dir, name);
+  std::optional<FileBytes> read;
+  if (path) read = ReadRegularFile(*path, kMaxPartyFileBytes + 1);
+  std::optional<Party> party;
+  if (read && read->bytes.size() <= kMaxPartyFileBytes) party = DecodeParty(read->bytes);
+  if (!party) {
+    own.refusal =
+        "パーティファイルがまだないか、読めません\n先に「決定」でパーティを登録してください"_sj;
+  } else if (!PlaysAlike(*party, OwnParty(state))) {
+    own.refusal = "パーティファイルが今のパーティと違います\n「決定」で作り直してください"_sj;
+  } else {
+    own.bytes = std::move(read->bytes);
+  }
+  return own;
+}
+
+FairWriting Refused(std::string why) {
+  FairWriting w;
+  w.refusal = std::move(why);
+  return w;
+}
+
+// Writes the book, then the files; the names of those written.
+FairWriting WriteBookAndFiles(const GameState& state, const FairBook& book,
+                              const std::vector<std::pair<std::string, std::string>>& files,
+                              bool first_is_pledge) {
+  if (!WriteFairBook(state.program_dir, book))
+    return Refused("公正な対戦の控え [FAIR.DAT] が書けません\n書き込み禁止していませんか？"_sj);
+  FairWriting w;
+  w.ok = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& [name, text] = files[i];
+    if (!IsPlainFileName(name) || IsGameOwnedName(name) ||
+        !WriteGameFile(state.program_dir, name, CrLfText(text))) {
+      w.ok = false;
+      w.refusal = "["_sj + name + "] が書けません\n書き込み禁止していませんか？"_sj;
+      continue;
+    }
+    if (i == 0 && first_is_pledge)
+      w.pledge_file = name;
+    else
+      w.challenge_files.push_back(name);
+  }
+  return w;
+}
+
+}  // namespace
+
+std::string PledgeFileName(std::string_view party_file_name) {
+  return std::string(StemOf(party_file_name)) + kPledgeExtension;
+}
+
+std::string ChallengeFileName(std::string_view party_file_name, const Pledge& pledge) {
+  const std::string stem(StemOf(party_file_name));
+  std::string name = stem + "_" + pledge.party_name + kChallengeExtension;
+  if (pledge.party_name.empty() || !IsPlainFileName(name) || IsGameOwnedName(name))
+    name = stem + "_" + HexOf(pledge.commitment).substr(0, 8) + kChallengeExtension;
+  return name;
+}
+
+FairWriting WritePledgeFile(const GameState& state) {
+  const OwnFile own = ReadOwnPartyFile(state);
+  if (own.bytes.empty()) return Refused(own.refusal);
+  FairBook book;
+  if (ReadFairBook(state.program_dir, book) == BookRead::kDamaged)
+    return Refused(DamagedBookText());
+  const Pledge pledge = AddOwnPledge(book, own.bytes, FieldText(state.own_party_name));
+  return WriteBookAndFiles(
+      state, book, {{PledgeFileName(FieldText(state.party_file_name)), PledgeBlock(pledge)}}, true);
+}
+
+FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge) {
+  const OwnFile own = ReadOwnPartyFile(state);
+  if (own.bytes.empty()) return Refused(own.refusal);
+  FairBook book;
+  if (ReadFairBook(state.program_dir, book) == BookRead::kDamaged)
+    return Refused(DamagedBookText());
+  if (FindOwnPledge(book, pledge.commitment)) return Refused("自分の誓約には挑戦できません"_sj);
+  const Challenge challenge =
+      IssueChallenge(book, pledge, own.bytes, FieldText(state.own_party_name));
+  return WriteBookAndFiles(
+      state, book,
+      {{ChallengeFileName(FieldText(state.party_file_name), pledge), ChallengeBlock(challenge)}},
+      false);
+}
+
+FairWriting WriteFairFiles(const GameState& state) {
+  const OwnFile own = ReadOwnPartyFile(state);
+  if (own.bytes.empty()) return Refused(own.refusal);
+  FairBook book;
+  if (ReadFairBook(state.program_dir, book) == BookRead::kDamaged)
+    return Refused(DamagedBookText());
+  const std::string_view file_name = FieldText(state.party_file_name);
+  const std::string_view own_name = FieldText(state.own_party_name);
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back(PledgeFileName(file_name),
+                     PledgeBlock(AddOwnPledge(book, own.bytes, own_name)));
+  const std::vector<HeldPledge> held = book.held;
+  for (const HeldPledge& h : held)
+    if (!h.answered)
+      files.emplace_back(ChallengeFileName(file_name, h.pledge),
+                         ChallengeBlock(IssueChallenge(book, h.pledge, own.bytes, own_name)));
+  return WriteBookAndFiles(state, book, files, true);
+}
+
+}  // namespace torvo

@@ -1,0 +1,36 @@
+// The pledge and challenge files a player sends beside the own party file, written into the game
+// folder: "STEM.PLG", the pledge of the own party file "STEM.PFD", and "STEM_OPPONENT.CHL", a
+// challenge to the pledge of the opponent whose party is named OPPONENT (its commitment's first
+// eight hex digits when the name cannot be a file name). Both are ASCII text with CR LF line ends.
+// The book is written first: a file is never sent that the book does not know.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fair/fair_blocks.h"
+#include "state/game_state.h"
+
+namespace torvo {
+
+struct FairWriting {
+  bool ok = false;
+  std::string refusal;                       // CP932, why nothing was written
+  std::string pledge_file;                   // CP932 name written, or ""
+  std::vector<std::string> challenge_files;  // CP932 names written, in the book's order
+};
+
+std::string PledgeFileName(std::string_view party_file_name);
+std::string ChallengeFileName(std::string_view party_file_name, const Pledge& pledge);
+
+// A fresh pledge of the own party file (party_file_name, which must read and hold the own party
+// as it stands).
+FairWriting WritePledgeFile(const GameState& state);
+// A fresh challenge to a pledge received, from the own party file (which must read and hold the
+// own party as it stands); the pledge is held as its opponent's latest.
+FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge);
+// What "決定" writes beside the party file: the pledge, and a challenge to every pledge held that
+// has not had its result.
+FairWriting WriteFairFiles(const GameState& state);
+
+}  // namespace torvo
