@@ -4,6 +4,7 @@
 #include "files/file_names.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "files/party_file_standing.h"
 #include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
@@ -41,7 +42,7 @@ OwnFile ReadOwnPartyFile(const GameState& state) {
   if (!party) {
     own.refusal =
         "パーティファイルがまだないか、読めません\n先に「決定」でパーティを登録してください"_sj;
-  } else if (!PlaysAlike(*party, OwnParty(state))) {
+  } else if (!PartyAsSent(*party, FieldText(state.own_party_name), LineupFive(state))) {
     own.refusal = "パーティファイルが今のパーティと違います\n「決定」で作り直してください"_sj;
   } else {
     own.bytes = std::move(read->bytes);

@@ -3,6 +3,7 @@
 #include "fair/fair_book.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
+#include "files/party_file_standing.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {

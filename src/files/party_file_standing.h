@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "state/box.h"
@@ -17,6 +19,14 @@ enum class PartyFileStanding {
   kCurrent,  // it reads and holds the line-up's warriors and the party name as they are now
   kStale,    // it differs from them, or does not read
 };
+
+// Whether five warriors and a party name are, as a party file keeps them (two-byte abilities,
+// texts only with details), the party of a party file: a match of the five plays as one of the
+// file's party would.
+bool PartyAsSent(const Party& sent, std::string_view party_name,
+                 std::span<const WarriorSlot, kPartySize> five);
+// The line-up's five of the state as they stand now.
+std::array<WarriorSlot, kPartySize> LineupFive(const GameState& state);
 
 // Reads party_file_name of the game folder; the state is not changed.
 PartyFileStanding StandingOfPartyFile(const GameState& state);
