@@ -400,7 +400,8 @@ void TFormRecords::Button_mailClick() {
   // The sheet as the game writes one, as the export writes it.
   const torvo::Mailing mailing = torvo::PrepareRecordMail(
       state_.program_dir, torvo::RecordsFolder(state_.program_dir) + ChosenFileName(),
-      chosen_->summary, chosen_check_->reading.sheet);
+      chosen_->summary, chosen_check_->reading.sheet,
+      chosen_->proof ? &*chosen_->proof : nullptr);
   if (mailing.mail)
     mail_->Send(*mailing.mail);
   else
