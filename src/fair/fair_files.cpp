@@ -139,4 +139,38 @@ FairWriting WriteFairFiles(const GameState& state) {
   return WriteBookAndFiles(state, book, files, true);
 }
 
+std::vector<std::string> FairFilesOfPartyFile(const GameState& state) {
+  std::vector<std::string> names;
+  const std::string_view file_name = FieldText(state.party_file_name);
+  const std::optional<std::string> path =
+      file_name.empty() ? std::nullopt : GamePath(state.program_dir, file_name);
+  const std::optional<FileBytes> party =
+      path ? ReadRegularFile(*path, kMaxPartyFileBytes + 1) : std::nullopt;
+  FairBook book;
+  if (!party || ReadFairBook(state.program_dir, book) != BookRead::kRead) return names;
+  const Digest hash = HashOf(party->bytes);
+  // A file is named only when it holds what the book says it holds.
+  auto holds = [&](const std::string& name, auto read) {
+    const std::optional<std::string> p = GamePath(state.program_dir, name);
+    const std::optional<FileBytes> bytes = p ? ReadRegularFile(*p, kMaxFairFileBytes) : std::nullopt;
+    return bytes && read(bytes->bytes);
+  };
+  const std::string pledge_name = PledgeFileName(file_name);
+  if (holds(pledge_name, [&](const std::string& text) {
+        const PledgeReading r = ReadPledgeBlock(text);
+        const OwnPledge* own = r.pledge ? FindOwnPledge(book, r.pledge->commitment) : nullptr;
+        return own && !own->answered && own->pledge.party_hash == hash;
+      }))
+    names.push_back(pledge_name);
+  for (const IssuedChallenge& c : book.issued) {
+    if (c.status != ChallengeStatus::kOpen || c.challenge.party_hash != hash) continue;
+    const std::string name = ChallengeFileName(file_name, c.answers);
+    if (holds(name, [&](const std::string& text) {
+          return ReadChallengeBlock(text).challenge == c.challenge;
+        }))
+      names.push_back(name);
+  }
+  return names;
+}
+
 }  // namespace torvo

@@ -33,4 +33,9 @@ FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge);
 // has not had its result.
 FairWriting WriteFairFiles(const GameState& state);
 
+// What goes with the own party file when it is sent: its pledge file while that pledge waits for a
+// challenge, and the challenge files still open that name this very party file (CP932 names in
+// the game folder, pledge first).
+std::vector<std::string> FairFilesOfPartyFile(const GameState& state);
+
 }  // namespace torvo
