@@ -33,6 +33,10 @@ void Report(const torvo::FairWriting& w) {
 void PledgeCommand(CliContext& ctx) { Report(torvo::WritePledgeFile(FairState(ctx))); }
 
 void ChallengeCommand(CliContext& ctx, const std::string& pledge_arg) {
+  if (pledge_arg.empty()) {
+    Report(torvo::WriteHeldChallenges(FairState(ctx)));
+    return;
+  }
   const std::string path = ctx.ResolveFile(pledge_arg);
   const std::optional<torvo::FileBytes> read =
       torvo::ReadRegularFile(path, torvo::kMaxFairFileBytes + 1);
@@ -58,9 +62,10 @@ void AddFairCommands(CLI::App& app, CliContext& ctx) {
       "challenge",
       "Answer an opponent's pledge (a .PLG file, or any text holding one, such as a saved mail) "
       "with a fresh challenge from the own party file: writes STEM_OPPONENT.CHL, to send with "
-      "the party file");
+      "the party file; without PLEDGE_FILE, a challenge to every pledge held that has had no "
+      "result (the next pledges results brought)");
   auto file = std::make_shared<std::string>();
-  challenge->add_option("PLEDGE_FILE", *file, "The opponent's pledge, in the game folder or a path")
-      ->required();
+  challenge->add_option("PLEDGE_FILE", *file,
+                        "The opponent's pledge, in the game folder or a path");
   challenge->callback([&ctx, file] { ChallengeCommand(ctx, *file); });
 }

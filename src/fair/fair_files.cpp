@@ -112,6 +112,9 @@ FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge) {
   if (ReadFairBook(state.program_dir, book) == BookRead::kDamaged)
     return Refused(DamagedBookText());
   if (FindOwnPledge(book, pledge.commitment)) return Refused("自分の誓約には挑戦できません"_sj);
+  for (const IssuedChallenge& c : book.issued)
+    if (c.challenge.pledge == pledge.commitment && c.status == ChallengeStatus::kAnswered)
+      return Refused("この誓約にはもう結果が届いています\n相手の次の誓約に挑戦してください"_sj);
   const Challenge challenge =
       IssueChallenge(book, pledge, own.bytes, FieldText(state.own_party_name));
   return WriteBookAndFiles(
@@ -120,7 +123,9 @@ FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge) {
       false);
 }
 
-FairWriting WriteFairFiles(const GameState& state) {
+namespace {
+
+FairWriting WriteOwnFairFiles(const GameState& state, bool with_pledge) {
   const OwnFile own = ReadOwnPartyFile(state);
   if (own.bytes.empty()) return Refused(own.refusal);
   FairBook book;
@@ -129,15 +134,23 @@ FairWriting WriteFairFiles(const GameState& state) {
   const std::string_view file_name = FieldText(state.party_file_name);
   const std::string_view own_name = FieldText(state.own_party_name);
   std::vector<std::pair<std::string, std::string>> files;
-  files.emplace_back(PledgeFileName(file_name),
-                     PledgeBlock(AddOwnPledge(book, own.bytes, own_name)));
+  if (with_pledge)
+    files.emplace_back(PledgeFileName(file_name),
+                       PledgeBlock(AddOwnPledge(book, own.bytes, own_name)));
   const std::vector<HeldPledge> held = book.held;
   for (const HeldPledge& h : held)
     if (!h.answered)
       files.emplace_back(ChallengeFileName(file_name, h.pledge),
                          ChallengeBlock(IssueChallenge(book, h.pledge, own.bytes, own_name)));
-  return WriteBookAndFiles(state, book, files, true);
+  if (files.empty()) return Refused("挑戦できる誓約を持っていません"_sj);
+  return WriteBookAndFiles(state, book, files, with_pledge);
 }
+
+}  // namespace
+
+FairWriting WriteFairFiles(const GameState& state) { return WriteOwnFairFiles(state, true); }
+
+FairWriting WriteHeldChallenges(const GameState& state) { return WriteOwnFairFiles(state, false); }
 
 std::vector<std::string> FairFilesOfPartyFile(const GameState& state) {
   std::vector<std::string> names;
@@ -152,7 +165,8 @@ std::vector<std::string> FairFilesOfPartyFile(const GameState& state) {
   // A file is named only when it holds what the book says it holds.
   auto holds = [&](const std::string& name, auto read) {
     const std::optional<std::string> p = GamePath(state.program_dir, name);
-    const std::optional<FileBytes> bytes = p ? ReadRegularFile(*p, kMaxFairFileBytes) : std::nullopt;
+    const std::optional<FileBytes> bytes =
+        p ? ReadRegularFile(*p, kMaxFairFileBytes) : std::nullopt;
     return bytes && read(bytes->bytes);
   };
   const std::string pledge_name = PledgeFileName(file_name);

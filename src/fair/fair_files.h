@@ -27,8 +27,12 @@ std::string ChallengeFileName(std::string_view party_file_name, const Pledge& pl
 // as it stands).
 FairWriting WritePledgeFile(const GameState& state);
 // A fresh challenge to a pledge received, from the own party file (which must read and hold the
-// own party as it stands); the pledge is held as its opponent's latest.
+// own party as it stands); the pledge is held as its opponent's latest. A pledge whose result
+// has come is refused.
 FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge);
+// A fresh challenge to every pledge held that has not had its result (after a result brought the
+// opponent's next pledge).
+FairWriting WriteHeldChallenges(const GameState& state);
 // What "決定" writes beside the party file: the pledge, and a challenge to every pledge held that
 // has not had its result.
 FairWriting WriteFairFiles(const GameState& state);
