@@ -270,3 +270,93 @@ TEST(FairCli, APledgeAnsweredByAChallengeMeantForAnotherPledgeIsNotFair) {
   EXPECT_EQ(fair["reason"], "other-pledge");
   EXPECT_EQ(fair["text"], U8(u8"公正な対戦ではありません：この挑戦状は別の誓約に出したものです"));
 }
+
+namespace {
+
+// A fake xdg-email first on PATH while it lives: it writes the body it is handed to a file.
+class BodyCatcher {
+ public:
+  BodyCatcher() : before_(std::getenv("PATH")) {
+    bin_.Write("xdg-email",
+               "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  if [ \"$1\" = --body ]; then printf '%s' "
+               "\"$2\" > '" +
+                   bin_.str() + "/body'; fi\n  shift\ndone\nexit 0\n");
+    ::chmod(bin_.file("xdg-email").c_str(), 0755);
+    ::setenv("PATH", (bin_.str() + ":" + before_).c_str(), 1);
+  }
+  ~BodyCatcher() { ::setenv("PATH", before_.c_str(), 1); }
+  std::string Body() const { return bin_.Read("body"); }
+
+ private:
+  cli_test::Folder bin_;
+  std::string before_;
+};
+
+}  // namespace
+
+// The result's mail as the pledger's game hands it to the mail program, then through what mail
+// programs and their users do to a text (real iconv, quoted-printable by Python's quopri, fmt and
+// fold for re-wrapping): the proof read from it still verifies as fair, and the next pledge it
+// carries can be challenged straight from it.
+TEST(FairCli, TheProofInTheResultsMailSurvivesWhatMailDoesToText) {
+  Exchange x;
+  x.Pledge();
+  x.Challenge();
+  const std::string record = x.Play();
+  std::string body;
+  {
+    BodyCatcher catcher;
+    x.pledger.Must({"mail", "record", std::filesystem::path(record).filename().string()});
+    body = catcher.Body();
+  }
+  ASSERT_NE(body.find("TORVO-PROOF 1\n"), std::string::npos) << body;
+  ASSERT_NE(body.find("TORVO-PLEDGE 1\n"), std::string::npos) << body;
+  x.challenger.Write("MAIL.TXT", body);
+  const std::string mail = x.challenger.file("MAIL.TXT"), out = x.challenger.file("MAILED.TXT");
+  const std::string to_jis = "iconv -f UTF-8 -t CP932 | iconv -f CP932 -t ISO-2022-JP";
+  struct Case {
+    const char* what;
+    std::string pipeline;
+  };
+  const Case cases[] = {
+      {"as handed over (UTF-8)", "cat"},
+      {"CP932, ISO-2022-JP, then UTF-8", to_jis + " | iconv -f ISO-2022-JP -t UTF-8"},
+      {"ISO-2022-JP as it lies", to_jis},
+      {"CR LF", "sed 's/$/\\r/'"},
+      {"CR LF and back to LF", "sed 's/$/\\r/' | tr -d '\\r'"},
+      {"quoted-printable", "python3 -m quopri"},
+      {"quoted twice", "sed 's/^/> > /'"},
+      {"re-wrapped at 72 columns", "fmt -w 72"},
+      {"cut at 72 columns inside words", "sed 's/^/> > > /' | fold -w 72"},
+      {"all at once", to_jis + " | sed 's/^/> /' | python3 -m quopri | sed 's/^/> /' | fold -w 72 "
+                               "| sed 's/$/\\r/'"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(std::system(("cat '" + mail + "' | " + c.pipeline + " > '" + out + "'").c_str()), 0)
+        << c.what;
+    const cli_test::Run v = x.challenger.Cli(
+        {"verify", "--json", "--proof", out, x.pledger.file("PT_NEWS.TXT"), record});
+    ASSERT_EQ(v.exit_code, 0) << c.what << "\n" << v.err;
+    EXPECT_EQ(nlohmann::json::parse(v.out)["fair"]["fair"], true) << c.what;
+    const cli_test::Run next = x.challenger.Cli({"fair", "challenge", out});
+    EXPECT_EQ(next.exit_code, 0) << c.what << "\n" << next.err;
+  }
+  // A digit of the mailed secret changed is no proof at all; the secret rewritten with its check
+  // line made right does not open the pledge.
+  std::string changed = body;
+  const std::size_t secret = changed.find("secret ") + 7;
+  changed[secret] = changed[secret] == '0' ? '1' : '0';
+  x.challenger.Write("CHANGED.TXT", changed);
+  const cli_test::Run damaged =
+      x.challenger.Cli({"verify", "--proof", x.challenger.file("CHANGED.TXT"),
+                        x.pledger.file("PT_NEWS.TXT"), record});
+  EXPECT_EQ(damaged.exit_code, 2);
+  EXPECT_NE(damaged.err.find(U8(u8"検査値が合いません")), std::string::npos) << damaged.err;
+  torvo::FairProof proof = *torvo::ReadProofBlock(body).proof;
+  proof.secret[0] ^= 1;
+  x.challenger.Write("RESEALED.TXT", torvo::ProofBlock(proof));
+  const cli_test::Run resealed =
+      x.challenger.Cli({"verify", "--json", "--proof", x.challenger.file("RESEALED.TXT"),
+                        x.pledger.file("PT_NEWS.TXT"), record});
+  EXPECT_EQ(nlohmann::json::parse(resealed.out)["fair"]["reason"], "secret-does-not-open-pledge");
+}
