@@ -11,9 +11,11 @@
 #include "fair/commitment.h"
 #include "fair/fair_blocks.h"
 #include "fair/fair_book.h"
+#include "fair/fair_files.h"
 #include "fair/fair_match.h"
 #include "fair/fair_verdict.h"
 #include "files/checked_bytes.h"
+#include "party/party_draft.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -448,4 +450,52 @@ TEST(FairVerdict, TheChallengerTakesAResultInOnceAndHoldsTheNextPledge) {
   x.evidence.record_digest[0] ^= 1;
   EXPECT_EQ(torvo::JudgeFairness(x.evidence, x.challenger, true).fault,
             torvo::FairFault::kAnsweredBefore);
+}
+
+TEST(FairFiles, DecidingWritesThePledgeAndAChallengeToEachPledgeHeld) {
+  torvo_test::TempFolder folder;
+  torvo::GameState state = torvo_test::StateIn(folder);
+  // An opponent's pledge received earlier, and one whose result has come.
+  torvo::FairBook book;
+  const torvo::Pledge rival = SamplePledge();
+  const torvo::Pledge answered{Filled(0x90), Filled(0x91), "済んだ隊"_sj};
+  torvo::HoldPledge(book, rival);
+  torvo::HoldPledge(book, answered);
+  book.held.back().answered = true;
+  ASSERT_TRUE(torvo::WriteFairBook(folder.dir(), book));
+  torvo_test::RecordingBox box;
+  torvo::PartyDraft draft;
+  draft.members = {0, 1, 2, 3, 4};
+  draft.count = 5;
+  ASSERT_EQ(torvo::DecideParty(state, draft, "自分の隊"_sj, "TEAM", box), 0);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(
+      box.shown[0].text,
+      "パーティー登録を完了しました\n公正な対戦の挑戦状も作りました：\n　TEAM_ライバル隊.CHL"_sj);
+
+  ASSERT_EQ(torvo::ReadFairBook(folder.dir(), book), torvo::BookRead::kRead);
+  const torvo::Digest team = torvo::HashOf(folder.Read("TEAM.PFD"));
+  const std::optional<torvo::Pledge> pledge =
+      torvo::ReadPledgeBlock(folder.Read("TEAM.PLG")).pledge;
+  ASSERT_TRUE(pledge);
+  EXPECT_EQ(pledge->party_hash, team);
+  EXPECT_EQ(pledge->party_name, "自分の隊"_sj);
+  ASSERT_EQ(book.own.size(), 1u);
+  EXPECT_EQ(book.own[0].pledge, *pledge);
+  // Written as CR LF text.
+  EXPECT_NE(folder.Read("TEAM.PLG").find("TORVO-END\r\n"), std::string::npos);
+  const std::optional<torvo::Challenge> challenge =
+      torvo::ReadChallengeBlock(folder.Read("TEAM_ライバル隊.CHL")).challenge;
+  ASSERT_TRUE(challenge);
+  EXPECT_EQ(challenge->pledge, rival.commitment);
+  EXPECT_EQ(challenge->party_hash, team);
+  EXPECT_EQ(torvo::FindIssuedChallenge(book, challenge->value)->status,
+            torvo::ChallengeStatus::kOpen);
+  EXPECT_EQ(book.issued.size(), 1u);
+  // What the party mail sends along: the pledge and that challenge.
+  EXPECT_EQ(torvo::FairFilesOfPartyFile(state),
+            (std::vector<std::string>{"TEAM.PLG", "TEAM_ライバル隊.CHL"_sj}));
+  struct stat st {};
+  ASSERT_EQ(::stat((folder.dir() + "FAIR.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
