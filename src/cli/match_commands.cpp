@@ -6,8 +6,8 @@
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
-#include "fair/fair_match.h"
 #include "cli/cli_context.h"
+#include "fair/fair_match.h"
 #include "files/roster_file.h"
 #include "state/clock.h"
 

@@ -10,9 +10,9 @@
 #include "arena/match_replay.h"
 #include "arena/record_history.h"
 #include "cli/cli_context.h"
+#include "fair/fair_book.h"
 #include "files/game_path.h"
 #include "records/match_record.h"
-#include "fair/fair_book.h"
 #include "records/record_folder.h"
 
 namespace {

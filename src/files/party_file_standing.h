@@ -3,8 +3,8 @@
 // texts, of the line-up or of the party name leave the copy that was sent behind.
 #pragma once
 
-#include <functional>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>

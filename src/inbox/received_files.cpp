@@ -100,8 +100,7 @@ void TakeFairRecord(const std::string& game_dir, Box& box, std::string_view byte
   const FairVerdict verdict = JudgeStanding(standing, book);
   if (verdict.side != FairSide::kChallenger) return;
   if (verdict.fair()) {
-    if (TakeFairResult(book, *standing.fair_evidence, verdict) &&
-        !WriteFairBook(game_dir, book)) {
+    if (TakeFairResult(book, *standing.fair_evidence, verdict) && !WriteFairBook(game_dir, book)) {
       box.Show(Quoted(shown) +
                    "\n公正な対戦の控え [FAIR.DAT] が書けません\n書き込み禁止していませんか？"_sj,
                kReceiveCaption, BoxIcon::kStop);
@@ -204,7 +203,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
     if (pledge_file) {
       const PledgeReading reading = ReadPledgeBlock(read->bytes);
       if (!reading.pledge)
-        return Refuse(box, shown, "の誓約は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
+        return Refuse(box, shown,
+                      "の誓約は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
                       BoxIcon::kExclamation);
       if (HoldPledge(book, *reading.pledge) == Held::kOwn)
         return Refuse(box, shown, "は自分の誓約なので受け取りません"_sj, BoxIcon::kInformation);
@@ -212,7 +212,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
     } else {
       const ChallengeReading reading = ReadChallengeBlock(read->bytes);
       if (!reading.challenge)
-        return Refuse(box, shown, "の挑戦状は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
+        return Refuse(box, shown,
+                      "の挑戦状は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
                       BoxIcon::kExclamation);
       if (!FindOwnPledge(book, reading.challenge->pledge))
         return Refuse(box, shown,
@@ -268,8 +269,10 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
     }
   }
   if (!others.empty())
-    box.Show("パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません"_sj + others,
-             kReceiveCaption, BoxIcon::kExclamation);
+    box.Show(
+        "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません"_sj +
+            others,
+        kReceiveCaption, BoxIcon::kExclamation);
   if (!twins.empty())
     box.Show("同じ試合の記録はもうあるので、受け取りませんでした"_sj + twins, kReceiveCaption,
              BoxIcon::kInformation);

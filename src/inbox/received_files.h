@@ -36,8 +36,9 @@ enum class Received {
 // in the game folder, flushed, then renamed over the old one. A pledge or a challenge must read
 // (fair/fair_blocks.h, whatever the mail did to it) and is kept as it came: a pledge is also held
 // in the book as its opponent's latest (not an own pledge); a challenge is kept only when it
-// answers an own pledge. A match record goes its own way (ReceiveRecordFile). When stored_name is given and the file was kept, it gets the file's CP932
-// name in the game folder (of a record: its name inside records/).
+// answers an own pledge. A match record goes its own way (ReceiveRecordFile). When stored_name is
+// given and the file was kept, it gets the file's CP932 name in the game folder (of a record: its
+// name inside records/).
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                      std::string* stored_name = nullptr);
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "attachment/attachment.h"
+#include "fair/fair_files.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
-#include "fair/fair_files.h"
 #include "files/party_file_standing.h"
 #include "files/roster_file.h"
 #include "state/sjis_literal.h"

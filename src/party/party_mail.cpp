@@ -23,7 +23,8 @@ std::string PartyMailShownName(const std::string& path) {
 }  // namespace
 
 MailText PartyMailText(std::string_view party_name, std::string_view party_file_name,
-                       std::string_view container_name, const std::vector<std::string>& fair_files) {
+                       std::string_view container_name,
+                       const std::vector<std::string>& fair_files) {
   const std::string party(party_name), file(party_file_name), container(container_name);
   MailText text;
   text.subject = "Torvo! パーティー「"_sj + party + "」"_sj;
@@ -42,8 +43,8 @@ MailText PartyMailText(std::string_view party_name, std::string_view party_file_
     body += "\n公正な対戦（種をどちらも選べない対戦）のためのファイルです。\n"_sj;
     body += "パーティファイルと一緒にゲームに入れてください。\n"_sj;
     for (const std::string& f : fair_files) {
-      const bool pledge = f.size() > 4 && SameFileName(std::string_view(f).substr(f.size() - 4),
-                                                       kPledgeExtension);
+      const bool pledge =
+          f.size() > 4 && SameFileName(std::string_view(f).substr(f.size() - 4), kPledgeExtension);
       body += "・"_sj + f + (pledge ? "（誓約）\n"_sj : "（挑戦状）\n"_sj);
     }
   }
@@ -78,8 +79,8 @@ Mailing PreparePartyMail(const GameState& state) {
       mail.attachments.push_back(*p);
       fair_shown.push_back(PartyMailShownName(*p));
     }
-  mail.text = PartyMailText(FieldText(sent->name), PartyMailShownName(*path),
-                            container_shown, fair_shown);
+  mail.text =
+      PartyMailText(FieldText(sent->name), PartyMailShownName(*path), container_shown, fair_shown);
   return {mail, {}};
 }
 

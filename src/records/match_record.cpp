@@ -125,8 +125,7 @@ Digest GetRecordDigest(CheckedReader& in) {
 }
 
 void PutProof(LittleEndianWriter& out, const FairProof& p) {
-  for (const Digest* d :
-       {&p.pledge, &p.challenge, &p.secret, &p.challenger_hash, &p.pledger_hash})
+  for (const Digest* d : {&p.pledge, &p.challenge, &p.secret, &p.challenger_hash, &p.pledger_hash})
     PutRecordDigest(out, *d);
   out.U16(static_cast<unsigned>(p.pledger_file.size()));
   out.Raw(p.pledger_file);

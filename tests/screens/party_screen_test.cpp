@@ -97,11 +97,11 @@ class PartyScreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
 
-  // What the mail program is handed for the party's texts and files.
-  // The arguments of the party mail; fair: the pledge and challenge files that go along.
+  // What the mail program is handed for the party's texts and files (fair: the pledge and
+  // challenge files that go along).
   QStringList PartyMailArguments(const char* container, const std::vector<std::string>& fair = {}) {
-    const torvo::MailText text = torvo::PartyMailText(torvo::FieldText(state_->own_party_name),
-                                                      "TEAM.PFD", container, fair);
+    const torvo::MailText text =
+        torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", container, fair);
     QStringList arguments{"--utf8",
                           "--subject",
                           FromSjis(text.subject),
@@ -110,7 +110,8 @@ class PartyScreenTest : public QObject {
                           "--attach",
                           folder_->path("TEAM.PFD")};
     if (*container) arguments << "--attach" << folder_->path(container);
-    for (const std::string& f : fair) arguments << "--attach" << folder_->path(QString::fromStdString(f));
+    for (const std::string& f : fair)
+      arguments << "--attach" << folder_->path(QString::fromStdString(f));
     return arguments;
   }
   // Presses "メールで送る" and waits until the mail program has answered: whether it took the
