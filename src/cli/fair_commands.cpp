@@ -26,7 +26,9 @@ torvo::GameState FairState(CliContext& ctx) {
 
 void Report(const torvo::FairWriting& w) {
   if (!w.pledge_file.empty()) std::cout << "pledge: " << Utf8(w.pledge_file) << "\n";
-  for (const std::string& c : w.challenge_files) std::cout << "challenge: " << Utf8(c) << "\n";
+  for (std::size_t i = 0; i < w.challenge_files.size(); ++i)
+    std::cout << "challenge: " << Utf8(w.challenge_files[i]) << " (to " << Utf8(w.challenged[i])
+              << ")\n";
   if (!w.ok) throw CliError{Utf8(w.refusal), 1};
 }
 
@@ -61,7 +63,8 @@ void AddFairCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* challenge = fair->add_subcommand(
       "challenge",
       "Answer an opponent's pledge (a .PLG file, or any text holding one, such as a saved mail) "
-      "with a fresh challenge from the own party file: writes STEM_OPPONENT.CHL, to send with "
+      "with a fresh challenge from the own party file: writes STEM_PLEDGE.CHL (PLEDGE the pledge's "
+      "first eight hex digits), to send with "
       "the party file; without PLEDGE_FILE, a challenge to every pledge held that has had no "
       "result (the next pledges results brought)");
   auto file = std::make_shared<std::string>();

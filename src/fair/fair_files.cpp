@@ -57,15 +57,19 @@ FairWriting Refused(std::string why) {
 }
 
 // Writes the book, then the files; the names of those written.
+// Each file: its name, its text and, for a challenge, its opponent.
+struct FairFileText {
+  std::string name, text, opponent;
+};
+
 FairWriting WriteBookAndFiles(const GameState& state, const FairBook& book,
-                              const std::vector<std::pair<std::string, std::string>>& files,
-                              bool first_is_pledge) {
+                              const std::vector<FairFileText>& files, bool first_is_pledge) {
   if (!WriteFairBook(state.program_dir, book))
     return Refused("公正な対戦の控え [FAIR.DAT] が書けません\n書き込み禁止していませんか？"_sj);
   FairWriting w;
   w.ok = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto& [name, text] = files[i];
+    const auto& [name, text, opponent] = files[i];
     if (!IsPlainFileName(name) || IsGameOwnedName(name) ||
         !WriteGameFile(state.program_dir, name, CrLfText(text))) {
       w.ok = false;
@@ -74,8 +78,10 @@ FairWriting WriteBookAndFiles(const GameState& state, const FairBook& book,
     }
     if (i == 0 && first_is_pledge)
       w.pledge_file = name;
-    else
+    else {
       w.challenge_files.push_back(name);
+      w.challenged.push_back(opponent);
+    }
   }
   return w;
 }
@@ -87,11 +93,8 @@ std::string PledgeFileName(std::string_view party_file_name) {
 }
 
 std::string ChallengeFileName(std::string_view party_file_name, const Pledge& pledge) {
-  const std::string stem(StemOf(party_file_name));
-  std::string name = stem + "_" + pledge.party_name + kChallengeExtension;
-  if (pledge.party_name.empty() || !IsPlainFileName(name) || IsGameOwnedName(name))
-    name = stem + "_" + HexOf(pledge.commitment).substr(0, 8) + kChallengeExtension;
-  return name;
+  return std::string(StemOf(party_file_name)) + "_" + HexOf(pledge.commitment).substr(0, 8) +
+         kChallengeExtension;
 }
 
 FairWriting WritePledgeFile(const GameState& state) {
@@ -102,7 +105,8 @@ FairWriting WritePledgeFile(const GameState& state) {
     return Refused(DamagedBookText());
   const Pledge pledge = AddOwnPledge(book, own.bytes, FieldText(state.own_party_name));
   return WriteBookAndFiles(
-      state, book, {{PledgeFileName(FieldText(state.party_file_name)), PledgeBlock(pledge)}}, true);
+      state, book, {{PledgeFileName(FieldText(state.party_file_name)), PledgeBlock(pledge), ""}},
+      true);
 }
 
 FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge) {
@@ -117,10 +121,10 @@ FairWriting WriteChallengeFile(const GameState& state, const Pledge& pledge) {
       return Refused("この誓約にはもう結果が届いています\n相手の次の誓約に挑戦してください"_sj);
   const Challenge challenge =
       IssueChallenge(book, pledge, own.bytes, FieldText(state.own_party_name));
-  return WriteBookAndFiles(
-      state, book,
-      {{ChallengeFileName(FieldText(state.party_file_name), pledge), ChallengeBlock(challenge)}},
-      false);
+  return WriteBookAndFiles(state, book,
+                           {{ChallengeFileName(FieldText(state.party_file_name), pledge),
+                             ChallengeBlock(challenge), pledge.party_name}},
+                           false);
 }
 
 namespace {
@@ -133,15 +137,16 @@ FairWriting WriteOwnFairFiles(const GameState& state, bool with_pledge) {
     return Refused(DamagedBookText());
   const std::string_view file_name = FieldText(state.party_file_name);
   const std::string_view own_name = FieldText(state.own_party_name);
-  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<FairFileText> files;
   if (with_pledge)
-    files.emplace_back(PledgeFileName(file_name),
-                       PledgeBlock(AddOwnPledge(book, own.bytes, own_name)));
+    files.push_back(
+        {PledgeFileName(file_name), PledgeBlock(AddOwnPledge(book, own.bytes, own_name)), ""});
   const std::vector<HeldPledge> held = book.held;
   for (const HeldPledge& h : held)
     if (!h.answered)
-      files.emplace_back(ChallengeFileName(file_name, h.pledge),
-                         ChallengeBlock(IssueChallenge(book, h.pledge, own.bytes, own_name)));
+      files.push_back({ChallengeFileName(file_name, h.pledge),
+                       ChallengeBlock(IssueChallenge(book, h.pledge, own.bytes, own_name)),
+                       h.pledge.party_name});
   if (files.empty()) return Refused("挑戦できる誓約を持っていません"_sj);
   return WriteBookAndFiles(state, book, files, with_pledge);
 }
@@ -152,8 +157,8 @@ FairWriting WriteFairFiles(const GameState& state) { return WriteOwnFairFiles(st
 
 FairWriting WriteHeldChallenges(const GameState& state) { return WriteOwnFairFiles(state, false); }
 
-std::vector<std::string> FairFilesOfPartyFile(const GameState& state) {
-  std::vector<std::string> names;
+std::vector<FairFileToSend> FairFilesOfPartyFile(const GameState& state) {
+  std::vector<FairFileToSend> names;
   const std::string_view file_name = FieldText(state.party_file_name);
   const std::optional<std::string> path =
       file_name.empty() ? std::nullopt : GamePath(state.program_dir, file_name);
@@ -175,14 +180,14 @@ std::vector<std::string> FairFilesOfPartyFile(const GameState& state) {
         const OwnPledge* own = r.pledge ? FindOwnPledge(book, r.pledge->commitment) : nullptr;
         return own && !own->answered && own->pledge.party_hash == hash;
       }))
-    names.push_back(pledge_name);
+    names.push_back({pledge_name, ""});
   for (const IssuedChallenge& c : book.issued) {
     if (c.status != ChallengeStatus::kOpen || c.challenge.party_hash != hash) continue;
     const std::string name = ChallengeFileName(file_name, c.answers);
     if (holds(name, [&](const std::string& text) {
           return ReadChallengeBlock(text).challenge == c.challenge;
         }))
-      names.push_back(name);
+      names.push_back({name, c.answers.party_name});
   }
   return names;
 }

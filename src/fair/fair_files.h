@@ -1,7 +1,8 @@
 // The pledge and challenge files a player sends beside the own party file, written into the game
-// folder: "STEM.PLG", the pledge of the own party file "STEM.PFD", and "STEM_OPPONENT.CHL", a
-// challenge to the pledge of the opponent whose party is named OPPONENT (its commitment's first
-// eight hex digits when the name cannot be a file name). Both are ASCII text with CR LF line ends.
+// folder: "STEM.PLG", the pledge of the own party file "STEM.PFD", and "STEM_PLEDGE.CHL", a
+// challenge to the pledge whose commitment begins with the eight hex digits PLEDGE. Both are ASCII
+// text with CR LF line ends, and so are their names: a saver such as munpack does not decode a
+// name the mail had to encode, so an opponent's Japanese party name would not come back.
 // The book is written first: a file is never sent that the book does not know.
 #pragma once
 
@@ -18,6 +19,14 @@ struct FairWriting {
   std::string refusal;                       // CP932, why nothing was written
   std::string pledge_file;                   // CP932 name written, or ""
   std::vector<std::string> challenge_files;  // CP932 names written, in the book's order
+  std::vector<std::string> challenged;       // the opponent of each (CP932 party name)
+};
+
+// A file that goes with the own party file, and for a challenge the opponent it goes to.
+struct FairFileToSend {
+  std::string name;      // CP932, in the game folder
+  std::string opponent;  // CP932 party name; "" for the pledge
+  bool operator==(const FairFileToSend&) const = default;
 };
 
 std::string PledgeFileName(std::string_view party_file_name);
@@ -40,6 +49,6 @@ FairWriting WriteFairFiles(const GameState& state);
 // What goes with the own party file when it is sent: its pledge file while that pledge waits for a
 // challenge, and the challenge files still open that name this very party file (CP932 names in
 // the game folder, pledge first).
-std::vector<std::string> FairFilesOfPartyFile(const GameState& state);
+std::vector<FairFileToSend> FairFilesOfPartyFile(const GameState& state);
 
 }  // namespace torvo

@@ -102,7 +102,8 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
     if (dropped) done += DroppedAttachmentLine(state, *dropped);
     if (!fair.challenge_files.empty()) {
       done += "\n公正な対戦の挑戦状も作りました："_sj;
-      for (const std::string& c : fair.challenge_files) done += "\n　"_sj + c;
+      for (std::size_t i = 0; i < fair.challenge_files.size(); ++i)
+        done += "\n　"_sj + fair.challenge_files[i] + "（"_sj + fair.challenged[i] + "へ）"_sj;
     }
     box.Show(done, "", BoxIcon::kNone);
     if (!fair.ok)

@@ -24,7 +24,7 @@ std::string PartyMailShownName(const std::string& path) {
 
 MailText PartyMailText(std::string_view party_name, std::string_view party_file_name,
                        std::string_view container_name,
-                       const std::vector<std::string>& fair_files) {
+                       const std::vector<FairFileToSend>& fair_files) {
   const std::string party(party_name), file(party_file_name), container(container_name);
   MailText text;
   text.subject = "Torvo! パーティー「"_sj + party + "」"_sj;
@@ -42,11 +42,9 @@ MailText PartyMailText(std::string_view party_name, std::string_view party_file_
   if (!fair_files.empty()) {
     body += "\n公正な対戦（種をどちらも選べない対戦）のためのファイルです。\n"_sj;
     body += "パーティファイルと一緒にゲームに入れてください。\n"_sj;
-    for (const std::string& f : fair_files) {
-      const bool pledge =
-          f.size() > 4 && SameFileName(std::string_view(f).substr(f.size() - 4), kPledgeExtension);
-      body += "・"_sj + f + (pledge ? "（誓約）\n"_sj : "（挑戦状）\n"_sj);
-    }
+    for (const FairFileToSend& f : fair_files)
+      body += "・"_sj + f.name +
+              (f.opponent.empty() ? "（誓約）\n"_sj : "（"_sj + f.opponent + "への挑戦状）\n"_sj);
   }
   return text;
 }
@@ -73,11 +71,11 @@ Mailing PreparePartyMail(const GameState& state) {
       container_shown = PartyMailShownName(*container);
     }
   }
-  std::vector<std::string> fair_shown;
-  for (const std::string& f : FairFilesOfPartyFile(state))
-    if (std::optional<std::string> p = GamePath(state.program_dir, f)) {
+  std::vector<FairFileToSend> fair_shown;
+  for (const FairFileToSend& f : FairFilesOfPartyFile(state))
+    if (std::optional<std::string> p = GamePath(state.program_dir, f.name)) {
       mail.attachments.push_back(*p);
-      fair_shown.push_back(PartyMailShownName(*p));
+      fair_shown.push_back({PartyMailShownName(*p), f.opponent});
     }
   mail.text =
       PartyMailText(FieldText(sent->name), PartyMailShownName(*path), container_shown, fair_shown);

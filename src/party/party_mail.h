@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fair/fair_files.h"
 #include "state/game_state.h"
 #include "state/mail.h"
 
@@ -15,7 +16,7 @@ namespace torvo {
 // challenge files that go along.
 MailText PartyMailText(std::string_view party_name, std::string_view party_file_name,
                        std::string_view container_name,
-                       const std::vector<std::string>& fair_files = {});
+                       const std::vector<FairFileToSend>& fair_files = {});
 
 // What the party screen's "メールで送る" and `torvo-cli mail party` send: the party file that
 // party_file_name names in the game folder, and its container beside it when the party file carries

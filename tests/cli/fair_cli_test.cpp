@@ -66,19 +66,27 @@ nlohmann::json Fairness(const Player& who, const Player& ran, const std::string&
   return j.is_discarded() ? nlohmann::json{} : j["fair"];
 }
 
+// The name of the challenger's challenge to the pledge that a text holds.
+std::string ChallengeNameFor(const std::string& pledge_text) {
+  const std::optional<torvo::Pledge> p = torvo::ReadPledgeBlock(pledge_text).pledge;
+  return p ? "ALPHA_" + torvo::HexOf(p->commitment).substr(0, 8) + ".CHL" : std::string();
+}
+
 // Two players and the files of an exchange: the challenger has received the pledger's party file
 // and pledge and answered with a challenge; the pledger has received both.
 struct Exchange {
   Player challenger{"挑む隊"_sj, "ALPHA.PFD"}, pledger{"誓う隊"_sj, "BRAVO.PFD"};
-  const std::string challenge_file = U8(u8"ALPHA_誓う隊.CHL");
+  // ALPHA_ and the first eight hex digits of the pledge it answers, once there is one.
+  mutable std::string challenge_file;
 
   void Pledge() const {
     EXPECT_EQ(pledger.Must({"fair", "pledge"}).out, "pledge: BRAVO.PLG\n");
     challenger.Must({"receive", pledger.file("BRAVO.PFD"), pledger.file("BRAVO.PLG")});
+    challenge_file = ChallengeNameFor(pledger.Read("BRAVO.PLG"));
   }
   void Challenge() const {
     EXPECT_EQ(challenger.Must({"fair", "challenge", "BRAVO.PLG"}).out,
-              "challenge: " + challenge_file + "\n");
+              "challenge: " + challenge_file + U8(u8" (to 誓う隊)\n"));
     pledger.Must({"receive", challenger.file("ALPHA.PFD"), challenger.file(challenge_file)});
   }
   // The pledger plays the challenger's party file; the record's path.
@@ -137,7 +145,9 @@ TEST(FairCli, AWholeExchangeVerifiesAsFairOnBothSides) {
   const cli_test::Run again = x.challenger.Cli({"fair", "challenge", "BRAVO.PLG"});
   EXPECT_EQ(again.exit_code, 1);
   EXPECT_NE(again.err.find(U8(u8"この誓約にはもう結果が届いています")), std::string::npos);
-  EXPECT_EQ(x.challenger.Must({"fair", "challenge"}).out, "challenge: " + x.challenge_file + "\n");
+  EXPECT_EQ(x.challenger.Must({"fair", "challenge"}).out,
+            "challenge: " + ChallengeNameFor(torvo::PledgeBlock(*r.proof->next)) +
+                U8(u8" (to 誓う隊)\n"));
   torvo::FairBook book;
   ASSERT_EQ(torvo::ReadFairBook(x.challenger.str() + "/", book), torvo::BookRead::kRead);
   EXPECT_EQ(book.issued.back().challenge.pledge, r.proof->next->commitment);
@@ -252,7 +262,7 @@ TEST(FairCli, APledgeAnsweredByAChallengeMeantForAnotherPledgeIsNotFair) {
   Exchange x;
   x.Pledge();
   EXPECT_EQ(x.challenger.Must({"fair", "challenge", "BRAVO.PLG"}).out,
-            "challenge: " + x.challenge_file + "\n");
+            "challenge: " + x.challenge_file + U8(u8" (to 誓う隊)\n"));
   // The pledger pledges again and answers the challenge's value with that other pledge.
   x.pledger.Must({"fair", "pledge"});
   const std::optional<torvo::Pledge> other =

@@ -469,9 +469,10 @@ TEST(FairFiles, DecidingWritesThePledgeAndAChallengeToEachPledgeHeld) {
   draft.count = 5;
   ASSERT_EQ(torvo::DecideParty(state, draft, "自分の隊"_sj, "TEAM", box), 0);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(
-      box.shown[0].text,
-      "パーティー登録を完了しました\n公正な対戦の挑戦状も作りました：\n　TEAM_ライバル隊.CHL"_sj);
+  // The challenge's name is ASCII: TEAM_ and the first eight hex digits of the pledge.
+  EXPECT_EQ(box.shown[0].text,
+            "パーティー登録を完了しました\n公正な対戦の挑戦状も作りました：\n"
+            "　TEAM_10111213.CHL（ライバル隊へ）"_sj);
 
   ASSERT_EQ(torvo::ReadFairBook(folder.dir(), book), torvo::BookRead::kRead);
   const torvo::Digest team = torvo::HashOf(folder.Read("TEAM.PFD"));
@@ -485,7 +486,7 @@ TEST(FairFiles, DecidingWritesThePledgeAndAChallengeToEachPledgeHeld) {
   // Written as CR LF text.
   EXPECT_NE(folder.Read("TEAM.PLG").find("TORVO-END\r\n"), std::string::npos);
   const std::optional<torvo::Challenge> challenge =
-      torvo::ReadChallengeBlock(folder.Read("TEAM_ライバル隊.CHL")).challenge;
+      torvo::ReadChallengeBlock(folder.Read("TEAM_10111213.CHL")).challenge;
   ASSERT_TRUE(challenge);
   EXPECT_EQ(challenge->pledge, rival.commitment);
   EXPECT_EQ(challenge->party_hash, team);
@@ -494,7 +495,8 @@ TEST(FairFiles, DecidingWritesThePledgeAndAChallengeToEachPledgeHeld) {
   EXPECT_EQ(book.issued.size(), 1u);
   // What the party mail sends along: the pledge and that challenge.
   EXPECT_EQ(torvo::FairFilesOfPartyFile(state),
-            (std::vector<std::string>{"TEAM.PLG", "TEAM_ライバル隊.CHL"_sj}));
+            (std::vector<torvo::FairFileToSend>{{"TEAM.PLG", ""},
+                                                {"TEAM_10111213.CHL", rival.party_name}}));
   struct stat st {};
   ASSERT_EQ(::stat((folder.dir() + "FAIR.DAT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -99,7 +99,8 @@ class PartyScreenTest : public QObject {
 
   // What the mail program is handed for the party's texts and files (fair: the pledge and
   // challenge files that go along).
-  QStringList PartyMailArguments(const char* container, const std::vector<std::string>& fair = {}) {
+  QStringList PartyMailArguments(const char* container,
+                                 const std::vector<torvo::FairFileToSend>& fair = {}) {
     const torvo::MailText text =
         torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", container, fair);
     QStringList arguments{"--utf8",
@@ -110,8 +111,8 @@ class PartyScreenTest : public QObject {
                           "--attach",
                           folder_->path("TEAM.PFD")};
     if (*container) arguments << "--attach" << folder_->path(container);
-    for (const std::string& f : fair)
-      arguments << "--attach" << folder_->path(QString::fromStdString(f));
+    for (const torvo::FairFileToSend& f : fair)
+      arguments << "--attach" << folder_->path(QString::fromStdString(f.name));
     return arguments;
   }
   // Presses "メールで送る" and waits until the mail program has answered: whether it took the
@@ -398,7 +399,7 @@ class PartyScreenTest : public QObject {
     Click("BitBtn1");  // 決定 writes TEAM.PFD and its pledge, which goes along
     box_->shown.clear();
     QVERIFY(SendByMail() == true);
-    QCOMPARE(fake.Arguments(), PartyMailArguments("", {"TEAM.PLG"}));
+    QCOMPARE(fake.Arguments(), PartyMailArguments("", {{"TEAM.PLG", ""}}));
     // The attachment makes a new party file, which the pledge no longer names.
     Attach();
     QVERIFY(SendByMail() == true);
