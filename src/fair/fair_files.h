@@ -1,8 +1,8 @@
 // The pledge and challenge files a player sends beside the own party file, written into the game
 // folder: "STEM.PLG", the pledge of the own party file "STEM.PFD", and "STEM_PLEDGE.CHL", a
 // challenge to the pledge whose commitment begins with the eight hex digits PLEDGE. Both are ASCII
-// text with CR LF line ends, and so are their names: a saver such as munpack does not decode a
-// name the mail had to encode, so an opponent's Japanese party name would not come back.
+// text with CR LF line ends, and so are their names: mutt encodes a Japanese file name (RFC 2231)
+// and munpack then saves nothing of that part.
 // The book is written first: a file is never sent that the book does not know.
 #pragma once
 
