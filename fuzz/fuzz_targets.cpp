@@ -18,6 +18,8 @@
 #include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
+#include "fair/fair_blocks.h"
+#include "fair/fair_book.h"
 #include "files/checked_bytes.h"
 #include "files/game_path.h"
 #include "files/roster_csv.h"
@@ -389,6 +391,24 @@ int MatchRecord(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+// A check a fuzz target makes: its failure is a finding.
+void FairCheck(bool holds) {
+  if (!holds) std::abort();
+}
+
+int FairBlocks(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = Bytes(data, size);
+  if (const auto pledge = torvo::ReadPledgeBlock(text).pledge)
+    FairCheck(torvo::ReadPledgeBlock(torvo::PledgeBlock(*pledge)).pledge == pledge);
+  if (const auto challenge = torvo::ReadChallengeBlock(text).challenge)
+    FairCheck(torvo::ReadChallengeBlock(torvo::ChallengeBlock(*challenge)).challenge == challenge);
+  if (const auto proof = torvo::ReadProofBlock(text).proof)
+    FairCheck(torvo::ReadProofBlock(torvo::ProofBlock(*proof)).proof == proof);
+  if (const auto book = torvo::DecodeFairBook(text))
+    FairCheck(torvo::EncodeFairBook(*book) == text);
+  return 0;
+}
+
 int Midi(const std::uint8_t* data, std::size_t size) {
   torvo::ParseMidi(Bytes(data, size));
   return 0;
@@ -403,6 +423,7 @@ Target FindTarget(std::string_view name) {
   if (name == "midi") return Midi;
   if (name == "attachment_restore") return AttachmentRestore;
   if (name == "match_record") return MatchRecord;
+  if (name == "fair_blocks") return FairBlocks;
   return nullptr;
 }
 

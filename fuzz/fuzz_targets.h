@@ -29,6 +29,9 @@ int AttachmentRestore(const std::uint8_t* data, std::size_t size);
 // written and read back unchanged and played again against its own sheet. The same bytes are
 // also tried with both checksums made right, as a hostile sender would make them.
 int MatchRecord(const std::uint8_t* data, std::size_t size);
+// A pledge, challenge or proof block in any text (a received .PLG or .CHL file, a saved mail),
+// and the book of fair matches: what reads is written again and reads back the same.
+int FairBlocks(const std::uint8_t* data, std::size_t size);
 // A MIDI file.
 int Midi(const std::uint8_t* data, std::size_t size);
 

@@ -45,6 +45,9 @@ PACKAGES=(
   # a screen reader's view of the installed game (tests/install/screen_reader.sh): the AT-SPI
   # bus and registry, its Python bindings, a display and a session bus of its own
   at-spi2-core python3-pyatspi xvfb dbus-daemon
+  # fair matches: the pledges' and challenges' hashes (BLAKE2b), the seeds' keyed stream
+  # (ChaCha20) and the secrets' randomness
+  libsodium-dev
 )
 
 missing=()

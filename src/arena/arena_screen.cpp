@@ -30,6 +30,7 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
       clock_(clock),
       music_(music) {
   ui_->setupUi(this);
+  title_ = windowTitle();
   view_ = ui_->View;
   view_->GrowWithTheWindow();
   Ui::ArenaView& face = view_->ui();
@@ -63,7 +64,15 @@ TFormFigt::TFormFigt(torvo::GameState& state, torvo::Box& box, torvo::Clock& clo
   torvo::LoadOpponent(state_, face.ComboBox1->currentIndex());
   ShowFirstPairing();
   DrawMatchBoard();
+  ShowFairOffer();
   gesture_step_ = 0;
+}
+
+void TFormFigt::ShowFairOffer() {
+  fair_offer_ = torvo::LookForFairMatch(state_);
+  setWindowTitle(fair_offer_.offer == torvo::FairOffer::kFair
+                     ? title_ + QStringLiteral(u"　［公正な対戦］")
+                     : title_);
 }
 
 TFormFigt::~TFormFigt() = default;
@@ -125,6 +134,7 @@ void TFormFigt::ReloadOpponentChoice() {
     torvo::LoadOpponent(state_, index);
   ShowFirstPairing();
   DrawMatchBoard();
+  ShowFairOffer();
 }
 
 void TFormFigt::OpponentFilesChanged() {
@@ -170,6 +180,7 @@ void TFormFigt::FormShow() {
   torvo::LoadOpponent(state_, chosen);
   ShowFirstPairing();
   DrawMatchBoard();
+  ShowFairOffer();
   view_->ProcessEvents();
   torvo::MusicForScreenShown(state_.bgm_index, music_, torvo::kArenaPiece);
 }
@@ -194,10 +205,27 @@ void TFormFigt::ComboBox1Change() {
   torvo::LoadOpponent(state_, view_->ui().ComboBox1->currentIndex());
   DrawMatchBoard();
   ShowFirstPairing();
+  ShowFairOffer();
 }
 
 void TFormFigt::BitBtn2Click() {
-  view_->ShowMemoHeading(QStringLiteral(u"試合の実況中継"));
+  // A challenge beside the opponent's file that answers the own pledge makes the match fair; one
+  // that cannot be answered is told before the match, which is then played as any other.
+  ShowFairOffer();
+  std::optional<torvo::FairProof> proof;
+  std::string refusal;
+  if (fair_offer_.offer == torvo::FairOffer::kFair) {
+    torvo::FairStart start = torvo::TakeFairMatch(state_, fair_offer_);
+    proof = std::move(start.proof);
+    refusal = std::move(start.refusal);
+  } else if (fair_offer_.offer != torvo::FairOffer::kAnsweredBefore) {
+    // A challenge already answered is the match that was played: nothing to tell.
+    refusal = torvo::FairOfferText(fair_offer_);
+  }
+  if (!refusal.empty())
+    box_.Show(refusal, ScreenSjis(QStringLiteral(u"公正な対戦")), torvo::BoxIcon::kInformation);
+  view_->ShowMemoHeading(proof ? QStringLiteral(u"公正な対戦の実況中継")
+                               : QStringLiteral(u"試合の実況中継"));
   DrawMatchBoard();
   torvo::MatchPorts ports;
   ports.commentary = view_;
@@ -205,7 +233,9 @@ void TFormFigt::BitBtn2Click() {
   ports.board = view_;
   ports.music = &music_;
   ports.box = &box_;
-  torvo::RunMatch(state_, ports, clock_);
+  torvo::RunMatch(state_, ports, clock_, proof ? &*proof : nullptr);
+  // The pledge is answered now: the next match against this file is an ordinary one.
+  ShowFairOffer();
 }
 
 void TFormFigt::BitBtn1Click() { reject(); }

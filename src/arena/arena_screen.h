@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fair/fair_match.h"
 #include "music/play_music.h"
 #include "state/box.h"
 #include "state/clock.h"
@@ -44,6 +45,8 @@ class TFormFigt : public QDialog {
   bool match_running() const { return running_; }
   // Not the replay of a recorded match (TFormReplay).
   bool replay_view() const { return false; }
+  // What a challenge beside the chosen opponent's party file makes of the next match.
+  const torvo::FairMatchOffer& fair_offer() const { return fair_offer_; }
 
  Q_SIGNALS:
   // A match has ended.
@@ -78,6 +81,9 @@ class TFormFigt : public QDialog {
   void RebuildChoice();
   void ReportNoPartyFile();
   void ShowTextFile(const char* file_name, const QString& heading);
+  // Looks for a challenge beside the chosen opponent's party file; the title says when the match
+  // will be fair.
+  void ShowFairOffer();
   void GestureDoubleClick(QObject* control);
 
   std::unique_ptr<Ui::TFormFigt> ui_;
@@ -89,4 +95,6 @@ class TFormFigt : public QDialog {
   int gesture_step_ = 0;
   bool running_ = false;
   bool reload_waiting_ = false;  // party files changed during the match
+  QString title_;                // the form's own title
+  torvo::FairMatchOffer fair_offer_;
 };

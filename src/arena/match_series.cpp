@@ -10,6 +10,7 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "certificate/news_sheet.h"
+#include "fair/fair_match.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
@@ -189,7 +190,8 @@ std::optional<MatchRecord> RecordMatchStart(const GameState& state) {
 
 }  // namespace
 
-MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
+MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock,
+                      const FairProof* fair) {
   MatchOutcome out;
   CommentaryMemo memo(ports.commentary);
   MatchPorts shown = ports;
@@ -204,6 +206,16 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
   state.bout_speed = state.arena_speed;
   state.bout_detail = state.arena_detail;
 
+  // A fair match draws from its proof alone; the fresh source waits for what follows the match.
+  SeedSource fresh_seeds;
+  if (fair) {
+    const FairDraws draws = DrawsOf(*fair);
+    fresh_seeds = std::move(state.seeds);
+    state.seeds = SeedSource(0);
+    state.seeds.Replay(draws.seeds);
+    state.random.add_word = draws.add_word;
+    state.random.mix_word = draws.mix_word;
+  }
   std::optional<MatchRecord> record = RecordMatchStart(state);
   state.seeds.StartTape();
   NewsSheet sheet;
@@ -212,6 +224,7 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
   if (record) record->summary.when = at.Now();
   PlayMatchText(state, shown, memo, sheet, out);
   std::vector<std::int32_t> seeds = state.seeds.TakeTape();
+  if (fair) state.seeds = std::move(fresh_seeds);
   const bool own_won = out.winner == 0;
 
   out.log_written = WriteGameFile(state.program_dir, kMatchLogFileName, memo.FileText());
@@ -235,7 +248,9 @@ MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock) {
     summary.hp_total = out.hp_total;
     record->seeds = std::move(seeds);
     if (out.sheet_written) record->sheet = std::move(sealed);
+    if (fair) record->proof = *fair;
     out.record_name = WriteRecord(state.program_dir, *record);
+    out.fair = fair && !out.record_name.empty();
   }
 
   if (RestoreConditionMet(state.attach_condition, own_won, out.own_beaten)) {

@@ -16,6 +16,7 @@
 #include "arena/commentary_memo.h"
 #include "arena/match_ports.h"
 #include "certificate/news_sheet.h"
+#include "fair/fair_blocks.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/game_state.h"
@@ -37,6 +38,7 @@ struct MatchOutcome {
   bool restored = false;
   bool trade_offered = false;
   std::string record_name;  // the match record written into records/, or "" when none was
+  bool fair = false;        // played on a fair match's draws, its record holding the proof
 };
 
 // Whether the opponent's attachment condition (1..3) is met by a win with m own warriors beaten.
@@ -60,7 +62,11 @@ void PlayMatchText(GameState& state, const MatchPorts& shown, CommentaryMemo& me
 // MusicForMatchStart and MusicForMatchEnd. The sheet is put in place once, already sealed, so a
 // match cut short leaves the previous sheet whole. A record of the match (records/) is written
 // after the sheet: the fresh seeds it drew, its parties as they stood, the sheet.
-MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock);
+// With a fair match's proof (fair/fair_match.h, TakeFairMatch) the generator's words and every
+// fresh seed are the proof's draws instead of fresh ones, and the record keeps the proof; the
+// state's own seed source is as it was afterwards. The date plays no part in any draw.
+MatchOutcome RunMatch(GameState& state, const MatchPorts& ports, Clock& clock,
+                      const FairProof* fair = nullptr);
 
 // The same bouts with the same draws and results, but no files, no restore, no trade, no music
 // and no waits (fast_forward is set): what a match of this line-up against this party comes to.

@@ -1,13 +1,14 @@
 #include "arena/record_history.h"
 
 #include "arena/match_replay.h"
+#include "records/fair_record.h"
 #include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
-std::uint64_t Digest(std::string_view bytes) {
+std::uint64_t MatchKeyDigest(std::string_view bytes) {
   std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
   for (char c : bytes) {
     h ^= static_cast<unsigned char>(c);
@@ -27,7 +28,8 @@ RecordStanding AssessRecord(const DecodedRecord& decoded, ReplayResult* replay_o
     return standing;
   }
   const MatchRecord& record = *decoded.record;
-  standing.match_key = Digest(MatchKey(record));
+  standing.match_key = MatchKeyDigest(MatchKey(record));
+  standing.fair_evidence = FairEvidenceOf(record);
   standing.own_irregular = IrregularWarriors(record.own);
   standing.opponent_irregular = IrregularWarriors(record.opponent.warriors);
   GameState state;
@@ -42,6 +44,11 @@ RecordStanding AssessRecord(const DecodedRecord& decoded, ReplayResult* replay_o
   }
   if (replay_out) *replay_out = std::move(replay);
   return standing;
+}
+
+FairVerdict JudgeStanding(const RecordStanding& standing, const FairBook& book) {
+  return JudgeFairness(standing.fair_evidence, book,
+                       standing.fault == RecordFault::kNone && standing.replays);
 }
 
 std::string IrregularLine(const RecordStanding& standing, const MatchSummary& summary) {
@@ -75,6 +82,10 @@ void RecordHistory::Refresh() {
     checked.emplace(e.file_name, std::make_pair(e.stamp, e.standing));
   }
   checked_ = std::move(checked);
+  FairBook book;
+  book_damaged_ = ReadFairBook(game_dir_, book) == BookRead::kDamaged;
+  for (RecordEntry& e : entries_) e.fair = JudgeStanding(e.standing, book);
+  unanswered_ = UnansweredByOpponent(book);
 }
 
 }  // namespace torvo

@@ -15,6 +15,9 @@
 
 namespace torvo {
 
+// Whether a standing's record is proven fair against a book (the standing's replay counts).
+FairVerdict JudgeStanding(const RecordStanding& standing, const FairBook& book);
+
 // The standing of a record read whole (fault kNone) or not. When replay is given, it gets the
 // replay the standing was judged by (of a record that reads).
 RecordStanding AssessRecord(const DecodedRecord& decoded, ReplayResult* replay = nullptr);
@@ -28,18 +31,27 @@ class RecordHistory {
  public:
   explicit RecordHistory(std::string game_dir) : game_dir_(std::move(game_dir)) {}
 
-  // Lists both folders afresh and checks every record not seen as it is now.
+  // Lists both folders afresh and checks every record not seen as it is now; reads the book of
+  // fair matches and judges every record's fairness against it (a cheap look: the replay is the
+  // standing's).
   void Refresh();
 
   // Newest first, own and received together (RecordEntry::origin tells them apart).
   const std::vector<RecordEntry>& entries() const { return entries_; }
   // Files named like records whose header does not read.
   const std::vector<std::string>& unreadable() const { return unreadable_; }
+  // The challenges issued from this folder still waiting for a result, per opponent, as the book
+  // was at the last refresh (the records screen and the terminal both show these).
+  const std::vector<UnansweredChallenges>& unanswered() const { return unanswered_; }
+  // FAIR.DAT does not read: no record is judged fair.
+  bool book_damaged() const { return book_damaged_; }
 
  private:
   std::string game_dir_;
   std::vector<RecordEntry> entries_;
   std::vector<std::string> unreadable_;
+  std::vector<UnansweredChallenges> unanswered_;
+  bool book_damaged_ = false;
   std::map<std::string, std::pair<FileStamp, RecordStanding>> checked_;
 };
 

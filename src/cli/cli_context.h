@@ -10,6 +10,7 @@
 
 #include "arena/match_ports.h"
 #include "certificate/sheet_reading.h"
+#include "fair/fair_verdict.h"
 #include "files/game_folder_lock.h"
 #include "files/game_folders.h"
 #include "registry/abilities.h"
@@ -80,6 +81,10 @@ std::string Percent(double rate);
 // A sheet's reading as check and verify print it in JSON (check_commands.cpp).
 nlohmann::json SheetReadingJson(const torvo::SheetReading& reading);
 
+// A record's fairness as verify and records print it in JSON: {"fair", "reason", "side", "text"}
+// (record_commands.cpp).
+nlohmann::json FairJson(const torvo::FairVerdict& verdict);
+
 // A warrior as the commands print it in JSON.
 nlohmann::json WarriorJson(const torvo::WarriorSlot& slot);
 
@@ -106,6 +111,7 @@ void AddReceiveCommands(CLI::App& app, CliContext& ctx);
 void AddBenchCommands(CLI::App& app, CliContext& ctx);
 void AddDesignCommands(CLI::App& app, CliContext& ctx);
 void AddMailCommands(CLI::App& app, CliContext& ctx);
+void AddFairCommands(CLI::App& app, CliContext& ctx);
 
 // The file a RECORD argument names (record_commands.cpp): a name inside the records folder
 // ("20261216-153005.TVR", "received/…") is that record when one is there; a bare name not found

@@ -75,7 +75,8 @@ void MailRecordCommand(CliContext& ctx, const std::string& arg) {
   // The sheet as the game writes one, whatever mail did to the bytes the record keeps.
   torvo::GameRandom scratch;
   const std::string sheet = torvo::ReadSheet(scratch, record.sheet).sheet;
-  HandToMailProgram(torvo::PrepareRecordMail(ctx.FolderWithSlash(), path, record.summary, sheet));
+  HandToMailProgram(torvo::PrepareRecordMail(ctx.FolderWithSlash(), path, record.summary, sheet,
+                                             record.proof ? &*record.proof : nullptr));
 }
 
 }  // namespace

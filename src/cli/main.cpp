@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   AddBenchCommands(app, ctx);
   AddDesignCommands(app, ctx);
   AddMailCommands(app, ctx);
+  AddFairCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -7,6 +7,7 @@
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
 #include "cli/cli_context.h"
+#include "fair/fair_match.h"
 #include "files/roster_file.h"
 #include "state/clock.h"
 
@@ -62,8 +63,21 @@ void PlayMatch(CliContext& ctx, const std::string& opponent, std::optional<int> 
   ports.commentary = &commentary;
   RestoreAnsweringBox box(ctx.box, replace);
   ports.box = &box;
-  torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock);
+  // A challenge beside the opponent's file that answers the own pledge makes it a fair match.
+  const torvo::FairMatchOffer offer = torvo::LookForFairMatch(state);
+  std::optional<torvo::FairProof> proof;
+  if (offer.offer == torvo::FairOffer::kFair) {
+    torvo::FairStart start = torvo::TakeFairMatch(state, offer);
+    proof = std::move(start.proof);
+    if (!proof) std::cerr << "not a fair match: " << Utf8(start.refusal) << "\n";
+  } else if (offer.offer != torvo::FairOffer::kNone) {
+    std::cerr << "not a fair match: " << Utf8(torvo::FairOfferText(offer)) << "\n";
+  }
+  torvo::MatchOutcome out = torvo::RunMatch(state, ports, clock, proof ? &*proof : nullptr);
   std::cout.flush();
+  if (out.fair)
+    std::cerr << "fair match: the seeds come from the own pledge and the challenge "
+              << Utf8(offer.challenge_file) << "; neither player chose them\n";
   if (!out.record_name.empty()) std::cerr << "record: records/" << out.record_name << "\n";
   // A match whose files could not be written did not do its work: the exit code says so.
   std::string unwritten;

@@ -33,8 +33,8 @@ void ReceiveCommand(CliContext& ctx, const std::vector<std::string>& files, bool
 void AddReceiveCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* receive = app.add_subcommand(
       "receive",
-      "Take party files (*.PFD), attachment containers (*.Q7S) and match records (*.TVR) from "
-      "anywhere into the game folder, exactly as a drop on the hub does; every question is "
+      "Take party files (*.PFD), attachment containers (*.Q7S), match records (*.TVR) and the "
+      "pledges (*.PLG) and challenges (*.CHL) of fair matches from anywhere into the game folder, exactly as a drop on the hub does; every question is "
       "answered No unless --replace (exit 1 when a file was refused or kept as it was)");
   auto files = std::make_shared<std::vector<std::string>>();
   auto replace = std::make_shared<bool>(false);

@@ -10,6 +10,7 @@
 #include "arena/match_replay.h"
 #include "arena/record_history.h"
 #include "cli/cli_context.h"
+#include "fair/fair_book.h"
 #include "files/game_path.h"
 #include "records/match_record.h"
 #include "records/record_folder.h"
@@ -50,6 +51,24 @@ torvo::MatchRecord LoadRecord(const CliContext& ctx, const std::string& arg) {
   return *decoded.record;
 }
 
+const char* FairSideName(torvo::FairSide side) {
+  switch (side) {
+    case torvo::FairSide::kChallenger:
+      return "challenger";
+    case torvo::FairSide::kPledger:
+      return "pledger";
+    case torvo::FairSide::kNone:
+      break;
+  }
+  return "none";
+}
+
+// What a line of the terminal says of a record's fairness, "" for a match without a proof.
+std::string FairMark(const torvo::FairVerdict& v) {
+  if (v.fault == torvo::FairFault::kNoProof) return {};
+  return "  [" + Utf8(torvo::FairVerdictText(v)) + "]";
+}
+
 nlohmann::json RecordIrregularJson(const torvo::RecordStanding& standing) {
   nlohmann::json list = IrregularJson(standing.own_irregular, "own");
   for (nlohmann::json& w : IrregularJson(standing.opponent_irregular, "opponent"))
@@ -86,16 +105,22 @@ void ListRecordsCommand(CliContext& ctx, bool json) {
                       {"sheet_genuine", st.sheet_genuine},
                       {"replays", st.replays},
                       {"counted", e.origin == torvo::RecordOrigin::kOwn && st.Counts()},
-                      {"irregular", RecordIrregularJson(st)}});
+                      {"irregular", RecordIrregularJson(st)},
+                      {"fair", FairJson(e.fair)}});
     }
     for (const torvo::OpponentTally& t : tallies)
       per.push_back({{"opponent_party", Utf8(t.opponent_party_name)},
                      {"matches", t.matches},
                      {"wins", t.wins},
                      {"losses", t.losses}});
+    nlohmann::json unanswered = nlohmann::json::array();
+    for (const torvo::UnansweredChallenges& u : history.unanswered())
+      unanswered.push_back({{"opponent_party", Utf8(u.opponent)}, {"challenges", u.count}});
     std::cout << nlohmann::json{{"records", list},
                                 {"opponents", per},
-                                {"unreadable", history.unreadable()}}
+                                {"unreadable", history.unreadable()},
+                                {"unanswered_challenges", unanswered},
+                                {"fair_book_damaged", history.book_damaged()}}
                      .dump(2)
               << "\n";
     return;
@@ -120,12 +145,15 @@ void ListRecordsCommand(CliContext& ctx, bool json) {
       std::cout << "  " << s.bouts << " bouts  " << e.file_name;
       if (!st.Counts()) std::cout << "  [not counted: " << (st.replays ? "sheet not genuine" : "does not replay") << "]";
       if (st.Irregular()) std::cout << "  [" << Utf8(torvo::IrregularPartyText()) << "]";
-      std::cout << "\n";
+      std::cout << FairMark(e.fair) << "\n";
     }
   }
   for (const torvo::OpponentTally& t : tallies)
     std::cout << "vs " << Utf8(t.opponent_party_name) << ": " << t.matches << " matches, "
               << t.wins << " won, " << t.losses << " lost\n";
+  for (const torvo::UnansweredChallenges& u : history.unanswered())
+    std::cout << "challenges to " << Utf8(u.opponent) << " without a result: " << u.count << "\n";
+  if (history.book_damaged()) std::cout << Utf8(torvo::DamagedBookText()) << "\n";
   if (!history.unreadable().empty())
     std::cout << history.unreadable().size() << " damaged record files: "
               << (entries.empty() ? "none of the records reads" : "the others read") << "\n";
@@ -154,17 +182,52 @@ std::string ReadSheet(const std::string& path) {
   return std::move(read->bytes);
 }
 
+// The most of a mail's text that --proof reads.
+constexpr std::size_t kMaxProofTextBytes = 1024 * 1024;
+
 // Exit code of a sheet that is the recorded match's, of a match with warriors no registration
 // could make.
 constexpr int kVerifiedIrregular = 3;
 
+// The fairness of a record's match against the game folder's book; with proof_text, the proof as
+// a mail's text carries it takes the place of the record's own (its party file and next pledge
+// stay the record's).
+torvo::FairVerdict VerifyFairness(const CliContext& ctx, torvo::RecordStanding standing,
+                                  const std::optional<std::string>& proof_text) {
+  if (proof_text) {
+    const torvo::ProofReading reading = torvo::ReadProofBlock(*proof_text);
+    if (!reading.proof)
+      throw CliError{"the proof's text: " + Utf8(torvo::BlockFaultText(reading.fault)),
+                     kCannotCheck};
+    if (standing.fair_evidence) {
+      torvo::FairProof& p = standing.fair_evidence->proof;
+      torvo::FairProof mailed = *reading.proof;
+      mailed.pledger_file = p.pledger_file;
+      mailed.next = p.next;
+      p = mailed;
+    }
+  }
+  torvo::FairBook book;
+  if (torvo::ReadFairBook(ctx.FolderWithSlash(), book) == torvo::BookRead::kDamaged)
+    throw CliError{Utf8(torvo::DamagedBookText()), kCannotCheck};
+  return torvo::JudgeStanding(standing, book);
+}
+
 void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::string& record_arg,
-                   bool json) {
+                   bool json, const std::string& proof_arg) {
   const std::string sheet = ReadSheet(ctx.ResolveFile(sheet_arg));
   const torvo::MatchRecord record = LoadRecord(ctx, record_arg);
+  std::optional<std::string> proof_text;
+  if (!proof_arg.empty()) {
+    std::optional<torvo::FileBytes> read =
+        torvo::ReadRegularFile(ctx.ResolveFile(proof_arg), kMaxProofTextBytes);
+    if (!read) throw CliError{proof_arg + ": cannot be read", kCannotCheck};
+    proof_text = std::move(read->bytes);
+  }
   torvo::ReplayResult replay;
   const torvo::RecordStanding standing =
       torvo::AssessRecord({record, torvo::RecordFault::kNone}, &replay);
+  const torvo::FairVerdict fair = VerifyFairness(ctx, standing, proof_text);
   const torvo::SheetVerification v = torvo::VerifySheet(sheet, replay);
   const std::string irregular = torvo::IrregularLine(standing, record.summary);
   const torvo::SheetDifference& d = v.difference;
@@ -176,7 +239,8 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
     nlohmann::json out{{"verdict", verdict},
                        {"sheet", SheetReadingJson(v.reading)},
                        {"replays", v.replays},
-                       {"irregular", RecordIrregularJson(standing)}};
+                       {"irregular", RecordIrregularJson(standing)},
+                       {"fair", FairJson(fair)}};
     if (v.replays && !d.same)
       out["difference"] = {{"line", d.line},
                            {"column", d.column},
@@ -202,6 +266,10 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
       if (!reason.empty()) std::cout << "  " << Utf8(reason) << "\n";
     }
   }
+  if (!json)
+    std::cout << (fair.fair() ? "the seeds are proven fair: neither player chose them\n"
+                              : "the seeds are not proven fair: " +
+                                    Utf8(torvo::FairVerdictText(fair)) + "\n");
   std::cout.flush();
   if (verdict == "verified") return;
   if (verdict == "verified-irregular")
@@ -211,6 +279,13 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
 }
 
 }  // namespace
+
+nlohmann::json FairJson(const torvo::FairVerdict& v) {
+  return {{"fair", v.fair()},
+          {"reason", torvo::FairFaultCode(v.fault)},
+          {"side", FairSideName(v.side)},
+          {"text", Utf8(torvo::FairVerdictText(v))}};
+}
 
 nlohmann::json IrregularJson(std::span<const torvo::IrregularWarrior> found, const char* side) {
   nlohmann::json list = nlohmann::json::array();
@@ -255,14 +330,19 @@ void AddRecordCommands(CLI::App& app, CliContext& ctx) {
       "Whether a sheet, read as check reads it (what mail changed undone), is exactly what the "
       "match of a record produces (exit 0; 3 when the match holds warriors no registration "
       "makes), or the first line and character where it differs (exit 1); exit 2 when the "
-      "record or sheet cannot be read");
+      "record or sheet cannot be read. It also says whether the seeds are proven fair (a fair "
+      "match's proof checked against this game folder's FAIR.DAT), with the reason when not");
   auto sheet_file = std::make_shared<std::string>();
   auto record_file = std::make_shared<std::string>();
   verify->add_option("SHEET", *sheet_file, "Sheet in the game folder, or a path")->required();
   verify->add_option("RECORD", *record_file, "Record in records/, or a path")->required();
   auto verify_json = std::make_shared<bool>(false);
   verify->add_flag("--json", *verify_json, "Machine-readable output");
-  verify->callback([&ctx, sheet_file, record_file, verify_json] {
-    VerifyCommand(ctx, *sheet_file, *record_file, *verify_json);
+  auto proof_file = std::make_shared<std::string>();
+  verify->add_option("--proof", *proof_file,
+                     "A text holding the proof of a fair match as the mail carried it (a saved "
+                     "mail): checked in place of the record's own proof");
+  verify->callback([&ctx, sheet_file, record_file, verify_json, proof_file] {
+    VerifyCommand(ctx, *sheet_file, *record_file, *verify_json, *proof_file);
   });
 }

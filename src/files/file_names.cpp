@@ -11,9 +11,9 @@ namespace torvo {
 
 namespace {
 
-constexpr const char* kDataFileNames[] = {kRosterFileName, kNewsFileName,        kMatchLogFileName,
-                                          kPracticeLogFileName, kRecordsFolder, kHillFileName,
-                                          kSparringFolder};
+constexpr const char* kDataFileNames[] = {kRosterFileName,      kNewsFileName,    kMatchLogFileName,
+                                          kPracticeLogFileName, kRecordsFolder,   kHillFileName,
+                                          kSparringFolder,      kFairBookFileName};
 
 // The single-byte characters of name, the trail bytes of double-byte characters skipped (a trail
 // byte may be 0x5C, the code of "\").

@@ -12,6 +12,9 @@ inline constexpr const char* kNewsFileName = "PT_NEWS.TXT";
 inline constexpr const char* kMatchLogFileName = "ALL_LOG.TXT";
 inline constexpr const char* kPracticeLogFileName = "MOGI_LOG.TXT";
 inline constexpr const char* kHillFileName = "HILL.DAT";
+// The book of fair matches: the own pledges and their secrets, the pledges received, the
+// challenges issued (mode 0600).
+inline constexpr const char* kFairBookFileName = "FAIR.DAT";
 // The subfolders of the game folder that the game writes: the match records, and the parties the
 // design assistant grows.
 inline constexpr const char* kRecordsFolder = "records";

@@ -43,6 +43,23 @@ bool SameAsSent(const WarriorSlot& roster, const WarriorSlot& sent) {
 
 }  // namespace
 
+bool PartyAsSent(const Party& sent, std::string_view party_name,
+                 std::span<const WarriorSlot, kPartySize> five) {
+  if (party_name != FieldText(sent.name)) return false;
+  for (int p = 0; p < kPartySize; ++p)
+    if (!SameAsSent(five[p], sent.warriors[p])) return false;
+  return true;
+}
+
+std::array<WarriorSlot, kPartySize> LineupFive(const GameState& state) {
+  std::array<WarriorSlot, kPartySize> five{};
+  for (int p = 0; p < kPartySize; ++p) {
+    const int r = state.lineup[p];
+    if (r >= 0 && r < static_cast<int>(state.slots.size())) five[p] = state.slots[r];
+  }
+  return five;
+}
+
 PartyFileStanding StandingOfPartyFile(const GameState& state) {
   bool found = false;
   const auto sent = ReadOwnParty(state, FieldText(state.party_file_name), found);

@@ -3,8 +3,10 @@
 // texts, of the line-up or of the party name leave the copy that was sent behind.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "state/box.h"
@@ -17,6 +19,14 @@ enum class PartyFileStanding {
   kCurrent,  // it reads and holds the line-up's warriors and the party name as they are now
   kStale,    // it differs from them, or does not read
 };
+
+// Whether five warriors and a party name are, as a party file keeps them (two-byte abilities,
+// texts only with details), the party of a party file: a match of the five plays as one of the
+// file's party would.
+bool PartyAsSent(const Party& sent, std::string_view party_name,
+                 std::span<const WarriorSlot, kPartySize> five);
+// The line-up's five of the state as they stand now.
+std::array<WarriorSlot, kPartySize> LineupFive(const GameState& state);
 
 // Reads party_file_name of the game folder; the state is not changed.
 PartyFileStanding StandingOfPartyFile(const GameState& state);

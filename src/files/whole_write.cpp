@@ -93,6 +93,12 @@ bool FileStager::Open(const std::string& requested) {
   return true;
 }
 
+bool FileStager::Open(const std::string& path, mode_t mode) {
+  if (!Open(path)) return false;
+  mode_ = mode;
+  return true;
+}
+
 bool FileStager::Write(std::string_view bytes) {
   if (!WriteAt(end_, bytes)) return false;
   end_ += bytes.size();
@@ -130,9 +136,10 @@ StagedFile FileStager::Finish() {
   return StagedFile(std::move(temp_), path_);
 }
 
-StagedFile StageFileWhole(const std::string& path, std::string_view bytes) {
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes,
+                          std::optional<mode_t> mode) {
   FileStager stager;
-  if (!stager.Open(path)) return {};
+  if (!(mode ? stager.Open(path, *mode) : stager.Open(path))) return {};
   stager.Write(bytes);
   return stager.Finish();
 }
@@ -150,6 +157,12 @@ StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
 
 bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes) {
   return StageGameFile(game_dir, name, bytes).Commit();
+}
+
+bool WritePrivateGameFile(const std::string& game_dir, std::string_view name,
+                          std::string_view bytes) {
+  std::optional<std::string> path = GamePath(game_dir, name);
+  return path && StageFileWhole(*path, bytes, 0600).Commit();
 }
 
 bool IsTemporaryFileName(std::string_view disk_name) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,10 @@ bool IsWriteProtected(const std::string& path);
 // process may give it, its owner; a new file gets mode 0644.
 bool WriteGameFile(const std::string& game_dir, std::string_view name, std::string_view bytes);
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
+// The same for a file that holds secrets: it gets mode 0600, new or replaced, and is never
+// readable by others while it is written (the temporary file is made 0600).
+bool WritePrivateGameFile(const std::string& game_dir, std::string_view name,
+                          std::string_view bytes);
 
 // A file written whole and flushed beside its final name but not yet in place, so that several
 // files can all be prepared before any of them replaces an old one. Commit renames it over the
@@ -55,6 +60,8 @@ class FileStager {
   // temporary file cannot be made; nothing is then written. A path that is a link to a file
   // replaces the file the link names, and the link stays.
   bool Open(const std::string& path);
+  // The same, the finished file taking these permission bits instead of the old file's.
+  bool Open(const std::string& path, mode_t mode);
   // False once any write has failed.
   bool Write(std::string_view bytes);
   // Writes over bytes already written at offset (a header whose lengths are known only at the
@@ -75,7 +82,8 @@ class FileStager {
   std::string temp_, path_;
 };
 
-StagedFile StageFileWhole(const std::string& path, std::string_view bytes);
+StagedFile StageFileWhole(const std::string& path, std::string_view bytes,
+                          std::optional<mode_t> mode = std::nullopt);
 // Empty when the name is not usable or the file cannot be written.
 StagedFile StageGameFile(const std::string& game_dir, std::string_view name,
                          std::string_view bytes);

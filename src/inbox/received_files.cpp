@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <optional>
 
+#include "arena/record_history.h"
 #include "attachment/attachment.h"
+#include "fair/fair_book.h"
+#include "fair/fair_files.h"
+#include "fair/fair_verdict.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
@@ -67,8 +71,8 @@ StagedFile StageStreamed(const std::string& from_path, const std::string& path) 
   }
 }
 
-Received Refuse(Box& box, std::string_view name, const char* why, BoxIcon icon) {
-  box.Show(Quoted(name) + why, kReceiveCaption, icon);
+Received Refuse(Box& box, std::string_view name, std::string_view why, BoxIcon icon) {
+  box.Show(Quoted(name) + std::string(why), kReceiveCaption, icon);
   return Received::kRefused;
 }
 
@@ -77,8 +81,39 @@ Received Refuse(Box& box, std::string_view name, const char* why, BoxIcon icon) 
 bool IsReceivableFileName(std::string_view disk_path) {
   std::string_view name = BaseName(disk_path);
   return HasExtension(name, kPartyExtension) || HasExtension(name, kContainerExtension) ||
-         HasExtension(name, kRecordExtension);
+         HasExtension(name, kRecordExtension) || HasExtension(name, kPledgeExtension) ||
+         HasExtension(name, kChallengeExtension);
 }
+
+namespace {
+
+// A record of a fair match that answers one of the own challenges: the book takes the result in
+// (the challenge answered, the opponent's next pledge held) and the player hears whether the
+// seeds are proven fair. Any other record leaves the book alone.
+void TakeFairRecord(const std::string& game_dir, Box& box, std::string_view bytes,
+                    std::string_view shown) {
+  const DecodedRecord decoded = DecodeRecord(bytes);
+  if (!decoded.record || !decoded.record->proof) return;
+  FairBook book;
+  if (ReadFairBook(game_dir, book) != BookRead::kRead) return;
+  const RecordStanding standing = AssessRecord(decoded);
+  const FairVerdict verdict = JudgeStanding(standing, book);
+  if (verdict.side != FairSide::kChallenger) return;
+  if (verdict.fair()) {
+    if (TakeFairResult(book, *standing.fair_evidence, verdict) && !WriteFairBook(game_dir, book)) {
+      box.Show(Quoted(shown) +
+                   "\n公正な対戦の控え [FAIR.DAT] が書けません\n書き込み禁止していませんか？"_sj,
+               kReceiveCaption, BoxIcon::kStop);
+      return;
+    }
+    box.Show(Quoted(shown) + "\n公正な対戦の結果です"_sj, kReceiveCaption, BoxIcon::kInformation);
+  } else {
+    box.Show(Quoted(shown) + "\n"_sj + FairVerdictText(verdict), kReceiveCaption,
+             BoxIcon::kExclamation);
+  }
+}
+
+}  // namespace
 
 Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::string& source_path,
                            std::string* stored_name) {
@@ -100,6 +135,7 @@ Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::str
     case RecordReceipt::kKept:
       break;
   }
+  TakeFairRecord(game_dir, box, read->bytes, shown);
   if (stored_name) *stored_name = receipt.file_name;
   return receipt.result == RecordReceipt::kKept ? Received::kCopied : Received::kSameMatch;
 }
@@ -109,6 +145,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
   const std::string_view disk_name = BaseName(source_path);
   const std::string shown = ShownFileName(disk_name);
   const bool party_file = HasExtension(disk_name, kPartyExtension);
+  const bool pledge_file = HasExtension(disk_name, kPledgeExtension);
+  const bool challenge_file = HasExtension(disk_name, kChallengeExtension);
   if (HasExtension(disk_name, kRecordExtension))
     return ReceiveRecordFile(state.program_dir, box, source_path, stored_name);
 
@@ -122,7 +160,8 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                   BoxIcon::kExclamation);
   const std::string own_party(FieldText(state.party_file_name));
   if (!own_party.empty() &&
-      (SameFileName(*name, own_party) || SameFileName(*name, ContainerName(own_party))))
+      (SameFileName(*name, own_party) || SameFileName(*name, ContainerName(own_party)) ||
+       SameFileName(*name, PledgeFileName(own_party))))
     return Refuse(box, shown,
                   "は自分のパーティのファイルと同じ名前なので受け取れません\n"
                   "ファイル名を変えてください"_sj,
@@ -137,8 +176,9 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
   if (exists && existing.st_dev == from.st_dev && existing.st_ino == from.st_ino)
     return Received::kInPlace;
 
-  std::optional<std::string> party_bytes;
+  std::optional<std::string> party_bytes;  // a file read whole: a party file, pledge or challenge
   std::optional<Party> party;
+  std::optional<FairBook> fair_book;  // the book with a received pledge held
   if (party_file) {
     std::optional<FileBytes> read = ReadRegularFile(source_path, kMaxPartyFileBytes + 1);
     if (!read) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
@@ -149,6 +189,38 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
     party = DecodeParty(*party_bytes);
     if (!party)
       return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
+  } else if (pledge_file || challenge_file) {
+    // A pledge is held as its opponent's latest; a challenge is kept only when it answers an
+    // own pledge (the arena finds it by the party file's hash it names).
+    std::optional<FileBytes> read = ReadRegularFile(source_path, kMaxFairFileBytes + 1);
+    if (!read) return Refuse(box, shown, "を読めません"_sj, BoxIcon::kStop);
+    if (read->bytes.size() > kMaxFairFileBytes)
+      return Refuse(box, shown, "は誓約や挑戦状にしては大きすぎます\n受け取りませんでした"_sj,
+                    BoxIcon::kExclamation);
+    FairBook book;
+    if (ReadFairBook(state.program_dir, book) == BookRead::kDamaged)
+      return Refuse(box, shown, "\n"_sj + DamagedBookText(), BoxIcon::kStop);
+    if (pledge_file) {
+      const PledgeReading reading = ReadPledgeBlock(read->bytes);
+      if (!reading.pledge)
+        return Refuse(box, shown,
+                      "の誓約は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
+                      BoxIcon::kExclamation);
+      if (HoldPledge(book, *reading.pledge) == Held::kOwn)
+        return Refuse(box, shown, "は自分の誓約なので受け取りません"_sj, BoxIcon::kInformation);
+      fair_book = std::move(book);
+    } else {
+      const ChallengeReading reading = ReadChallengeBlock(read->bytes);
+      if (!reading.challenge)
+        return Refuse(box, shown,
+                      "の挑戦状は"_sj + BlockFaultText(reading.fault) + "\n受け取りませんでした"_sj,
+                      BoxIcon::kExclamation);
+      if (!FindOwnPledge(book, reading.challenge->pledge))
+        return Refuse(box, shown,
+                      "はこのゲームフォルダの誓約への挑戦状ではないので受け取りません"_sj,
+                      BoxIcon::kInformation);
+    }
+    party_bytes = std::move(read->bytes);
   } else if (from.st_size < kContainerHeadBytes) {
     return Refuse(box, shown, "は壊れています\n受け取りませんでした"_sj, BoxIcon::kExclamation);
   }
@@ -162,6 +234,10 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
       party_bytes ? StageFileWhole(*path, *party_bytes) : StageStreamed(source_path, *path);
   if (!staged.Commit())
     return Refuse(box, shown, "を書き込めません\n書き込み禁止していませんか？"_sj, BoxIcon::kStop);
+  if (fair_book && !WriteFairBook(state.program_dir, *fair_book))
+    return Refuse(box, shown,
+                  "を控えられません\n公正な対戦の控え [FAIR.DAT] を書き込み禁止していませんか？"_sj,
+                  BoxIcon::kStop);
   // What was decoded here is what every list of the folder's parties takes: the file is not read
   // again while it stays as it was written.
   if (party && state.party_shelf)
@@ -193,8 +269,10 @@ int ReceiveFiles(GameState& state, Box& box, const std::vector<std::string>& sou
     }
   }
   if (!others.empty())
-    box.Show("パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_sj + others,
-             kReceiveCaption, BoxIcon::kExclamation);
+    box.Show(
+        "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません"_sj +
+            others,
+        kReceiveCaption, BoxIcon::kExclamation);
   if (!twins.empty())
     box.Show("同じ試合の記録はもうあるので、受け取りませんでした"_sj + twins, kReceiveCaption,
              BoxIcon::kInformation);

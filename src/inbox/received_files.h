@@ -15,8 +15,8 @@ namespace torvo {
 extern const char* const kReceiveCaption;
 
 // Whether a file name on disk (UTF-8, with or without its folder) is a kind the game receives: a
-// party file ".PFD", an attachment container ".Q7S" or a match record ".TVR", extension in any
-// letter case.
+// party file ".PFD", an attachment container ".Q7S", a match record ".TVR", a pledge ".PLG" or a
+// challenge ".CHL" of a fair match, extension in any letter case.
 bool IsReceivableFileName(std::string_view disk_path);
 
 enum class Received {
@@ -33,9 +33,12 @@ enum class Received {
 // good checksum and hold at most what a party file can (it is read whole, at most that much); a
 // container must hold at least its seed head and is copied in slices. An existing file of that
 // name is replaced only when the player says yes. The copy is whole or nothing: a temporary file
-// in the game folder, flushed, then renamed over the old one. A match record goes its own way
-// (ReceiveRecordFile). When stored_name is given and the file was kept, it gets the file's CP932
-// name in the game folder (of a record: its name inside records/).
+// in the game folder, flushed, then renamed over the old one. A pledge or a challenge must read
+// (fair/fair_blocks.h, whatever the mail did to it) and is kept as it came: a pledge is also held
+// in the book as its opponent's latest (not an own pledge); a challenge is kept only when it
+// answers an own pledge. A match record goes its own way (ReceiveRecordFile). When stored_name is
+// given and the file was kept, it gets the file's CP932 name in the game folder (of a record: its
+// name inside records/).
 Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
                      std::string* stored_name = nullptr);
 
@@ -43,7 +46,9 @@ Received ReceiveFile(GameState& state, Box& box, const std::string& source_path,
 // ReceiveRecord keeps it, in records/received/ under a name of its own, never asking and never
 // replacing a record; the same match already kept is kSameMatch. Every way a record comes in
 // (a drop, an opened file, a hand-over, the records screen's "記録を開く", the terminal's
-// receive) comes here.
+// receive) comes here. A record of a fair match that answers an own challenge is judged against
+// the book: a fair one answers the challenge and holds the opponent's next pledge; the player is
+// told which it is, and why not.
 Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::string& source_path,
                            std::string* stored_name = nullptr);
 

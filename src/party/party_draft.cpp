@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "attachment/attachment.h"
+#include "fair/fair_files.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/party_file_standing.h"
@@ -95,9 +96,19 @@ int DecideParty(GameState& state, const PartyDraft& draft, std::string_view part
   if (party != 0) box.Show(kPartyFileFailedMessage, "", BoxIcon::kStop);
   int roster = SaveRoster(state, box);
   if (party == 0 && roster == 0) {
+    // The new party file's pledge, and a challenge to each opponent's pledge held, go beside it.
+    const FairWriting fair = WriteFairFiles(state);
     std::string done = "パーティー登録を完了しました"_sj;
     if (dropped) done += DroppedAttachmentLine(state, *dropped);
+    if (!fair.challenge_files.empty()) {
+      done += "\n公正な対戦の挑戦状も作りました："_sj;
+      for (std::size_t i = 0; i < fair.challenge_files.size(); ++i)
+        done += "\n　"_sj + fair.challenge_files[i] + "（"_sj + fair.challenged[i] + "へ）"_sj;
+    }
     box.Show(done, "", BoxIcon::kNone);
+    if (!fair.ok)
+      box.Show("公正な対戦の誓約と挑戦状は作れませんでした\n"_sj + fair.refusal, "",
+               BoxIcon::kExclamation);
     return 0;
   }
   if (party == 0)

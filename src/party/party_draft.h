@@ -43,7 +43,10 @@ std::string PartyFileNameOf(std::string_view file_name);
 // "決定" with its checks in order: five members ("メンバーが５人揃っていません..."), then the
 // line-up, party name (16 bytes) and file name (8 bytes, cut at the first ".") go into the state;
 // an empty file name ("ファイル名が不適切です...") writes nothing; otherwise ".PFD" is added, the
-// party file and the roster file are written and "パーティー登録を完了しました" is shown. A party
+// party file and the roster file are written and "パーティー登録を完了しました" is shown; then the
+// party file's pledge and a challenge to every opponent's pledge held are written beside it
+// (WriteFairFiles), the message naming the challenges, and a second message saying why when they
+// cannot be written. A party
 // file that cannot be written gives the stop message "パーティファイルが書けません" instead.
 // 0 when both files were written.
 int DecideParty(GameState& state, const PartyDraft& draft, std::string_view party_name,

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "attachment/attachment.h"
+#include "fair/fair_book.h"
+#include "fair/fair_files.h"
 #include "files/game_folders.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
@@ -21,7 +23,8 @@ std::string PartyMailShownName(const std::string& path) {
 }  // namespace
 
 MailText PartyMailText(std::string_view party_name, std::string_view party_file_name,
-                       std::string_view container_name) {
+                       std::string_view container_name,
+                       const std::vector<FairFileToSend>& fair_files) {
   const std::string party(party_name), file(party_file_name), container(container_name);
   MailText text;
   text.subject = "Torvo! パーティー「"_sj + party + "」"_sj;
@@ -35,6 +38,13 @@ MailText PartyMailText(std::string_view party_name, std::string_view party_file_
   if (!container.empty()) {
     body += "\n添付の "_sj + container + " は添付ファイルの入れ物です。\n"_sj;
     body += file + " と同じフォルダに置くか、一緒にドロップしてください。\n"_sj;
+  }
+  if (!fair_files.empty()) {
+    body += "\n公正な対戦（種をどちらも選べない対戦）のためのファイルです。\n"_sj;
+    body += "パーティファイルと一緒にゲームに入れてください。\n"_sj;
+    for (const FairFileToSend& f : fair_files)
+      body += "・"_sj + f.name +
+              (f.opponent.empty() ? "（誓約）\n"_sj : "（"_sj + f.opponent + "への挑戦状）\n"_sj);
   }
   return text;
 }
@@ -61,8 +71,14 @@ Mailing PreparePartyMail(const GameState& state) {
       container_shown = PartyMailShownName(*container);
     }
   }
-  mail.text = PartyMailText(FieldText(sent->name), PartyMailShownName(*path),
-                            container_shown);
+  std::vector<FairFileToSend> fair_shown;
+  for (const FairFileToSend& f : FairFilesOfPartyFile(state))
+    if (std::optional<std::string> p = GamePath(state.program_dir, f.name)) {
+      mail.attachments.push_back(*p);
+      fair_shown.push_back({PartyMailShownName(*p), f.opponent});
+    }
+  mail.text =
+      PartyMailText(FieldText(sent->name), PartyMailShownName(*path), container_shown, fair_shown);
   return {mail, {}};
 }
 

@@ -113,6 +113,52 @@ void GetWarrior(CheckedReader& in, WarriorSlot& w) {
   WarriorLayout(get, w);
 }
 
+void PutRecordDigest(LittleEndianWriter& out, const Digest& d) {
+  out.Raw(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()));
+}
+
+Digest GetRecordDigest(CheckedReader& in) {
+  Digest d{};
+  const std::string_view b = in.Raw(kDigestBytes);
+  if (in.ok()) std::copy(b.begin(), b.end(), d.begin());
+  return d;
+}
+
+void PutProof(LittleEndianWriter& out, const FairProof& p) {
+  for (const Digest* d : {&p.pledge, &p.challenge, &p.secret, &p.challenger_hash, &p.pledger_hash})
+    PutRecordDigest(out, *d);
+  out.U16(static_cast<unsigned>(p.pledger_file.size()));
+  out.Raw(p.pledger_file);
+  out.U8(p.next ? 1 : 0);
+  if (!p.next) return;
+  PutRecordDigest(out, p.next->commitment);
+  PutRecordDigest(out, p.next->party_hash);
+  out.U8(static_cast<unsigned>(p.next->party_name.size()));
+  out.Raw(p.next->party_name);
+}
+
+// A proof as a record can hold one; nullopt for anything else.
+std::optional<FairProof> GetProof(CheckedReader& in) {
+  FairProof p;
+  for (Digest* d : {&p.pledge, &p.challenge, &p.secret, &p.challenger_hash, &p.pledger_hash})
+    *d = GetRecordDigest(in);
+  p.pledger_file = std::string(in.Raw(in.U16()));
+  const unsigned next = in.U8();
+  if (next == 1) {
+    Pledge n;
+    n.commitment = GetRecordDigest(in);
+    n.party_hash = GetRecordDigest(in);
+    n.party_name = std::string(in.Raw(in.U8()));
+    if (n.party_name.size() > kPartyNameSize - 2 || !IsValidSjis(n.party_name) ||
+        n.party_name.find('\0') != std::string::npos)
+      return std::nullopt;
+    p.next = std::move(n);
+  }
+  if (!in.ok() || next > 1 || p.pledger_file.empty() || p.pledger_file.size() > 1580)
+    return std::nullopt;
+  return p;
+}
+
 }  // namespace
 
 std::string EncodeRecord(const MatchRecord& record) {
@@ -128,10 +174,11 @@ std::string EncodeRecord(const MatchRecord& record) {
   for (std::int32_t s : record.seeds) body.I32(s);
   body.U16(static_cast<unsigned>(record.sheet.size()));
   body.Raw(record.sheet);
+  if (record.proof) PutProof(body, *record.proof);
 
   LittleEndianWriter out;
   out.Raw(std::string_view(kRecordMagic, sizeof kRecordMagic));
-  out.U16(kRecordVersion);
+  out.U16(record.proof ? kFairRecordVersion : kRecordVersion);
   out.U16(kRecordHeaderBytes);
   out.U32(static_cast<std::uint32_t>(body.bytes().size()));
   MatchSummary summary = record.summary;
@@ -162,8 +209,11 @@ std::string RecordFaultText(RecordFault fault) {
 std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes) {
   if (bytes.size() < kRecordHeaderBytes) return std::nullopt;
   CheckedReader in(bytes.substr(0, kRecordHeaderBytes));
-  if (in.Raw(sizeof kRecordMagic) != std::string_view(kRecordMagic, sizeof kRecordMagic) ||
-      in.U16() != kRecordVersion || in.U16() != kRecordHeaderBytes)
+  if (in.Raw(sizeof kRecordMagic) != std::string_view(kRecordMagic, sizeof kRecordMagic))
+    return std::nullopt;
+  const unsigned version = in.U16();
+  if ((version != kRecordVersion && version != kFairRecordVersion) ||
+      in.U16() != kRecordHeaderBytes)
     return std::nullopt;
   in.U32();
   MatchSummary s;
@@ -185,8 +235,8 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
   CheckedReader in(bytes);
   in.Raw(sizeof kRecordMagic);
   const unsigned version = in.U16();
-  if (version > kRecordVersion) return fail(RecordFault::kNewerVersion);
-  if (version != kRecordVersion || bytes.size() > kMaxRecordBytes ||
+  if (version > kFairRecordVersion) return fail(RecordFault::kNewerVersion);
+  if (version < kRecordVersion || bytes.size() > kMaxRecordBytes ||
       bytes.size() < kRecordHeaderBytes + 4)
     return fail(RecordFault::kDamaged);
   const std::optional<MatchSummary> summary = DecodeRecordHeader(bytes);
@@ -210,6 +260,10 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
   for (unsigned k = 0; k < seed_count && body.ok(); ++k) r.seeds.push_back(body.I32());
   const unsigned sheet_size = body.U16();
   r.sheet = std::string(body.Raw(sheet_size));
+  if (version == kFairRecordVersion) {
+    r.proof = GetProof(body);
+    if (!r.proof) return fail(RecordFault::kDamaged);
+  }
   const bool seeds_fit = std::all_of(r.seeds.begin(), r.seeds.end(),
                                      [](std::int32_t s) { return s >= 0 && s <= 32767; });
   if (!body.ok() || body.left() != 0 || name_size == 0 || party_size > 1580 ||

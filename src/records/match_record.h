@@ -5,7 +5,7 @@
 // A record file (".TVR"), all integers little-endian:
 //   offset  size  header (76 bytes), read alone when the folder is listed
 //   0       8     magic "TORVOREC"
-//   8       2     format version, 1
+//   8       2     format version: 1, or 2 for a fair match (the proof follows the sheet)
 //   10      2     header size, 76
 //   12      4     body size: the bytes between the header and the closing checksum
 //   16      8     date and time of the match: year (2), month, day, weekday (0 Sunday), hour,
@@ -30,6 +30,13 @@
 //           4, 4      the generator's two words when the match began
 //           2 + 4k    the fresh seeds the match drew, in order (k at most 64; each 0..32767)
 //           2 + n     the sealed sheet's bytes as written (n at most 8,192; 0 without a sheet)
+//           version 2 only, the proof of a fair match (fair/fair_blocks.h):
+//           32 x 5    the pledge, the challenge's value, the secret, the hashes of the
+//                     opponent's (the challenger's) and the own (the pledger's) party file
+//           2 + n     the own party file pledged, as stored (n at most 1,580)
+//           1         1 when the next pledge follows, else 0
+//           32, 32    the next pledge's commitment and party file hash
+//           1 + n     its party name (CP932, n at most 16)
 //   end     4     CRC-32 of every byte before it
 // Texts are CP932 bytes as the game keeps them.
 #pragma once
@@ -41,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fair/fair_blocks.h"
 #include "state/clock.h"
 #include "state/game_state.h"
 
@@ -48,6 +56,9 @@ namespace torvo {
 
 inline constexpr const char* kRecordExtension = ".TVR";
 inline constexpr std::uint16_t kRecordVersion = 1;
+// A record with the proof of a fair match; a match without a challenge keeps version 1.
+inline constexpr std::uint16_t kFairRecordVersion = 2;
+inline constexpr std::size_t kRecordProofBytes = 5 * 32 + 2 + 1580 + 1 + 32 + 32 + 1 + 16;
 inline constexpr std::size_t kRecordHeaderBytes = 76;
 inline constexpr std::size_t kRecordWarriorBytes = 306;
 inline constexpr std::size_t kMaxRecordSeeds = 64;
@@ -55,7 +66,7 @@ inline constexpr std::size_t kMaxRecordSheetBytes = 8192;
 // The most a record can hold; a reader never reads more than one byte past it.
 inline constexpr std::size_t kMaxRecordBytes =
     kRecordHeaderBytes + kPartySize * kRecordWarriorBytes + 1 + 255 + 2 + 1580 + 8 + 2 +
-    4 * kMaxRecordSeeds + 2 + kMaxRecordSheetBytes + 4;
+    4 * kMaxRecordSeeds + 2 + kMaxRecordSheetBytes + kRecordProofBytes + 4;
 
 // What the folder listing shows of a match, read from the header alone.
 struct MatchSummary {
@@ -79,9 +90,11 @@ struct MatchRecord {
   std::uint32_t random_add_word = 0, random_mix_word = 0;
   std::vector<std::int32_t> seeds;  // the fresh seeds the match drew
   std::string sheet;                // the sealed sheet as written (CR LF), or empty
+  std::optional<FairProof> proof;   // of a fair match
 };
 
-// The record's bytes. The record must hold what the format can (EncodeRecord does not cut).
+// The record's bytes, of version 2 when it holds a proof. The record must hold what the format
+// can (EncodeRecord does not cut).
 std::string EncodeRecord(const MatchRecord& record);
 
 // Why a record could not be read.

@@ -3,10 +3,12 @@
 // writing and receiving one, and the tally of the own matches.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fair/fair_verdict.h"
 #include "files/game_path.h"
 #include "records/match_record.h"
 #include "registry/abilities.h"
@@ -27,6 +29,7 @@ struct RecordStanding {
   bool replays = true;  // plays again to the result it names and to its sheet, byte for byte
   std::vector<IrregularWarrior> own_irregular, opponent_irregular;
   std::uint64_t match_key = 0;  // a digest of MatchKey
+  std::optional<FairEvidence> fair_evidence;  // of a record that holds a fair match's proof
   // Sound enough to count: read whole, its sheet genuine, and the replay gives it again.
   bool Counts() const { return checked && fault == RecordFault::kNone && sheet_genuine && replays; }
   bool Irregular() const { return !own_irregular.empty() || !opponent_irregular.empty(); }
@@ -39,6 +42,8 @@ struct RecordEntry {
   MatchSummary summary;
   FileStamp stamp;  // a record whose stamp is unchanged need not be checked again
   RecordStanding standing;  // unchecked until the history checks it
+  // Whether its seeds are proven fair, judged against the game folder's book as it is now.
+  FairVerdict fair;
 };
 // The records/ folder of the game folder ("" when there is no usable path), and inside it the
 // folder of received records.

@@ -36,7 +36,7 @@ std::string SentSheetName(const CalendarTime& t) {
 }
 
 MailText RecordMailText(const MatchSummary& summary, std::string_view record_name,
-                        std::string_view sheet_name) {
+                        std::string_view sheet_name, const FairProof* proof) {
   const std::string own(FieldText(summary.own_party_name)),
       opponent(FieldText(summary.opponent_party_name)), record(record_name), sheet(sheet_name);
   const std::string& winner = summary.winner == 0 ? own : opponent;
@@ -55,11 +55,21 @@ MailText RecordMailText(const MatchSummary& summary, std::string_view record_nam
   body += "添付の "_sj + sheet + " はこの試合の認定書です。\n"_sj;
   body += "ファイルメニューの「認定チェック」で確かめられます。\n"_sj;
   body += "メールソフトが認定書の文字を変えてしまっても、結果を証明するのは記録のほうです。\n"_sj;
+  if (proof) {
+    body += "\nこの試合は公正な対戦です。種はこちらの誓約とそちらの挑戦状から作られ、\n"_sj;
+    body += "どちらにも選べません。その証明です（記録の中にもあります）：\n\n"_sj;
+    body += ProofBlock(*proof);
+    if (proof->next) {
+      body += "\n次の公正な対戦のための、こちらの新しい誓約です：\n\n"_sj;
+      body += PledgeBlock(*proof->next);
+    }
+  }
   return text;
 }
 
 Mailing PrepareRecordMail(const std::string& game_dir, const std::string& record_path,
-                          const MatchSummary& summary, std::string_view sheet) {
+                          const MatchSummary& summary, std::string_view sheet,
+                          const FairProof* proof) {
   const std::string records = RecordsFolder(game_dir);
   const std::string name = SentSheetName(summary.when);
   const std::string folder = records + kMailSheetsFolder + "/";
@@ -70,7 +80,7 @@ Mailing PrepareRecordMail(const std::string& game_dir, const std::string& record
   Mail mail;
   mail.attachments = {record_path, folder + name};
   mail.text = RecordMailText(
-      summary, ShownFileName(std::filesystem::path(record_path).filename().string()), name);
+      summary, ShownFileName(std::filesystem::path(record_path).filename().string()), name, proof);
   return {mail, {}};
 }
 

@@ -53,9 +53,11 @@ QString RecordsStyle(const char* base, const char* colour) {
 }
 
 // The check column of a row and its longer form for the row's tip.
-QString RecordsMark(const torvo::RecordStanding& s) {
+QString RecordsMark(const torvo::RecordEntry& e) {
+  const torvo::RecordStanding& s = e.standing;
   QString mark = s.Counts() ? QString() : QStringLiteral(u"×");
   if (s.Irregular()) mark += QStringLiteral(u"規定外");
+  if (e.fair.fair()) mark += QStringLiteral(u"公正");
   return mark;
 }
 
@@ -70,6 +72,7 @@ QString RecordsTip(const torvo::RecordEntry& e) {
     lines << QStringLiteral(u"認定書が正式認定書ではありません");
   if (!s.Counts()) lines << QStringLiteral(u"この記録は勝敗に数えません");
   if (s.Irregular()) lines << FromSjis(torvo::IrregularLine(s, e.summary));
+  if (e.fair.fault != torvo::FairFault::kNoProof) lines << FromSjis(torvo::FairVerdictText(e.fair));
   return lines.join('\n');
 }
 
@@ -190,13 +193,15 @@ void TFormRecords::FillLists(const std::string& select_file_name) {
         cells << FromField(own_won ? s.own_party_name : s.opponent_party_name)
               << FromField(own_won ? s.opponent_party_name : s.own_party_name);
       }
-      cells << QString::number(s.bouts) << RecordsMark(e.standing);
+      cells << QString::number(s.bouts) << RecordsMark(e);
       auto* row = new QTreeWidgetItem(cells);
       const int last = static_cast<int>(cells.size()) - 1;
       row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
       for (int c = 3; c <= last; ++c) row->setTextAlignment(c, Qt::AlignCenter);
       if (own && s.winner != 0) row->setForeground(3, QColor(kRecordsRed));
-      row->setForeground(last, QColor(kRecordsRed));
+      row->setForeground(
+          last,
+          QColor(e.standing.Counts() && !e.standing.Irregular() ? kRecordsGreen : kRecordsRed));
       const QString tip = RecordsTip(e);
       if (!tip.isEmpty())
         for (int c = 0; c <= last; ++c) row->setToolTip(c, tip);
@@ -237,6 +242,11 @@ void TFormRecords::ShowTally() {
   if (!history_.unreadable().empty())
     line += QStringLiteral(u"　壊れた記録 %1件")
                 .arg(RecordsCount(static_cast<int>(history_.unreadable().size())));
+  // Challenges whose result never came: a lost match may be one its player kept to himself.
+  for (const torvo::UnansweredChallenges& u : history_.unanswered())
+    line += QStringLiteral(u"　返事のない挑戦状：%1に%2通")
+                .arg(FromSjis(u.opponent), RecordsCount(u.count));
+  if (history_.book_damaged()) line += QStringLiteral(u"　FAIR.DAT が壊れています");
   ui_->Label_tally->setText(line);
 }
 
@@ -256,6 +266,7 @@ void TFormRecords::ComboBox_opponentChange() { FillLists(ChosenFileName()); }
 void TFormRecords::ListView_recordsChange() {
   chosen_.reset();
   chosen_standing_.reset();
+  chosen_fair_ = {};
   chosen_check_.reset();
   const std::string name = ChosenFileName();
   std::optional<torvo::RecordFault> fault;
@@ -265,7 +276,10 @@ void TFormRecords::ListView_recordsChange() {
     if (read.record) {
       chosen_ = std::move(read.record);
       for (const torvo::RecordEntry& e : entries())
-        if (e.file_name == name) chosen_standing_ = e.standing;
+        if (e.file_name == name) {
+          chosen_standing_ = e.standing;
+          chosen_fair_ = e.fair;
+        }
     } else {
       fault = read.fault;
     }
@@ -297,9 +311,9 @@ void TFormRecords::ShowChosen() {
     ShowVerdict(QStringLiteral(u"　見たい試合を一覧から選んでください"), nullptr);
     return;
   }
-  const QString irregular = chosen_standing_
-                                ? FromSjis(torvo::IrregularLine(*chosen_standing_, chosen_->summary))
-                                : QString();
+  const QString irregular =
+      chosen_standing_ ? FromSjis(torvo::IrregularLine(*chosen_standing_, chosen_->summary))
+                       : QString();
   if (!has_sheet) {
     ShowVerdict(QStringLiteral(u"この試合の認定書は記録されていません"), nullptr);
     ShowReplay(irregular, kRecordsRed);
@@ -326,6 +340,12 @@ void TFormRecords::ShowChosen() {
   if (!irregular.isEmpty()) {
     lines << irregular;
     sound = false;
+  }
+  // Whether the seeds are proven fair, for a record that holds a fair match's proof.
+  if (chosen_fair_.fault != torvo::FairFault::kNoProof) {
+    lines << (chosen_fair_.fair() ? QStringLiteral(u"◎") : QStringLiteral(u"×")) +
+                 FromSjis(torvo::FairVerdictText(chosen_fair_));
+    if (chosen_fair_.fault != torvo::FairFault::kNotOurs) sound = sound && chosen_fair_.fair();
   }
   ShowReplay(lines.join('\n'), sound ? kRecordsGreen : kRecordsRed);
 }
@@ -371,8 +391,7 @@ void TFormRecords::Button_exportClick() {
   if (!chosen_ || !chosen_check_) return;
   // The sheet as the game writes one, whatever became of the bytes the record keeps.
   const std::string sheet = chosen_check_->reading.sheet;
-  SaveDialog()->selectFile(
-      QString::fromStdString(torvo::SentSheetName(chosen_->summary.when)));
+  SaveDialog()->selectFile(QString::fromStdString(torvo::SentSheetName(chosen_->summary.when)));
   if (SaveDialog()->exec() != QDialog::Accepted || SaveDialog()->selectedFiles().isEmpty()) return;
   QString path = SaveDialog()->selectedFiles().first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");
@@ -400,7 +419,7 @@ void TFormRecords::Button_mailClick() {
   // The sheet as the game writes one, as the export writes it.
   const torvo::Mailing mailing = torvo::PrepareRecordMail(
       state_.program_dir, torvo::RecordsFolder(state_.program_dir) + ChosenFileName(),
-      chosen_->summary, chosen_check_->reading.sheet);
+      chosen_->summary, chosen_check_->reading.sheet, chosen_->proof ? &*chosen_->proof : nullptr);
   if (mailing.mail)
     mail_->Send(*mailing.mail);
   else

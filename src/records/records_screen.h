@@ -85,6 +85,7 @@ class TFormRecords : public QDialog {
   std::vector<std::string> opponents_;  // CP932 party names of the filter, after "すべて"
   std::optional<torvo::MatchRecord> chosen_;
   std::optional<torvo::RecordStanding> chosen_standing_;
+  torvo::FairVerdict chosen_fair_;
   std::optional<torvo::SheetVerification> chosen_check_;
   QFileDialog* save_dialog_ = nullptr;
   QFileDialog* open_dialog_ = nullptr;

@@ -135,7 +135,9 @@ TEST(MatchRecord, DamagedAndHostileRecordsAreRefusedWithTheirFault) {
   } rows[] = {
       {"empty", [](std::string& b) { b.clear(); }, F::kNotARecord},
       {"another file", [](std::string& b) { b[0] = 'X'; }, F::kNotARecord},
-      {"a newer version", [](std::string& b) { b[8] = 2; Reseal(b); }, F::kNewerVersion},
+      {"a newer version", [](std::string& b) { b[8] = 3; Reseal(b); }, F::kNewerVersion},
+      {"a fair match's version without its proof, resealed",
+       [](std::string& b) { b[8] = 2; Reseal(b); }, F::kDamaged},
       {"cut after the header", [](std::string& b) { b.resize(80); }, F::kDamaged},
       {"cut by one byte", [](std::string& b) { b.pop_back(); }, F::kDamaged},
       {"a byte flipped in the header", [](std::string& b) { b[26] ^= 1; }, F::kDamaged},
@@ -471,6 +473,10 @@ TEST(MatchRecord, TheLargestRecordReadsAndOneByteMoreDoesNot) {
   record.opponent.bytes = PartyFileOfSize(folder, 1580);
   record.seeds.resize(64, 7);
   record.sheet.resize(8192, 'x');
+  torvo::FairProof proof;
+  proof.pledger_file = record.opponent.bytes;
+  proof.next = torvo::Pledge{{}, {}, "１２３４５６７８"_sj};
+  record.proof = proof;
   const std::string largest = torvo::EncodeRecord(record);
   ASSERT_EQ(largest.size(), torvo::kMaxRecordBytes);
   const std::string longer = largest + 'x';

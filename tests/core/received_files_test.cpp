@@ -311,7 +311,7 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
   ASSERT_EQ(r.box.shown.size(), 3u);
   EXPECT_EQ(r.box.shown[0].text, "「B.PFD」は壊れています\n受け取りませんでした"_sj);
   EXPECT_EQ(r.box.shown[1].text,
-            "パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません\nNOTES.TXT"_sj);
+            "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nNOTES.TXT"_sj);
   EXPECT_EQ(r.box.shown[2].text, "ファイルを受け取りました\nA.PFD\nA.Q7S"_sj);
   EXPECT_EQ(r.box.shown[2].icon, torvo::BoxIcon::kInformation);
   EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
@@ -322,7 +322,7 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
 // nothing.
 TEST(ReceivedFiles, ABatchThatReceivedNothingSaysOnlyWhy) {
   const std::string others =
-      "パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_sj;
+      "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません"_sj;
   const struct {
     const char* what;
     std::vector<std::string> sent;

@@ -51,7 +51,8 @@ if grep -qx 'usr/share/torvo/torvo' "$tmp/files"; then fail "a program lies in /
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in qt6-qpa-plugins libqt6widgets6 libqt6network6 libfluidsynth3 fonts-ipafont-gothic; do
+for p in qt6-qpa-plugins libqt6widgets6 libqt6network6 libfluidsynth3 libsodium23 libglpk40 \
+    fonts-ipafont-gothic; do
   echo "$depends" | grep -q "\b$p\b" || fail "no dependency on $p"
 done
 echo "PASS: $(basename "$deb")"

@@ -14,6 +14,12 @@ verdict; verify finds it the recorded match's sheet; receive keeps the record in
 folder's records/received/. The same sheet with one digit changed is refused under every
 transport.
 
+A fair exchange goes by mail too, between two game folders (rosters in data/fair/): the challenge
+attached by every client and saved by both savers comes in; the result's mail, its body the
+game's text with the proof and the next pledge, sent by mutt (Debian's and Japanese settings) and
+neomutt, verifies as fair from the mail as handed over, as delivered and as each saver wrote its
+text part, and its next pledge can be challenged.
+
 The committed mails of data/mail/ (delivered by a real Postfix) are saved with munpack and
 ripmime too: each saved sheet reads as the table of data/mail/README.md says, is byte for byte
 the committed .TXT where one is kept, and is what this test's own sending of that match gives
@@ -260,6 +266,17 @@ class Game:
         done = self.run("verify", "--json", sheet, record)
         return done.returncode, json.loads(done.stdout)
 
+    def verify_proof(self, folder, sheet, record, proof):
+        """verify --proof in a game folder: (exit code, the JSON, empty when none)."""
+        done = self.run("--dir", folder, "verify", "--json", "--proof", proof, sheet, record)
+        return done.returncode, json.loads(done.stdout) if done.stdout.strip() else {}
+
+    def must(self, *args):
+        done = self.run(*args)
+        if done.returncode != 0:
+            raise SystemExit(f"FAIL: torvo-cli {' '.join(map(str, args))}: {done.stderr}")
+        return done
+
     def receive(self, record, folder):
         """The record received into a new game folder: (exit code, message, files kept)."""
         folder.mkdir()
@@ -369,6 +386,90 @@ class Test:
                     f"{label}: verify reads the sheet otherwise than check: {v['sheet']}")
 
 
+def fair_round(game, mail, root, data, test, clients):
+    """A fair exchange between two game folders whose files go by mail: the challenge as an
+    attachment with every client and saver, and the result's mail, its body the game's text with
+    the proof and the next pledge, sent by the clients that send a body. The challenge saved
+    comes in; the proof read from each mail, as the client handed it over, as Postfix delivered
+    it and as each saver wrote its text part, verifies as fair; its next pledge can be
+    challenged."""
+    alpha, bravo = root / "alpha", root / "bravo"
+    for folder, roster in ((alpha, "ALPHA_FDATA.DAT"), (bravo, "BRAVO_FDATA.DAT")):
+        folder.mkdir(parents=True)
+        shutil.copy(data / "fair" / roster, folder / "FDATA.DAT")
+        game.must("--dir", folder, "party", "write")
+    game.must("--dir", bravo, "fair", "pledge")
+    game.must("--dir", alpha, "receive", bravo / "BRAVO.PFD", bravo / "BRAVO.PLG")
+    game.must("--dir", alpha, "fair", "challenge", "BRAVO.PLG")
+    challenge = sorted(alpha.glob("*.CHL"))[0]
+    print("the fair challenge, client -> delivery -> saver:")
+    for client in clients:
+        mails = mail.send(client, challenge, alpha / "ALPHA.PFD")
+        for leg, legs in (("sent", mails), ("delivered", [delivered(m) for m in mails])):
+            for saver in ("munpack", "ripmime"):
+                label = f"{client} -> {leg} -> {saver}"
+                files = save(saver, legs, root / "saved" / label.replace(" ", ""))
+                saved = files.get(challenge.name)
+                if not test.expect(saved is not None, f"{label}: no challenge was saved"):
+                    continue
+                scratch = root / "scratch" / label.replace(" ", "")
+                shutil.copytree(bravo, scratch)
+                done = game.run("--dir", scratch, "receive", saved)
+                print(f"  {label:<46} received: exit {done.returncode}")
+                test.expect(done.returncode == 0, f"{label}: the challenge does not come in: "
+                                                  f"{done.stderr}")
+
+    game.must("--dir", bravo, "receive", alpha / "ALPHA.PFD", challenge)
+    played = game.must("--dir", bravo, "--seed", "9", "match", "ALPHA.PFD")
+    test.expect("fair match:" in played.stderr, f"the fair match was not fair: {played.stderr}")
+    record = sorted((bravo / "records").glob("*.TVR"))[0]
+    body = root / "body.txt"
+    fake = root / "bin"
+    fake.mkdir()
+    (fake / "xdg-email").write_text(
+        '#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  [ "$1" = --body ] && printf "%s" "$2" > '
+        f'"{body}"\n  shift\ndone\n')
+    (fake / "xdg-email").chmod(0o755)
+    done = subprocess.run([game.cli, "--dir", bravo, "mail", "record", record.name],
+                          env=dict(os.environ, PATH=f"{fake}:{os.environ.get('PATH', '')}"),
+                          capture_output=True, encoding="utf-8", check=False)
+    if not test.expect(done.returncode == 0 and body.is_file(),
+                       f"mail record: exit {done.returncode} {done.stderr}"):
+        return
+    text = body.read_text(encoding="utf-8")
+    print("the fair result's mail (its body the game's text), client -> delivery -> saver:")
+    for client in [c for c in clients if c in ("mutt", "mutt-ja", "neomutt")]:
+        program = "neomutt" if client == "neomutt" else "mutt"
+        out = mail.next_file(f"fair-{client}")
+        ja = client == "mutt-ja"
+        done = mail.run([program, "-F", mail.muttrc_ja if ja else mail.muttrc, "-s", "result",
+                         "-a", record, "--", "bob@torvo.test"], out, text)
+        if not test.expect(done.returncode == 0 and out.is_file(), f"{client} sent no result"):
+            continue
+        for leg, legs in (("sent", [out]), ("delivered", [delivered(out)])):
+            texts = {f"{client} -> {leg}": legs[0]}
+            for saver in ("munpack", "ripmime"):
+                d = root / "saved-result" / f"{client}-{leg}-{saver}"
+                d.mkdir(parents=True)
+                cmd = (["munpack", "-q", "-t", "-C", d, legs[0].resolve()] if saver == "munpack"
+                       else ["ripmime", "-i", legs[0], "-d", d])
+                subprocess.run([str(c) for c in cmd], capture_output=True, check=False)
+                parts = [f for f in d.iterdir() if f.suffix.upper() != ".TVR"
+                         and b"TORVO-PROOF" in f.read_bytes()]
+                if test.expect(parts, f"{client} -> {leg} -> {saver}: no text part with the proof"):
+                    texts[f"{client} -> {leg} -> {saver}"] = parts[0]
+            for label, path in texts.items():
+                code, v = game.verify_proof(alpha, bravo / "PT_NEWS.TXT", record, path)
+                fair = v.get("fair", {})
+                print(f"  {label:<46} {fair.get('text', fair)}")
+                test.expect(code == 0 and fair.get("fair") is True,
+                            f"{label}: the proof does not verify: {fair} (exit {code})")
+                scratch = root / "next" / label.replace(" ", "")
+                shutil.copytree(alpha, scratch)
+                test.expect(game.run("--dir", scratch, "fair", "challenge", path).returncode == 0,
+                            f"{label}: the next pledge cannot be challenged")
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
@@ -456,6 +557,8 @@ def main():
             again = save(saver, ours[client], root / "saved" / "again" / label).get("PT_NEWS.TXT")
             test.expect(again is not None and again.read_bytes() == sheet.read_bytes(),
                         f"{label}: {client} here, delivered, saves another sheet than this mail")
+
+        fair_round(game, mail, root / "fair", data, test, clients)
 
     if test.failures:
         print(f"{len(test.failures)} failed:")

@@ -436,7 +436,7 @@ class ArenaTest : public QObject {
     for (const auto& b : arena.box.shown) shown << b.text;
     QCOMPARE(shown,
              (QStringList{u"「broken.pfd」は壊れています\n受け取りませんでした"_qs,
-                          u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません\nnotes.txt"_qs}));
+                          u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nnotes.txt"_qs}));
     QCOMPARE(choice->count(), 1);
     QCOMPARE(choice->currentIndex(), 0);
     QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));

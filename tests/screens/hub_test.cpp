@@ -617,7 +617,7 @@ class HubTest : public QObject {
       file.write("not a party file");
     }
     const QString others =
-        u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）と対戦記録（*.TVR）のほかは受け取りません"_qs;
+        u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません"_qs;
     auto texts = [&hub] {
       QStringList shown;
       for (const auto& b : hub.box.shown) shown << b.text;

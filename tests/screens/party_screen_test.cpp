@@ -97,10 +97,12 @@ class PartyScreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
 
-  // What the mail program is handed for the party's texts and files.
-  QStringList PartyMailArguments(const char* container) {
+  // What the mail program is handed for the party's texts and files (fair: the pledge and
+  // challenge files that go along).
+  QStringList PartyMailArguments(const char* container,
+                                 const std::vector<torvo::FairFileToSend>& fair = {}) {
     const torvo::MailText text =
-        torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", container);
+        torvo::PartyMailText(torvo::FieldText(state_->own_party_name), "TEAM.PFD", container, fair);
     QStringList arguments{"--utf8",
                           "--subject",
                           FromSjis(text.subject),
@@ -109,6 +111,8 @@ class PartyScreenTest : public QObject {
                           "--attach",
                           folder_->path("TEAM.PFD")};
     if (*container) arguments << "--attach" << folder_->path(container);
+    for (const torvo::FairFileToSend& f : fair)
+      arguments << "--attach" << folder_->path(QString::fromStdString(f.name));
     return arguments;
   }
   // Presses "メールで送る" and waits until the mail program has answered: whether it took the
@@ -392,10 +396,11 @@ class PartyScreenTest : public QObject {
     QCOMPARE(done.count(), 0);
     QCOMPARE(fake.Arguments(), QStringList());
 
-    Click("BitBtn1");  // 決定 writes TEAM.PFD
+    Click("BitBtn1");  // 決定 writes TEAM.PFD and its pledge, which goes along
     box_->shown.clear();
     QVERIFY(SendByMail() == true);
-    QCOMPARE(fake.Arguments(), PartyMailArguments(""));
+    QCOMPARE(fake.Arguments(), PartyMailArguments("", {{"TEAM.PLG", ""}}));
+    // The attachment makes a new party file, which the pledge no longer names.
     Attach();
     QVERIFY(SendByMail() == true);
     QCOMPARE(fake.Arguments(), PartyMailArguments("TEAM.Q7S"));
