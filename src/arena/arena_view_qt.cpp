@@ -129,10 +129,10 @@ void ArenaView::ProcessEvents() { ProcessPendingEvents(); }
 void ArenaView::WaitSlice() { WaitPacingSlice(); }
 
 void ArenaView::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
-  SetGaugePercent(ui_->Gauge_en_vit, en_vit);
-  SetGaugePercent(ui_->Gauge_en_mag, en_mag);
-  SetGaugePercent(ui_->Gauge_my_vit, my_vit);
-  SetGaugePercent(ui_->Gauge_my_mag, my_mag);
+  ShowPointsGauge(ui_->Gauge_en_vit, en_vit);
+  ShowPointsGauge(ui_->Gauge_en_mag, en_mag);
+  ShowPointsGauge(ui_->Gauge_my_vit, my_vit);
+  ShowPointsGauge(ui_->Gauge_my_mag, my_mag);
 }
 
 void ArenaView::SetMatchRunning(bool running) { Q_EMIT matchRunningChanged(running); }

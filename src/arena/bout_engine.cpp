@@ -327,8 +327,7 @@ void UpdateBoutGauges(GameState& state, BoutGauges* gauges) {
   if (!gauges) return;
   const AbilitySet& own = state.combatant_ability[0];
   const AbilitySet& opp = state.combatant_ability[1];
-  gauges->SetGauges(GaugePercent(opp.hp), GaugePercent(opp.mp), GaugePercent(own.hp),
-                    GaugePercent(own.mp));
+  gauges->SetGauges(opp.hp, opp.mp, own.hp, own.mp);
 }
 
 BoutExchanges BoutExchangesOf(const std::array<AbilitySet, 2>& combatants) {

@@ -43,7 +43,8 @@ class Pacing {
 class BoutGauges {
  public:
   virtual ~BoutGauges() = default;
-  // The four gauges in percent (value * 5 / 8; above 100 for values above 160).
+  // The four gauges: the hit points and magic points left, as the warriors hold them. A gauge
+  // draws GaugePercent of its length (full from 160 on) and says the points to a screen reader.
   virtual void SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) = 0;
 };
 
@@ -52,7 +53,7 @@ struct VersusPanel {
   std::string en_order, my_order;  // position names
   std::string en_class, my_class;  // class names, padded with spaces to 8 bytes during a match
   std::string en_name, my_name;    // warrior names, padded with spaces to 16 bytes during a match
-  int en_vit = 0, en_mag = 0, my_vit = 0, my_mag = 0;  // gauges in percent
+  int en_vit = 0, en_mag = 0, my_vit = 0, my_mag = 0;  // hit points and magic points
 };
 
 class MatchBoard : public BoutGauges {

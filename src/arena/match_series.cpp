@@ -34,10 +34,10 @@ VersusPanel PairingPanel(const GameState& state, int e, int m, bool padded) {
   p.my_class = pad(ClassName(own.ability.class_code), 8);
   p.en_name = pad(FieldText(opp.name), 16);
   p.my_name = pad(FieldText(own.name), 16);
-  p.en_vit = GaugePercent(opp.ability.hp);
-  p.en_mag = GaugePercent(opp.ability.mp);
-  p.my_vit = GaugePercent(own.ability.hp);
-  p.my_mag = GaugePercent(own.ability.mp);
+  p.en_vit = opp.ability.hp;
+  p.en_mag = opp.ability.mp;
+  p.my_vit = own.ability.hp;
+  p.my_mag = own.ability.mp;
   return p;
 }
 

@@ -131,12 +131,12 @@ VersusPanel TrainingVersusPanel(const GameState& state) {
   VersusPanel p;
   p.en_class = ClassName(coach.class_code);
   p.en_name = FieldText(state.slots[state.coach_index].name);
-  p.en_vit = GaugePercent(coach.hp);
-  p.en_mag = GaugePercent(coach.mp);
+  p.en_vit = coach.hp;
+  p.en_mag = coach.mp;
   p.my_class = ClassName(copy.class_code);
   p.my_name = FieldText(state.slots[state.trainee_index].name);
-  p.my_vit = GaugePercent(copy.hp);
-  p.my_mag = GaugePercent(copy.mp);
+  p.my_vit = copy.hp;
+  p.my_mag = copy.mp;
   return p;
 }
 

@@ -114,10 +114,10 @@ void TFormSkillup::ShowVersus(const torvo::VersusPanel& panel) {
 }
 
 void TFormSkillup::SetGauges(int en_vit, int en_mag, int my_vit, int my_mag) {
-  SetGaugePercent(ui_->Gauge_en_vit, en_vit);
-  SetGaugePercent(ui_->Gauge_en_mag, en_mag);
-  SetGaugePercent(ui_->Gauge_my_vit, my_vit);
-  SetGaugePercent(ui_->Gauge_my_mag, my_mag);
+  ShowPointsGauge(ui_->Gauge_en_vit, en_vit);
+  ShowPointsGauge(ui_->Gauge_en_mag, en_mag);
+  ShowPointsGauge(ui_->Gauge_my_vit, my_vit);
+  ShowPointsGauge(ui_->Gauge_my_mag, my_mag);
 }
 
 void TFormSkillup::Clear() { ui_->Memo1->clear(); }

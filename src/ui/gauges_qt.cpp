@@ -9,8 +9,8 @@
 #include "ui/accessible_qt.h"
 #include "ui/text_qt.h"
 
-void SetGaugePercent(QProgressBar* gauge, int percent) {
-  gauge->setValue(std::clamp(percent, 0, 100));
+void ShowPointsGauge(QProgressBar* gauge, int points) {
+  ShowGauge(gauge, torvo::GaugePercent(points), points);
 }
 
 void ShowAbilityRows(const torvo::AbilitySet& a, const std::array<QProgressBar*, 6>& gauges,

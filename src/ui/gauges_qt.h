@@ -9,8 +9,9 @@
 
 #include "state/game_state.h"
 
-// A gauge in percent; a value above 160 points is above 100 percent and shows the gauge full.
-void SetGaugePercent(QProgressBar* gauge, int percent);
+// A gauge of points (hit points, magic points left): it draws GaugePercent of its length, full
+// from 160 on, and says the points to a screen reader.
+void ShowPointsGauge(QProgressBar* gauge, int points);
 
 // The six ability rows (gauge and value label by ability index) and the class label of a.
 void ShowAbilityRows(const torvo::AbilitySet& a, const std::array<QProgressBar*, 6>& gauges,

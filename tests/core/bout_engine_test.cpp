@@ -155,9 +155,9 @@ TEST(BoutEngine, StrikesBothDueOnOneTickAndTheFinalBlow) {
     EXPECT_EQ(AfterStart(view.lines, expected.size()), expected) << "detail " << c.detail;
     EXPECT_EQ(s.combatant_ability[0].hp, 2);
     EXPECT_EQ(s.combatant_ability[1].hp, 0);
-    // The gauges after the last action and at the closing: opponent 0, own 2 * 5 / 8.
+    // The gauges after the last action and at the closing: opponent 0, own 2 hit points.
     ASSERT_FALSE(view.gauges.empty());
-    EXPECT_EQ(view.gauges.back(), (std::array<int, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(view.gauges.back(), (std::array<int, 4>{0, 0, 2, 0}));
   }
 }
 

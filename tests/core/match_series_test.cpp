@@ -91,8 +91,8 @@ TEST(MatchSeries, VersusPanelOfTheFirstBout) {
   EXPECT_EQ(p.my_class, "戦士    "_sj);
   EXPECT_EQ(p.my_name, "アルス          "_sj);
   EXPECT_EQ(p.en_name, "ライバ・0       "_sj);
-  EXPECT_EQ(p.my_vit, 25);
-  EXPECT_EQ(p.en_mag, 18);
+  EXPECT_EQ(p.my_vit, 40);  // points, which the gauge draws as 25 percent
+  EXPECT_EQ(p.en_mag, 30);
 }
 
 TEST(MatchSeries, FiveNilWinCountsTheUntouchedTeamMates) {

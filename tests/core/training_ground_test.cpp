@@ -273,12 +273,12 @@ TEST(TrainingGround, VersusPanelAtRest) {
   EXPECT_EQ(p.my_order, "");
   EXPECT_EQ(p.en_class, "侍"_sj);
   EXPECT_EQ(p.en_name, "師範代"_sj);
-  EXPECT_EQ(p.en_vit, 98);  // 157 x 5 / 8
-  EXPECT_EQ(p.en_mag, 8);   // 13 x 5 / 8
+  EXPECT_EQ(p.en_vit, 157);  // the points: the gauge draws 157 x 5 / 8 = 98 percent
+  EXPECT_EQ(p.en_mag, 13);
   EXPECT_EQ(p.my_class, "狂戦士"_sj);
   EXPECT_EQ(p.my_name, "ABC");
-  EXPECT_EQ(p.my_vit, 24);  // the copy's 39, not the roster's 40
-  EXPECT_EQ(p.my_mag, 18);  // 29 x 5 / 8
+  EXPECT_EQ(p.my_vit, 39);  // the copy's 39, not the roster's 40
+  EXPECT_EQ(p.my_mag, 29);
 }
 
 // The trainee without hit points loses before anyone acts: the whole log is fixed by the rules of
@@ -339,7 +339,7 @@ TEST(TrainingGround, PracticeBoutLogAndPortsByteForByte) {
   ASSERT_EQ(view.panels.size(), 1u);
   EXPECT_EQ(view.panels[0].my_name, "ティア"_sj);
   EXPECT_EQ(view.panels[0].en_name, "師匠"_sj);
-  EXPECT_EQ(view.gauges, (std::vector<std::array<int, 4>>{{25, 18, 0, 0}}));
+  EXPECT_EQ(view.gauges, (std::vector<std::array<int, 4>>{{40, 30, 0, 0}}));
   EXPECT_EQ(s.combatant_ability[0], s.slots[15].ability);
   EXPECT_EQ(s.combatant_slot[0], 15);
 }

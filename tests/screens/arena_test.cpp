@@ -1,7 +1,10 @@
 // The arena driven through its real widgets.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +17,7 @@
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
+#include "state/classes.h"
 #include "ui/text_qt.h"
 
 using screen_test::FixedClock;
@@ -144,6 +148,42 @@ class ArenaTest : public QObject {
     QCOMPARE(combo->toolTip(), why);
     QCOMPARE(arena.form->size(), QSize(629, 415));
     QCOMPARE(combo->geometry(), QRect(8, 24, 370, 26));
+    arena.form->hide();
+  }
+
+  // A screen reader hears the board in words as it is drawn, and the gauges' points left: the
+  // board was an unnamed picture, the gauges read their percent and offered to be raised.
+  void AScreenReaderHearsTheBoardAndThePointsLeft() {
+    Arena arena;
+    arena.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(arena.find<QLabel>("Image2"));
+    QCOMPARE(board->text(QAccessible::Name), u"対戦表"_qs);
+    QVERIFY2(board->text(QAccessible::Description)
+                 .startsWith(u"相手 ライバル団：先鋒 アルス（"_qs),
+             qPrintable(board->text(QAccessible::Description)));
+    QVERIFY(!board->text(QAccessible::Description).contains(u"第1戦"_qs));
+    arena.FastForwardWhenRunning();
+    arena.find<QPushButton>("BitBtn2")->click();
+    const QString words = board->text(QAccessible::Description);
+    QVERIFY2(words.contains(u"。第1戦 相手の先鋒 アルス 対 味方の先鋒 アルス："_qs), qPrintable(words));
+    QVERIFY2(!words.contains(u"対戦中"_qs), qPrintable(words));  // every pairing ended
+    QVERIFY(words.endsWith(u"の勝ち。"_qs));
+    for (const char* name : {"Gauge_en_vit", "Gauge_en_mag", "Gauge_my_vit", "Gauge_my_mag"}) {
+      auto* bar = arena.find<QProgressBar>(name);
+      QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(bar);
+      QVERIFY2(!gauge->valueInterface(), name);
+      QVERIFY2(!gauge->actionInterface() || gauge->actionInterface()->actionNames().isEmpty(), name);
+      bool number = false;
+      const int points = gauge->text(QAccessible::Value).toInt(&number);
+      QVERIFY2(number, name);
+      QCOMPARE(bar->value(), std::min(torvo::GaugePercent(points), 100));
+    }
+    // Some gauge holds points other than its percent: what it says is the points.
+    auto* own_mp = arena.find<QProgressBar>("Gauge_my_mag");
+    QVERIFY(QAccessible::queryAccessibleInterface(own_mp)->text(QAccessible::Value).toInt() !=
+                own_mp->value() ||
+            own_mp->value() == 0);
     arena.form->hide();
   }
 
