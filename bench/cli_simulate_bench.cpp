@@ -88,9 +88,18 @@ int main(int argc, char** argv) {
   MakeGameFolder(dir);
   const std::string cli = std::string(TORVO_GAME_DIR) + "/torvo-cli";
   auto args = [&](int threads) {
-    return std::vector<std::string>{cli, "--dir", dir.string(), "--seed", "1", "simulate",
-                                    "OPP.PFD", "-n", std::to_string(matches), "--threads",
-                                    std::to_string(threads), "--json"};
+    return std::vector<std::string>{cli,
+                                    "--dir",
+                                    dir.string(),
+                                    "--seed",
+                                    "1",
+                                    "simulate",
+                                    "OPP.PFD",
+                                    "-n",
+                                    std::to_string(matches),
+                                    "--threads",
+                                    std::to_string(threads),
+                                    "--json"};
   };
 
   std::vector<double> one, two, ratios;

@@ -77,8 +77,8 @@ std::string Rate(const DesignField& field, const Build& build, int threads) {
 
 // Over 20 runs with different seeds, how often the claimed interval holds a fresh measure of the
 // proposal on as many matches as its re-measure.
-void Honesty(const char* what, const DesignField& field, const Build& current,
-             std::int64_t budget, int threads) {
+void Honesty(const char* what, const DesignField& field, const Build& current, std::int64_t budget,
+             int threads) {
   std::printf("\nhonesty on %s:\n", what);
   int held = 0;
   for (std::uint32_t run = 0; run < 20; ++run) {
@@ -93,9 +93,10 @@ void Honesty(const char* what, const DesignField& field, const Build& current,
         MeasureBuild(field, r.proposal, 0xBEEF00 + run, per_cell, threads).Rate(field);
     const bool holds = fresh >= r.claimed_interval[0] && fresh <= r.claimed_interval[1];
     held += holds;
-    std::printf("  run %2u: claimed %.4f (%.4f-%.4f), rechecked %.4f, fresh %.4f on %lld a cell%s\n",
-                run, r.claimed, r.claimed_interval[0], r.claimed_interval[1], r.rechecked, fresh,
-                static_cast<long long>(per_cell), holds ? "" : "  <- outside");
+    std::printf(
+        "  run %2u: claimed %.4f (%.4f-%.4f), rechecked %.4f, fresh %.4f on %lld a cell%s\n", run,
+        r.claimed, r.claimed_interval[0], r.claimed_interval[1], r.rechecked, fresh,
+        static_cast<long long>(per_cell), holds ? "" : "  <- outside");
   }
   std::printf("the claimed interval held a fresh measure in %d of 20 runs\n", held);
 }
@@ -114,61 +115,62 @@ int main(int argc, char** argv) {
               std::chrono::duration<double>(WallClock::now() - start).count(), threads);
 
   if (!honesty_only) {
-  // The field's own best party, as a build of the own five.
-  Build field_best = current;
-  double best_rate = -1;
-  for (const FieldTeam& t : field.teams) {
-    const Build b = BuildLike(current, *t.party);
-    const double r = MeasureBuild(field, b, kMeasureBase, 100, threads).Rate(field);
-    if (r > best_rate) {
-      best_rate = r;
-      field_best = b;
+    // The field's own best party, as a build of the own five.
+    Build field_best = current;
+    double best_rate = -1;
+    for (const FieldTeam& t : field.teams) {
+      const Build b = BuildLike(current, *t.party);
+      const double r = MeasureBuild(field, b, kMeasureBase, 100, threads).Rate(field);
+      if (r > best_rate) {
+        best_rate = r;
+        field_best = b;
+      }
     }
-  }
-  std::printf("the field's best party: %s\n\n", Rate(field, field_best, threads).c_str());
+    std::printf("the field's best party: %s\n\n", Rate(field, field_best, threads).c_str());
 
-  std::printf("%-9s %-26s %-26s %-26s %-26s\n", "budget", "assistant", "plain climb", "random",
-              "(1+8) climb");
-  std::vector<Build> at_3m;
-  for (std::int64_t budget : {300'000LL, 1'000'000LL, 3'000'000LL}) {
-    DesignOptions o;
-    o.budget = budget;
-    o.threads = threads;
-    o.seed = 7;
-    const Build assistant = DesignParty(field, current, o).proposal;
-    std::int64_t p1 = 0, p2 = 0, p3 = 0;
-    const Build plain = PlainClimb(field, current, budget, 20, threads, 11, p1);
-    const Build random = RandomSearch(field, current, budget, 20, threads, 12, p2);
-    const Build lambda = LambdaClimb(field, current, budget, 10, 8, threads, 13, p3);
-    std::printf("%-9lld %-26s %-26s %-26s %-26s\n", static_cast<long long>(budget),
-                Rate(field, assistant, threads).c_str(), Rate(field, plain, threads).c_str(),
-                Rate(field, random, threads).c_str(), Rate(field, lambda, threads).c_str());
-    if (budget == 3'000'000LL) at_3m = {assistant, plain, random, lambda};
-  }
+    std::printf("%-9s %-26s %-26s %-26s %-26s\n", "budget", "assistant", "plain climb", "random",
+                "(1+8) climb");
+    std::vector<Build> at_3m;
+    for (std::int64_t budget : {300'000LL, 1'000'000LL, 3'000'000LL}) {
+      DesignOptions o;
+      o.budget = budget;
+      o.threads = threads;
+      o.seed = 7;
+      const Build assistant = DesignParty(field, current, o).proposal;
+      std::int64_t p1 = 0, p2 = 0, p3 = 0;
+      const Build plain = PlainClimb(field, current, budget, 20, threads, 11, p1);
+      const Build random = RandomSearch(field, current, budget, 20, threads, 12, p2);
+      const Build lambda = LambdaClimb(field, current, budget, 10, 8, threads, 13, p3);
+      std::printf("%-9lld %-26s %-26s %-26s %-26s\n", static_cast<long long>(budget),
+                  Rate(field, assistant, threads).c_str(), Rate(field, plain, threads).c_str(),
+                  Rate(field, random, threads).c_str(), Rate(field, lambda, threads).c_str());
+      if (budget == 3'000'000LL) at_3m = {assistant, plain, random, lambda};
+    }
 
-  std::printf("\nthe 3M parties against a field none of them has seen:\n");
-  const char* names[] = {"assistant", "plain climb", "random", "(1+8) climb"};
-  for (std::size_t m = 0; m < at_3m.size(); ++m)
-    std::printf("  %-12s equal weights %s   Nash weights %s\n", names[m],
-                Rate(other, at_3m[m], threads).c_str(), Rate(other_nash, at_3m[m], threads).c_str());
+    std::printf("\nthe 3M parties against a field none of them has seen:\n");
+    const char* names[] = {"assistant", "plain climb", "random", "(1+8) climb"};
+    for (std::size_t m = 0; m < at_3m.size(); ++m)
+      std::printf("  %-12s equal weights %s   Nash weights %s\n", names[m],
+                  Rate(other, at_3m[m], threads).c_str(),
+                  Rate(other_nash, at_3m[m], threads).c_str());
 
-  {
-    GameState scratch_folderless;
-    DesignOptions o;
-    o.threads = threads;
-    o.seed = 17;
-    const int grow = 10;
-    const std::int64_t total = 20'000'000, each = total / (grow + 1);
-    const DesignField sparred =
-        GrowSparring(scratch_folderless, field, current, grow, each, o, false, nullptr);
-    o.budget = total - each * grow;
-    const Build robust = DesignParty(sparred, current, o).proposal;
-    std::printf("\nwith 10 sparring parties, 20M matches in all: the first field %s, the unseen "
-                "field %s (Nash weights %s)\n",
-                Rate(field, robust, threads).c_str(), Rate(other, robust, threads).c_str(),
-                Rate(other_nash, robust, threads).c_str());
-  }
-
+    {
+      GameState scratch_folderless;
+      DesignOptions o;
+      o.threads = threads;
+      o.seed = 17;
+      const int grow = 10;
+      const std::int64_t total = 20'000'000, each = total / (grow + 1);
+      const DesignField sparred =
+          GrowSparring(scratch_folderless, field, current, grow, each, o, false, nullptr);
+      o.budget = total - each * grow;
+      const Build robust = DesignParty(sparred, current, o).proposal;
+      std::printf(
+          "\nwith 10 sparring parties, 20M matches in all: the first field %s, the unseen "
+          "field %s (Nash weights %s)\n",
+          Rate(field, robust, threads).c_str(), Rate(other, robust, threads).c_str(),
+          Rate(other_nash, robust, threads).c_str());
+    }
   }
 
   Honesty("the grown field, 0.3M matches", field, current, 300'000, threads);

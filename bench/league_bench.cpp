@@ -43,7 +43,8 @@ std::vector<torvo::LeagueTeam> MakeTeams(int count) {
     }
     torvo::SetField(s->own_party_name, "T" + std::to_string(t));
     torvo::LeagueTeam team;
-    if (!torvo::TeamFromPartyFile("T" + std::to_string(t) + ".PFD", torvo::PartyFileBytes(*s), team))
+    if (!torvo::TeamFromPartyFile("T" + std::to_string(t) + ".PFD", torvo::PartyFileBytes(*s),
+                                  team))
       std::abort();
     teams.push_back(std::move(team));
   }
@@ -120,9 +121,10 @@ int main(int argc, char** argv) {
   }
   const double bare = bench::Median(bare_s), league = bench::Median(league_s);
 
-  std::printf("%d teams, %d matches per ordered pair: %lld matches on 2 threads, %d rounds, "
-              "medians\n",
-              count, matches, total, rounds);
+  std::printf(
+      "%d teams, %d matches per ordered pair: %lld matches on 2 threads, %d rounds, "
+      "medians\n",
+      count, matches, total, rounds);
   std::printf("bare matches:             %.2f s (%.0f matches/s)\n", bare,
               static_cast<double>(total) / bare);
   std::printf("league (with its fit):    %.2f s (%.0f matches/s)\n", league,

@@ -4,14 +4,14 @@
 // costs; the second that an unchanged folder costs a listing again.
 //
 //   records_bench [records]     default 2000
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
@@ -45,8 +45,8 @@ class SteppingClock : public torvo::Clock {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("torvo-records-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("torvo-records-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string game_dir = dir.string() + "/";
   {

@@ -25,7 +25,6 @@ using bench::Prepared;
 
 using Clock = std::chrono::steady_clock;
 
-
 // Counts generator steps: every draw of a bout falls between an event round and the gauge update
 // of the action that follows, and add_word moves by the fixed addend at every step.
 class StepCounter : public torvo::Pacing, public torvo::MatchBoard {
@@ -71,7 +70,10 @@ int main(int argc, char** argv) {
     StepCounter counter(*state);
     for (int i = 0; i < matches; ++i) {
       state->seeds = torvo::SeedSource(torvo::MatchSeed(base_seed, static_cast<std::uint32_t>(i)));
-      seedings += 2 * static_cast<std::uint64_t>(torvo::SimulateMatch(*state, {nullptr, &counter, &counter, nullptr, nullptr}).bouts);
+      seedings +=
+          2 *
+          static_cast<std::uint64_t>(
+              torvo::SimulateMatch(*state, {nullptr, &counter, &counter, nullptr, nullptr}).bouts);
     }
     steps = counter.steps;
   }

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "arena/match_replay.h"
 #include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "attachment/attachment.h"
-#include "arena/match_replay.h"
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
 #include "fair/fair_blocks.h"
@@ -146,7 +146,8 @@ int Certificate(const std::uint8_t* data, std::size_t size) {
 int MusicTitles(const std::uint8_t* data, std::size_t size) {
   torvo::GameState state = FreshState();
   Put(torvo::kTitleFileName, Bytes(data, size));
-  for (const std::string& title : torvo::ReadMusicTitles(torvo::FoldersOf(state), torvo::kTitlePieces - 1))
+  for (const std::string& title :
+       torvo::ReadMusicTitles(torvo::FoldersOf(state), torvo::kTitlePieces - 1))
     if (title.size() > torvo::kMaxTitleBytes || title.find('\n') != std::string::npos) std::abort();
   return 0;
 }
@@ -385,7 +386,8 @@ int MatchRecord(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kHeadCrcAt = torvo::kRecordHeaderBytes - 4;
   if (bytes.size() >= torvo::kRecordHeaderBytes + 4) {
     PutWord(bytes, kHeadCrcAt, torvo::Crc32Of(std::string_view(bytes).substr(0, kHeadCrcAt)));
-    PutWord(bytes, bytes.size() - 4, torvo::Crc32Of(std::string_view(bytes).substr(0, bytes.size() - 4)));
+    PutWord(bytes, bytes.size() - 4,
+            torvo::Crc32Of(std::string_view(bytes).substr(0, bytes.size() - 4)));
     CheckReceivedRecord(bytes);
   }
   return 0;

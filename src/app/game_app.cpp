@@ -16,9 +16,9 @@
 #include "app/command_line.h"
 #include "app/game_instance.h"
 #include "arena/opponent_list.h"
-#include "state/party_shelf.h"
 #include "files/game_folders.h"
 #include "files/start_up.h"
+#include "state/party_shelf.h"
 #include "ui/accessible_qt.h"
 #include "ui/folder_watch_qt.h"
 #include "ui/fonts_qt.h"
@@ -130,7 +130,8 @@ std::unique_ptr<GameApp> StartGame(const std::string& game_dir,
   QElapsedTimer waited;
   waited.start();
   while (hub.windowHandle() && !hub.windowHandle()->isExposed() && waited.elapsed() < 1000)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents(
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
   hub.repaint();
   if (painted) painted();
   if (!screens_first) BuildScreens(*game);
@@ -270,7 +271,8 @@ int RunGame(int argc, char** argv) {
       QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), launch.why());
       return 1;
     }
-    TellWhyThereIsNoMusic(launch.game().state.program_dir, *launch.game().music, launch.game().hub.get());
+    TellWhyThereIsNoMusic(launch.game().state.program_dir, *launch.game().music,
+                          launch.game().hub.get());
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle),

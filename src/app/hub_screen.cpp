@@ -13,10 +13,10 @@
 #include <QUrl>
 
 #include "arena/arena_screen.h"
-#include "inbox/received_files.h"
 #include "files/game_folders.h"
 #include "files/roster_csv.h"
 #include "files/start_up.h"
+#include "inbox/received_files.h"
 #include "league/league_screen.h"
 #include "state/sjis_literal.h"
 #include "ui/file_dialog_qt.h"
@@ -29,9 +29,7 @@ using torvo::operator""_sj;
 
 namespace {
 
-QString CsvFilter() {
-  return QStringLiteral(u"パーティデータベース(*.CSV);;全てのファイル(*.*)");
-}
+QString CsvFilter() { return QStringLiteral(u"パーティデータベース(*.CSV);;全てのファイル(*.*)"); }
 
 }  // namespace
 
@@ -119,16 +117,14 @@ void TFormMain::EnableOpeners(bool all) {
     QDialog* screen;
     std::initializer_list<QObject*> controls;
   };
-  for (const Opener& o : {Opener{screens.ent, {ui_->ButtonTouroku, ui_->KT1}},
-                          Opener{screens.party, {ui_->Button1, ui_->KP1}},
-                          Opener{screens.figt, {ui_->Button2, ui_->KR1}},
-                          Opener{screens.skillup, {ui_->Button3, ui_->KK1}},
-                          Opener{screens.bgm, {ui_->Button4, ui_->K1}},
-                          Opener{screens.chk, {ui_->hon1}},
-                          Opener{screens.addf, {ui_->KS1}},
-                          Opener{screens.version, {ui_->About1}}}) {
-    for (QObject* control : o.controls)
-      control->setProperty("enabled", all || o.screen != nullptr);
+  for (const Opener& o :
+       {Opener{screens.ent, {ui_->ButtonTouroku, ui_->KT1}},
+        Opener{screens.party, {ui_->Button1, ui_->KP1}},
+        Opener{screens.figt, {ui_->Button2, ui_->KR1}},
+        Opener{screens.skillup, {ui_->Button3, ui_->KK1}},
+        Opener{screens.bgm, {ui_->Button4, ui_->K1}}, Opener{screens.chk, {ui_->hon1}},
+        Opener{screens.addf, {ui_->KS1}}, Opener{screens.version, {ui_->About1}}}) {
+    for (QObject* control : o.controls) control->setProperty("enabled", all || o.screen != nullptr);
   }
   ui_->KS2->setEnabled(strategy_ != nullptr || bool(screens.make_strategy));
   ui_->Records1->setEnabled(records_ != nullptr || bool(screens.make_records));

@@ -6,8 +6,8 @@
 
 #include "arena/match_series.h"
 #include "arena/pairing_board.h"
-#include "ui/commentary_view_qt.h"
 #include "ui/accessible_qt.h"
+#include "ui/commentary_view_qt.h"
 #include "ui/gauges_qt.h"
 #include "ui/growing_window_qt.h"
 #include "ui/radio_group_qt.h"
@@ -21,7 +21,8 @@ ArenaView::ArenaView(QWidget* parent)
       ui_(std::make_unique<Ui::ArenaView>()),
       board_(PairingBoardGeometry::kWidth, PairingBoardGeometry::kHeight, QImage::Format_RGB32) {
   ui_->setupUi(this);
-  MarkDecorative({ui_->Image1, ui_->Label3, ui_->Label19});  // the logo and its shadow, pictures that decorate
+  MarkDecorative(
+      {ui_->Image1, ui_->Label3, ui_->Label19});  // the logo and its shadow, pictures that decorate
   AddRadioItems(speed_group_, ui_->RadioGroup_speed_control, 4, "RadioGroup_speed_control_");
   AddRadioItems(detail_group_, ui_->RadioGroup_ext_en, 3, "RadioGroup_ext_en_");
   AddRadioItems(step_group_, ui_->RadioGroup_step, 2, "RadioGroup_step_");

@@ -103,7 +103,8 @@ constexpr std::int64_t kMaxBoutActions = 200;
 template <bool kQuiet>
 void Bout<kQuiet>::Opening() {
   Add("-------------------------------------------");
-  if (Text()) Add("　　★"_sj + std::string(Name(0)) + "　ｖｓ　"_sj + std::string(Name(1)) + "★"_sj);
+  if (Text())
+    Add("　　★"_sj + std::string(Name(0)) + "　ｖｓ　"_sj + std::string(Name(1)) + "★"_sj);
   for (int side = 0; side < 2; ++side)
     if (Text() && ShowsDetails(side))
       Add(std::string(Name(side)) + "　"_sj + std::string(FieldText(Slot(side).profile)));
@@ -337,8 +338,8 @@ BoutExchanges BoutExchangesOf(const std::array<AbilitySet, 2>& combatants) {
 namespace {
 
 int RunBoutWith(GameState& state, const BoutPorts& ports, const BoutExchanges* exchanges) {
-  const bool quiet = !ports.commentary && !ports.pacing && !ports.gauges && !ports.box &&
-                     !ports.actions;
+  const bool quiet =
+      !ports.commentary && !ports.pacing && !ports.gauges && !ports.box && !ports.actions;
   return quiet ? Bout<true>(state, ports, exchanges).Run()
                : Bout<false>(state, ports, exchanges).Run();
 }

@@ -205,8 +205,8 @@ int ChooseTacticBy(const Exchange& x, std::int32_t mp, const CombatantBoost& boo
   if (war_god) score[1] = StrikingPlan<3, kStanding>(random, x, x.strikes[HitKind(2, c)]);
   score[2] = StrikingPlan<4, kStanding>(random, x, x.strikes[kind]);
   if (spirit)
-    score[3] = CastingPlan<3, kStanding>(random, x, mp - kSpiritCost,
-                                         x.spells[HitKind(power, 1)], x.strikes[kind]);
+    score[3] = CastingPlan<3, kStanding>(random, x, mp - kSpiritCost, x.spells[HitKind(power, 1)],
+                                         x.strikes[kind]);
   if (war_god)
     score[4] = CastingPlan<3, kStanding>(random, x, mp - kWarGodCost, x.spells[HitKind(2, c)],
                                          x.strikes[kind]);
@@ -267,8 +267,8 @@ std::int32_t PhysicalDamage(const AbilitySet& attacker, const AbilitySet& defend
   return Strike(random, x, StrikeHit(x, power, counter));
 }
 
-std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender,
-                         GameRandom& random, std::int32_t power, std::int32_t counter) {
+std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender, GameRandom& random,
+                         std::int32_t power, std::int32_t counter) {
   const int level = SpellLevelFor(attacker.mp);
   if (level == 0) return 0;
   const Exchange x = ExchangeOf(attacker, defender);
@@ -280,8 +280,8 @@ std::int32_t StrikeDamage(const Exchange& x, GameRandom& random, std::int32_t po
   return Strike(random, x, x.strikes[HitKind(power, counter)]);
 }
 
-std::int32_t SpellDamage(const Exchange& x, std::int32_t mp, GameRandom& random,
-                         std::int32_t power, std::int32_t counter) {
+std::int32_t SpellDamage(const Exchange& x, std::int32_t mp, GameRandom& random, std::int32_t power,
+                         std::int32_t counter) {
   const int level = SpellLevelFor(mp);
   if (level == 0) return 0;
   return Spell(random, x, x.spells[HitKind(power, counter)][level - 1]);

@@ -142,10 +142,10 @@ struct Hit {
 // action and every trial of a tactic choice reads it.
 struct Exchange {
   Pairing pairing;
-  DrawRange unfavoured_spell;  // 1 + a draw in the match-up's spell range
+  DrawRange unfavoured_spell;   // 1 + a draw in the match-up's spell range
   std::int32_t at = 0, in = 0;  // the attacker's
   std::int32_t defender_df = 0, defender_in = 0, defender_dx = 0;
-  bool defender_faster = false;  // only then is the dodge drawn
+  bool defender_faster = false;   // only then is the dodge drawn
   std::int32_t dodge_chance = 0;  // in ten
   // By the kind of the attack, HitKind(power, counter): strikes[kind], spells[kind][level - 1].
   // With the counter-attack neither power nor level counts: its three spells are one.
@@ -168,16 +168,16 @@ std::int32_t PhysicalDamage(const AbilitySet& attacker, const AbilitySet& defend
 
 // Damage of a spell at the level the attacker's magic points afford (SpellLevelFor); 0 (no draw)
 // when that level is 0. The caller pays.
-std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender,
-                         GameRandom& random, std::int32_t power, std::int32_t counter);
+std::int32_t MagicDamage(const AbilitySet& attacker, const AbilitySet& defender, GameRandom& random,
+                         std::int32_t power, std::int32_t counter);
 
 // The same with the exchange of the two worked out already: power 1 or 2, counter 0 or 1, as a
 // bout's summons give them.
 std::int32_t StrikeDamage(const Exchange& x, GameRandom& random, std::int32_t power,
                           std::int32_t counter);
 // The spell at the level mp affords, 0 (no draw) when that level is 0. The caller pays.
-std::int32_t SpellDamage(const Exchange& x, std::int32_t mp, GameRandom& random,
-                         std::int32_t power, std::int32_t counter);
+std::int32_t SpellDamage(const Exchange& x, std::int32_t mp, GameRandom& random, std::int32_t power,
+                         std::int32_t counter);
 
 // The action of warrior me against other this turn (a Tactic), given me's summons so far (boost).
 // Scores six plans by simulated trials, which move the generator and nothing else.

@@ -88,8 +88,8 @@ SheetDifference CompareSheets(std::string_view expected, std::string_view found)
   const std::vector<std::string_view> a = SheetLines(expected), b = SheetLines(found);
   std::size_t k = 0;
   while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
-  const bool ends_alike = (!expected.empty() && expected.back() == '\n') ==
-                          (!found.empty() && found.back() == '\n');
+  const bool ends_alike =
+      (!expected.empty() && expected.back() == '\n') == (!found.empty() && found.back() == '\n');
   if (k == a.size() && k == b.size() && ends_alike) return d;
   d.same = false;
   d.line = static_cast<int>(k) + 1;
@@ -98,8 +98,7 @@ SheetDifference CompareSheets(std::string_view expected, std::string_view found)
   // The first character that differs, counted whole (a double-byte character is one).
   std::size_t at = 0, characters = 0;
   while (at < d.expected.size() && at < d.found.size()) {
-    const std::size_t width =
-        IsLeadByte(static_cast<unsigned char>(d.expected[at])) ? 2 : 1;
+    const std::size_t width = IsLeadByte(static_cast<unsigned char>(d.expected[at])) ? 2 : 1;
     if (d.expected.compare(at, width, d.found, at, width) != 0) break;
     at += width;
     ++characters;

@@ -286,8 +286,8 @@ MatchOutcome SimulateMatch(GameState& state, const MatchPorts& ports) {
   return out;
 }
 
-const BoutExchanges& MatchExchanges::Of(const std::array<AbilitySet, 2>& combatants,
-                                        int own_slot, int opponent_slot) {
+const BoutExchanges& MatchExchanges::Of(const std::array<AbilitySet, 2>& combatants, int own_slot,
+                                        int opponent_slot) {
   const int e = opponent_slot - kOpponentFirst;
   if (own_slot < 0 || own_slot >= kRosterSlots || e < 0 || e >= kPartySize) {
     other_ = BoutExchangesOf(combatants);

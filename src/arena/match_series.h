@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "files/file_names.h"
-
 #include "arena/bout_engine.h"
 #include "arena/commentary_memo.h"
 #include "arena/match_ports.h"
 #include "certificate/news_sheet.h"
 #include "fair/fair_blocks.h"
+#include "files/file_names.h"
 #include "state/box.h"
 #include "state/clock.h"
 #include "state/game_state.h"

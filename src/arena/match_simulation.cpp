@@ -34,8 +34,7 @@ void SimulationSummary::Add(const MatchOutcome& outcome) {
     e += outcome.own_bouts_won[p];
     if (p < outcome.own_beaten && e < kPartySize) ++opponent_bouts_won[e];
   }
-  ++survivors[outcome.winner == 0 ? std::clamp(kPartySize - outcome.own_beaten, 0, kPartySize)
-                                  : 0];
+  ++survivors[outcome.winner == 0 ? std::clamp(kPartySize - outcome.own_beaten, 0, kPartySize) : 0];
 }
 
 void SimulationSummary::Merge(const SimulationSummary& part) {
@@ -109,8 +108,7 @@ class AwayFromCaller {
 }  // namespace
 
 int BatchWorkers(std::int64_t jobs, int threads) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));
+  return static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, jobs)));
 }
 
 bool RunBatch(std::int64_t jobs, int workers,
@@ -202,8 +200,8 @@ std::vector<SimulationSummary> SimulateLineups(const GameState& prepared,
 SimulationSummary SimulateMatches(const GameState& prepared, int matches, int threads,
                                   std::uint32_t base_seed, BatchWatch watch) {
   const Lineup lineup = prepared.lineup;
-  return SimulateLineups(prepared, std::span<const Lineup>(&lineup, 1), matches, threads,
-                         base_seed, watch)[0];
+  return SimulateLineups(prepared, std::span<const Lineup>(&lineup, 1), matches, threads, base_seed,
+                         watch)[0];
 }
 
 }  // namespace torvo

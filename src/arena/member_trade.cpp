@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+
 #include "state/sjis_literal.h"
 
 namespace torvo {

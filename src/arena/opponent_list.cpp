@@ -37,9 +37,9 @@ OpponentEntry DescribeOpponent(std::shared_ptr<const Party> party, std::string f
   OpponentEntry entry;
   entry.file_name = std::move(file_name);
   entry.irregular = IrregularPartyLine(IrregularWarriors(party->warriors));
-  entry.label = OpponentLabel(FieldText(party->name),
-                              party->has_trailer ? party->attach_condition : 0,
-                              !entry.irregular.empty());
+  entry.label =
+      OpponentLabel(FieldText(party->name), party->has_trailer ? party->attach_condition : 0,
+                    !entry.irregular.empty());
   entry.party = std::move(party);
   return entry;
 }

@@ -84,7 +84,9 @@ std::string PairingBoardWords::Text() const {
     out += " ";
     out += FieldText(own_[f.own_row].name);
     out += "："_sj;
-    out += f.beaten_column < 0 ? "対戦中"_sj : f.beaten_column == 0 ? "味方の勝ち"_sj : "相手の勝ち"_sj;
+    out += f.beaten_column < 0    ? "対戦中"_sj
+           : f.beaten_column == 0 ? "味方の勝ち"_sj
+                                  : "相手の勝ち"_sj;
     out += "。"_sj;
   }
   return out;

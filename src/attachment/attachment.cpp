@@ -58,8 +58,8 @@ CopyOutcome CopyScrambled(std::FILE* in, FileStager& out, GameRandom& random, bo
     const std::size_t n = std::fread(piece.data(), 1, piece.size(), in);
     for (std::size_t i = 0; i < n; ++i) {
       const auto byte = static_cast<std::uint8_t>(piece[i]);
-      piece[i] = static_cast<char>(scramble ? random.ScrambleByte(byte)
-                                            : random.UnscrambleByte(byte));
+      piece[i] =
+          static_cast<char>(scramble ? random.ScrambleByte(byte) : random.UnscrambleByte(byte));
     }
     if (!out.Write(std::string_view(piece.data(), n))) return CopyOutcome::kWriteFailed;
     if (n < piece.size()) return std::ferror(in) ? CopyOutcome::kReadFailed : CopyOutcome::kDone;

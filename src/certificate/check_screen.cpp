@@ -86,8 +86,8 @@ void TFormChk::ComboBox1Change() {
   const torvo::SheetReading reading = torvo::ReadSheetFile(state_, name);
   ui_->Memo1->setPlainText(FromSjis(reading.text));
   ShowResult(FromSjis(torvo::SheetVerdictLine(reading)), reading.genuine ? "#008000" : "#ff0000");
-  ui_->Label_cause->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;")
-                                      .arg(reading.genuine ? "#006000" : "#c00000"));
+  ui_->Label_cause->setStyleSheet(
+      QStringLiteral("font-size: 13px; color: %1;").arg(reading.genuine ? "#006000" : "#c00000"));
   ui_->Label_cause->setText(FromSjis(torvo::SheetReasonLine(reading)));
   QCoreApplication::processEvents();
 }

@@ -27,7 +27,6 @@ namespace torvo {
 inline constexpr std::uint32_t kSealOffset = 0x2B;
 inline constexpr std::size_t kCertificateLineBytes = 32;
 
-
 // The sheet of the match in progress: kept in memory and written whole to PT_NEWS.TXT at its
 // beginning and at its end, so a sheet on disk is never half written.
 struct NewsSheet {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace torvo {
 
 inline constexpr std::size_t kMaxSheetFiles = 50;

@@ -324,7 +324,8 @@ std::string SheetReasonLine(const SheetReading& reading) {
   std::string line;
   const bool undecodable = reading.faults == std::vector<SheetFault>{SheetFault::kUndecodable};
   if (undecodable && !reading.undone.empty())
-    return "文字コードが "_sj + std::string(reading.undone[0] == SheetChange::kUtf8 ? "UTF-8" : "ISO-2022-JP") +
+    return "文字コードが "_sj +
+           std::string(reading.undone[0] == SheetChange::kUtf8 ? "UTF-8" : "ISO-2022-JP") +
            " に変えられていて、元に戻せません"_sj;
   if (!reading.undone.empty()) {
     line = "メールで変えられた所（"_sj;

@@ -1,15 +1,14 @@
 #include "cli/cli_context.h"
 
-#include <iomanip>
-#include <sstream>
-
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
 #include "registry/abilities.h"

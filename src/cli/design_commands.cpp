@@ -147,12 +147,12 @@ void Design(CliContext& ctx, const DesignCommandOptions& o) {
     return;
   }
   std::cout << std::fixed << std::setprecision(1);
-  std::cout << "proposal against " << field.teams.size() << " teams (" << played
-            << " matches):\n";
+  std::cout << "proposal against " << field.teams.size() << " teams (" << played << " matches):\n";
   for (int p = 0; p < torvo::kPartySize; ++p) {
     const torvo::WarriorSlot& w = r.proposal.warriors[static_cast<std::size_t>(p)];
     std::cout << "  " << Utf8(torvo::PositionName(p)) << " " << Utf8(w.name) << "  ";
-    for (int j = 0; j < torvo::AbilitySet::kAbilities; ++j) std::cout << (j ? " " : "") << w.ability[j];
+    for (int j = 0; j < torvo::AbilitySet::kAbilities; ++j)
+      std::cout << (j ? " " : "") << w.ability[j];
     std::cout << "  " << Utf8(torvo::ClassName(w.ability.class_code)) << "\n";
   }
   auto rate = [](double r, const std::array<double, 2>& ci) {
@@ -165,8 +165,7 @@ void Design(CliContext& ctx, const DesignCommandOptions& o) {
             << "rechecked  " << rate(r.rechecked, r.rechecked_interval) << "\n"
             << "current    " << rate(r.current, r.current_interval) << "\n"
             << "improvement " << std::showpos << 100 * r.improvement.mean << " points ("
-            << 100 * r.improvement.interval[0] << " to " << 100 * r.improvement.interval[1]
-            << ")\n"
+            << 100 * r.improvement.interval[0] << " to " << 100 * r.improvement.interval[1] << ")\n"
             << std::noshowpos;
   for (const std::string& g : grown) std::cout << "sparring party kept: sparring/" << g << "\n";
   if (!o.out.empty()) std::cout << "written: " << o.out << "\n";
@@ -187,7 +186,8 @@ void AddDesignCommands(CLI::App& app, CliContext& ctx) {
   design->add_flag("--nash", o->nash, "Weigh the field's teams by their Nash mixture");
   design->add_option("--grow", o->grow, "Grow this many sparring parties first, kept in sparring/")
       ->check(CLI::Range(0, 99));
-  design->add_option("--lock", o->locks, "Places (1..5) whose warrior keeps its abilities and place");
+  design->add_option("--lock", o->locks,
+                     "Places (1..5) whose warrior keeps its abilities and place");
   design->add_option("-n", o->per_cell,
                      "Matches in every team and role for the final race and the measures "
                      "(default: from the budget)");

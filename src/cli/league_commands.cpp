@@ -10,12 +10,12 @@
 
 #include "arena/match_simulation.h"
 #include "cli/cli_context.h"
+#include "design/nash.h"
+#include "design/sparring.h"
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "files/whole_write.h"
-#include "design/nash.h"
-#include "design/sparring.h"
 #include "league/hill.h"
 #include "league/league.h"
 #include "league/league_export.h"
@@ -44,25 +44,24 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
-    rows.push_back({{"rank", st.rank},
-                    {"team", Utf8(team.party->name)},
-                    {"own", team.own},
-                    {"file", Utf8(team.file_name)},
-                    {"wins", st.wins},
-                    {"losses", st.losses},
-                    {"win_rate", st.win_rate()},
-                    {"win_rate_95", {ci[0], ci[1]}},
-                    {"win_rate_playing", st.matches_playing
-                                             ? static_cast<double>(st.wins_playing) /
-                                                   static_cast<double>(st.matches_playing)
-                                             : 0.0},
-                    {"win_rate_as_file", st.matches_as_file
-                                             ? static_cast<double>(st.wins_as_file) /
-                                                   static_cast<double>(st.matches_as_file)
-                                             : 0.0},
-                    {"strength", st.strength},
-                    {"strength_95", {st.strength_interval[0], st.strength_interval[1]}},
-                    {"irregular", IrregularJson(team.irregular)}});
+    rows.push_back(
+        {{"rank", st.rank},
+         {"team", Utf8(team.party->name)},
+         {"own", team.own},
+         {"file", Utf8(team.file_name)},
+         {"wins", st.wins},
+         {"losses", st.losses},
+         {"win_rate", st.win_rate()},
+         {"win_rate_95", {ci[0], ci[1]}},
+         {"win_rate_playing", st.matches_playing ? static_cast<double>(st.wins_playing) /
+                                                       static_cast<double>(st.matches_playing)
+                                                 : 0.0},
+         {"win_rate_as_file", st.matches_as_file ? static_cast<double>(st.wins_as_file) /
+                                                       static_cast<double>(st.matches_as_file)
+                                                 : 0.0},
+         {"strength", st.strength},
+         {"strength_95", {st.strength_interval[0], st.strength_interval[1]}},
+         {"irregular", IrregularJson(team.irregular)}});
   }
   nlohmann::json pairs = nlohmann::json::array();
   for (std::size_t a = 0; a < table.teams.size(); ++a)
@@ -74,12 +73,13 @@ nlohmann::json StandingsJson(const torvo::LeagueTable& table) {
                          {"file_file", Utf8(table.teams[b].file_name)},
                          {"matches", table.pairs[a][b].matches},
                          {"wins", table.pairs[a][b].wins}});
-  return {{"matches_per_pair", table.matches_per_pair},
-          {"cancelled", table.cancelled},
-          {"role_advantage", table.role_advantage},
-          {"role_advantage_95", {table.role_advantage_interval[0], table.role_advantage_interval[1]}},
-          {"standings", rows},
-          {"pairs", pairs}};
+  return {
+      {"matches_per_pair", table.matches_per_pair},
+      {"cancelled", table.cancelled},
+      {"role_advantage", table.role_advantage},
+      {"role_advantage_95", {table.role_advantage_interval[0], table.role_advantage_interval[1]}},
+      {"standings", rows},
+      {"pairs", pairs}};
 }
 
 // Under a table whose teams carry the mark: what it means, and each such team's warriors.
@@ -104,14 +104,14 @@ void PrintStandings(const torvo::LeagueTable& table) {
   for (const torvo::TeamStanding& st : table.standings) {
     const torvo::LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
-    std::cout << RankColumn(table, st) << " "
-              << Utf8(torvo::LeagueTeamLabel(team)) << "  " << st.wins << "-" << st.losses << "  "
-              << std::setprecision(1) << 100 * st.win_rate() << "% (" << 100 * ci[0] << "-"
-              << 100 * ci[1] << "%)  strength " << std::setprecision(2) << st.strength << " ("
-              << st.strength_interval[0] << " to " << st.strength_interval[1] << ")\n";
+    std::cout << RankColumn(table, st) << " " << Utf8(torvo::LeagueTeamLabel(team)) << "  "
+              << st.wins << "-" << st.losses << "  " << std::setprecision(1) << 100 * st.win_rate()
+              << "% (" << 100 * ci[0] << "-" << 100 * ci[1] << "%)  strength "
+              << std::setprecision(2) << st.strength << " (" << st.strength_interval[0] << " to "
+              << st.strength_interval[1] << ")\n";
   }
-  std::cout << "advantage of the side that plays: " << std::setprecision(2)
-            << table.role_advantage << " log-odds\n";
+  std::cout << "advantage of the side that plays: " << std::setprecision(2) << table.role_advantage
+            << " log-odds\n";
   PrintIrregularLegend(table);
 }
 
@@ -265,8 +265,9 @@ void Challenge(CliContext& ctx, const HillOptions& o) {
 
 void AddLeagueCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* league = app.add_subcommand(
-      "league", "Every party file of the game folder and the own party against each other, "
-                "each pair in both roles");
+      "league",
+      "Every party file of the game folder and the own party against each other, "
+      "each pair in both roles");
   auto o = std::make_shared<LeagueOptions>();
   league->add_option("-n", o->matches, "Matches per pair and role (default 200)")
       ->check(CLI::Range(1, 1000000));
@@ -289,18 +290,19 @@ void AddLeagueCommands(CLI::App& app, CliContext& ctx) {
     if (hill->get_subcommands().empty()) ShowHill(ctx, *h);
   });
   CLI::App* challenge = hill->add_subcommand(
-      "challenge", "A party file of the game folder (or, without one, the own party) challenges "
-                   "the hill; the hill is written whole");
+      "challenge",
+      "A party file of the game folder (or, without one, the own party) challenges "
+      "the hill; the hill is written whole");
   challenge->add_option("FILE", h->challenger, "Party file in the game folder");
-  challenge->add_option("-n", h->matches,
-                        "Matches per pair and role of a new hill (default 200)")
+  challenge->add_option("-n", h->matches, "Matches per pair and role of a new hill (default 200)")
       ->check(CLI::Range(1, 100000));
   challenge->add_option("--size", h->size, "Teams a new hill holds (default 10)")
       ->check(CLI::Range(1, torvo::kHillMaxSize));
   challenge->add_option("--threads", h->threads, "Threads (default: one per core)")
       ->check(CLI::Range(1, 256));
-  challenge->add_flag("--again", h->again,
-                     "Challenge even when the team is on the hill unchanged (its age starts at 0)");
+  challenge->add_flag(
+      "--again", h->again,
+      "Challenge even when the team is on the hill unchanged (its age starts at 0)");
   challenge->add_flag("--json", h->json, "As one JSON object");
   challenge->callback([&ctx, h] { Challenge(ctx, *h); });
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "audio/fluid_player.h"
@@ -66,9 +66,7 @@ class WavWriter {
     out_.Write(block_);
     frames += static_cast<std::uint64_t>(n);
   }
-  bool Finish() {
-    return out_.WriteAt(0, Header(frames * 4)) && out_.Finish().Commit();
-  }
+  bool Finish() { return out_.WriteAt(0, Header(frames * 4)) && out_.Finish().Commit(); }
   float peak = 0;
   std::uint64_t clipped = 0;
   double sum_squares = 0;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "inbox/received_files.h"
 #include "cli/cli_context.h"
 #include "files/roster_file.h"
+#include "inbox/received_files.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ void ReceiveCommand(CliContext& ctx, const std::vector<std::string>& files, bool
   for (torvo::Received r : outcomes)
     if (r == torvo::Received::kRefused || r == torvo::Received::kDeclined) ++missed;
   if (missed > 0)
-    throw CliError{std::to_string(missed) + " of " + std::to_string(files.size()) +
-                       " files not received",
-                   1};
+    throw CliError{
+        std::to_string(missed) + " of " + std::to_string(files.size()) + " files not received", 1};
 }
 
 }  // namespace
@@ -34,7 +33,8 @@ void AddReceiveCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* receive = app.add_subcommand(
       "receive",
       "Take party files (*.PFD), attachment containers (*.Q7S), match records (*.TVR) and the "
-      "pledges (*.PLG) and challenges (*.CHL) of fair matches from anywhere into the game folder, exactly as a drop on the hub does; every question is "
+      "pledges (*.PLG) and challenges (*.CHL) of fair matches from anywhere into the game folder, "
+      "exactly as a drop on the hub does; every question is "
       "answered No unless --replace (exit 1 when a file was refused or kept as it was)");
   auto files = std::make_shared<std::vector<std::string>>();
   auto replace = std::make_shared<bool>(false);

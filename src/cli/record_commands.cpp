@@ -87,26 +87,26 @@ void ListRecordsCommand(CliContext& ctx, bool json) {
     for (const torvo::RecordEntry& e : entries) {
       const torvo::MatchSummary& s = e.summary;
       const torvo::RecordStanding& st = e.standing;
-      list.push_back({{"file", e.file_name},
-                      {"origin", e.origin == torvo::RecordOrigin::kOwn ? "own" : "received"},
-                      {"date", DateText(s.when)},
-                      {"own_party", Utf8(s.own_party_name)},
-                      {"opponent_party", Utf8(s.opponent_party_name)},
-                      {"winner", s.winner == 0 ? "own" : "opponent"},
-                      {"winning_party", Utf8(s.winner == 0 ? s.own_party_name
-                                                           : s.opponent_party_name)},
-                      {"bouts", s.bouts},
-                      {"own_beaten", s.own_beaten},
-                      {"opponent_beaten", s.opponent_beaten},
-                      {"hp_total", s.hp_total},
-                      {"detail", s.detail},
-                      {"has_sheet", s.has_sheet},
-                      {"readable", st.fault == torvo::RecordFault::kNone},
-                      {"sheet_genuine", st.sheet_genuine},
-                      {"replays", st.replays},
-                      {"counted", e.origin == torvo::RecordOrigin::kOwn && st.Counts()},
-                      {"irregular", RecordIrregularJson(st)},
-                      {"fair", FairJson(e.fair)}});
+      list.push_back(
+          {{"file", e.file_name},
+           {"origin", e.origin == torvo::RecordOrigin::kOwn ? "own" : "received"},
+           {"date", DateText(s.when)},
+           {"own_party", Utf8(s.own_party_name)},
+           {"opponent_party", Utf8(s.opponent_party_name)},
+           {"winner", s.winner == 0 ? "own" : "opponent"},
+           {"winning_party", Utf8(s.winner == 0 ? s.own_party_name : s.opponent_party_name)},
+           {"bouts", s.bouts},
+           {"own_beaten", s.own_beaten},
+           {"opponent_beaten", s.opponent_beaten},
+           {"hp_total", s.hp_total},
+           {"detail", s.detail},
+           {"has_sheet", s.has_sheet},
+           {"readable", st.fault == torvo::RecordFault::kNone},
+           {"sheet_genuine", st.sheet_genuine},
+           {"replays", st.replays},
+           {"counted", e.origin == torvo::RecordOrigin::kOwn && st.Counts()},
+           {"irregular", RecordIrregularJson(st)},
+           {"fair", FairJson(e.fair)}});
     }
     for (const torvo::OpponentTally& t : tallies)
       per.push_back({{"opponent_party", Utf8(t.opponent_party_name)},
@@ -143,14 +143,16 @@ void ListRecordsCommand(CliContext& ctx, bool json) {
       else
         std::cout << "won by " << Utf8(s.winner == 0 ? s.own_party_name : s.opponent_party_name);
       std::cout << "  " << s.bouts << " bouts  " << e.file_name;
-      if (!st.Counts()) std::cout << "  [not counted: " << (st.replays ? "sheet not genuine" : "does not replay") << "]";
+      if (!st.Counts())
+        std::cout << "  [not counted: " << (st.replays ? "sheet not genuine" : "does not replay")
+                  << "]";
       if (st.Irregular()) std::cout << "  [" << Utf8(torvo::IrregularPartyText()) << "]";
       std::cout << FairMark(e.fair) << "\n";
     }
   }
   for (const torvo::OpponentTally& t : tallies)
-    std::cout << "vs " << Utf8(t.opponent_party_name) << ": " << t.matches << " matches, "
-              << t.wins << " won, " << t.losses << " lost\n";
+    std::cout << "vs " << Utf8(t.opponent_party_name) << ": " << t.matches << " matches, " << t.wins
+              << " won, " << t.losses << " lost\n";
   for (const torvo::UnansweredChallenges& u : history.unanswered())
     std::cout << "challenges to " << Utf8(u.opponent) << " without a result: " << u.count << "\n";
   if (history.book_damaged()) std::cout << Utf8(torvo::DamagedBookText()) << "\n";
@@ -177,7 +179,8 @@ void ReplayCommand(CliContext& ctx, const std::string& arg, std::optional<int> d
 
 std::string ReadSheet(const std::string& path) {
   // A sheet is far smaller; what lies beyond this cannot be part of one.
-  std::optional<torvo::FileBytes> read = torvo::ReadRegularFile(path, torvo::kMaxSheetFileBytes + 1);
+  std::optional<torvo::FileBytes> read =
+      torvo::ReadRegularFile(path, torvo::kMaxSheetFileBytes + 1);
   if (!read) throw CliError{path + ": cannot be read", kCannotCheck};
   return std::move(read->bytes);
 }
@@ -258,8 +261,8 @@ void VerifyCommand(CliContext& ctx, const std::string& sheet_arg, const std::str
       std::cout << "the record does not play to the result it names: it proves nothing\n";
     } else {
       // Where the lines part: both are CP932, whose bytes are the columns a terminal shows.
-      std::cout << "the sheet differs from the recorded match at line " << d.line
-                << ", character " << d.column << "\n"
+      std::cout << "the sheet differs from the recorded match at line " << d.line << ", character "
+                << d.column << "\n"
                 << "  match: " << Utf8(d.expected) << "\n"
                 << "  sheet: " << Utf8(d.found) << "\n"
                 << "         " << std::string(d.byte_column, ' ') << "^\n";
@@ -316,14 +319,15 @@ void AddRecordCommands(CLI::App& app, CliContext& ctx) {
   auto log = std::make_shared<bool>(false);
   auto sheet = std::make_shared<bool>(false);
   replay->add_option("RECORD", *record, "Record in records/, or a path")->required();
-  replay->add_option("--detail", *detail, "0 none, 1 all, 2 without cries and spell names "
-                                          "(default: the record's)")
+  replay
+      ->add_option("--detail", *detail,
+                   "0 none, 1 all, 2 without cries and spell names "
+                   "(default: the record's)")
       ->check(CLI::Range(0, 2));
   replay->add_flag("--log", *log, "Print the commentary log's bytes (CP932, CR LF) instead");
   replay->add_flag("--sheet", *sheet, "Print the sealed sheet's bytes (CP932, CR LF) instead");
-  replay->callback([&ctx, record, detail, log, sheet] {
-    ReplayCommand(ctx, *record, *detail, *log, *sheet);
-  });
+  replay->callback(
+      [&ctx, record, detail, log, sheet] { ReplayCommand(ctx, *record, *detail, *log, *sheet); });
 
   CLI::App* verify = app.add_subcommand(
       "verify",

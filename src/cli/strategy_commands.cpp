@@ -190,7 +190,8 @@ void Orders(CliContext& ctx, const StrategyOptions& o) {
   Stopwatch watch;
   torvo::OrderRanking r = torvo::RankOrders(s.state, o.count, s.threads, s.base);
   const torvo::OrderCheck check = torvo::RecheckBestOrders(s.state, r, o.count, s.threads, s.base);
-  const bool current_apart = torvo::CheckedOrderOf(s.state, check, s.state.lineup) == &check.current;
+  const bool current_apart =
+      torvo::CheckedOrderOf(s.state, check, s.state.lineup) == &check.current;
   watch.Report("orders of",
                static_cast<std::int64_t>(o.count) *
                    (torvo::kOrderCount + static_cast<std::int64_t>(check.orders.size()) +

@@ -62,7 +62,8 @@ std::vector<int> UnlockedPlaces(const Build& build) {
 void PointMove(Build& build, std::mt19937& random) {
   const std::vector<int> places = UnlockedPlaces(build);
   if (places.empty()) return;
-  AbilitySet& a = build.warriors[places[Uniform(random, 0, static_cast<int>(places.size()) - 1)]].ability;
+  AbilitySet& a =
+      build.warriors[places[Uniform(random, 0, static_cast<int>(places.size()) - 1)]].ability;
   const int from = Uniform(random, 0, AbilitySet::kAbilities - 1);
   int to = Uniform(random, 0, AbilitySet::kAbilities - 2);
   if (to >= from) ++to;
@@ -168,8 +169,8 @@ std::vector<std::string> BuildChanges(const GameState& state, const Build& build
                std::to_string(now[j]);
     }
     if (moved.empty()) continue;
-    std::string line = std::string(PositionName(p)) + " " + std::string(FieldText(state.slots[slot].name)) +
-                       "："_sj + moved;
+    std::string line = std::string(PositionName(p)) + " " +
+                       std::string(FieldText(state.slots[slot].name)) + "："_sj + moved;
     if (was.class_code != now.class_code)
       line += "（"_sj + std::string(ClassName(was.class_code)) + "→"_sj +
               std::string(ClassName(now.class_code)) + "）"_sj;

@@ -30,7 +30,8 @@ Build BuildOfLineup(const GameState& state);
 // Whether every warrior is one a registration could make (the class included).
 bool IsRegistrable(const Build& build);
 // The build as the party its file would carry (name: party_name), for playing it as the file.
-std::shared_ptr<const Party> PartyOfBuild(const Build& build, const TextField<kPartyNameSize>& name);
+std::shared_ptr<const Party> PartyOfBuild(const Build& build,
+                                          const TextField<kPartyNameSize>& name);
 
 // The build taken up as the own party: each warrior's abilities (the class derived) into its
 // roster slot, the order into the line-up. Names and texts stay as they are.

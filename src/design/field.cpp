@@ -67,8 +67,8 @@ void SetUpCell(GameState& state, const DesignField& field, const Build& build,
 }  // namespace
 
 bool PlayField(const DesignField& field, const std::vector<Build>& builds, std::uint32_t base,
-               std::int64_t first, std::int64_t count, int threads,
-               std::vector<FieldScore>& scores, RunControl* control) {
+               std::int64_t first, std::int64_t count, int threads, std::vector<FieldScore>& scores,
+               RunControl* control) {
   const std::size_t cells = field.cells();
   scores.resize(builds.size());
   for (FieldScore& s : scores)
@@ -84,27 +84,26 @@ bool PlayField(const DesignField& field, const std::vector<Build>& builds, std::
   BatchWatch watch;
   if (control) watch = {&control->done, &control->cancel};
   std::atomic<bool> stopped{false};
-  RunBatch(
-      jobs, workers,
-      [&](int w, std::int64_t j) {
-        GameState& state = *states[static_cast<std::size_t>(w)];
-        const auto b = static_cast<std::size_t>(j) / cells;
-        const auto c = static_cast<std::size_t>(j) % cells;
-        SetUpCell(state, field, builds[b], parties[b], c);
-        std::int64_t wins = 0;
-        for (std::int64_t m = 0; m < count; ++m) {
-          if (control && control->cancel.load(std::memory_order_relaxed)) {
-            stopped = true;
-            return;
-          }
-          state.seeds = SeedSource(MatchSeed(base, static_cast<std::uint32_t>(first + m)));
-          const MatchOutcome out = SimulateMatch(state);
-          wins += (out.winner == 0) == (c % 2 == 0);
-          if (control) control->done.fetch_add(1, std::memory_order_relaxed);
-        }
-        won[static_cast<std::size_t>(j)] = wins;
-      },
-      {nullptr, watch.cancel});
+  RunBatch(jobs, workers,
+           [&](int w, std::int64_t j) {
+             GameState& state = *states[static_cast<std::size_t>(w)];
+             const auto b = static_cast<std::size_t>(j) / cells;
+             const auto c = static_cast<std::size_t>(j) % cells;
+             SetUpCell(state, field, builds[b], parties[b], c);
+             std::int64_t wins = 0;
+             for (std::int64_t m = 0; m < count; ++m) {
+               if (control && control->cancel.load(std::memory_order_relaxed)) {
+                 stopped = true;
+                 return;
+               }
+               state.seeds = SeedSource(MatchSeed(base, static_cast<std::uint32_t>(first + m)));
+               const MatchOutcome out = SimulateMatch(state);
+               wins += (out.winner == 0) == (c % 2 == 0);
+               if (control) control->done.fetch_add(1, std::memory_order_relaxed);
+             }
+             won[static_cast<std::size_t>(j)] = wins;
+           },
+           {nullptr, watch.cancel});
   if (stopped || (control && control->cancel.load())) return false;
   for (std::size_t b = 0; b < builds.size(); ++b) {
     for (std::size_t c = 0; c < cells; ++c) scores[b].wins[c] += won[b * cells + c];
@@ -122,31 +121,31 @@ PairedDifference PlayPaired(const DesignField& field, const Build& a, const Buil
   const std::array<std::shared_ptr<const Party>, 2> parties = {
       PartyOfBuild(a, TextField<kPartyNameSize>{}), PartyOfBuild(b, TextField<kPartyNameSize>{})};
   // outcome[build][cell][match]: whether that build won that match.
-  std::vector<std::vector<std::uint8_t>> outcome(2 * cells,
-                                                 std::vector<std::uint8_t>(static_cast<std::size_t>(count)));
+  std::vector<std::vector<std::uint8_t>> outcome(
+      2 * cells, std::vector<std::uint8_t>(static_cast<std::size_t>(count)));
   const auto jobs = static_cast<std::int64_t>(2 * cells);
   const int workers = BatchWorkers(jobs, threads);
   std::vector<std::unique_ptr<GameState>> states;
   for (int k = 0; k < workers; ++k) states.push_back(std::make_unique<GameState>());
   BatchWatch watch;
   if (control) watch = {&control->done, &control->cancel};
-  const bool whole = RunBatch(
-      jobs, workers,
-      [&](int worker, std::int64_t j) {
-        GameState& state = *states[static_cast<std::size_t>(worker)];
-        const auto which = static_cast<std::size_t>(j) / cells;
-        const auto c = static_cast<std::size_t>(j) % cells;
-        SetUpCell(state, field, which == 0 ? a : b, parties[which], c);
-        std::vector<std::uint8_t>& row = outcome[static_cast<std::size_t>(j)];
-        for (std::int64_t m = 0; m < count; ++m) {
-          if (control && control->cancel.load(std::memory_order_relaxed)) return;
-          state.seeds = SeedSource(MatchSeed(base, static_cast<std::uint32_t>(m)));
-          const MatchOutcome out = SimulateMatch(state);
-          row[static_cast<std::size_t>(m)] = (out.winner == 0) == (c % 2 == 0);
-          if (control) control->done.fetch_add(1, std::memory_order_relaxed);
-        }
-      },
-      {nullptr, watch.cancel});
+  const bool whole =
+      RunBatch(jobs, workers,
+               [&](int worker, std::int64_t j) {
+                 GameState& state = *states[static_cast<std::size_t>(worker)];
+                 const auto which = static_cast<std::size_t>(j) / cells;
+                 const auto c = static_cast<std::size_t>(j) % cells;
+                 SetUpCell(state, field, which == 0 ? a : b, parties[which], c);
+                 std::vector<std::uint8_t>& row = outcome[static_cast<std::size_t>(j)];
+                 for (std::int64_t m = 0; m < count; ++m) {
+                   if (control && control->cancel.load(std::memory_order_relaxed)) return;
+                   state.seeds = SeedSource(MatchSeed(base, static_cast<std::uint32_t>(m)));
+                   const MatchOutcome out = SimulateMatch(state);
+                   row[static_cast<std::size_t>(m)] = (out.winner == 0) == (c % 2 == 0);
+                   if (control) control->done.fetch_add(1, std::memory_order_relaxed);
+                 }
+               },
+               {nullptr, watch.cancel});
   if (!whole || (control && control->cancel.load())) return d;
   for (FieldScore* s : {&d.a, &d.b}) {
     s->wins.assign(cells, 0);

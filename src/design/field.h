@@ -45,8 +45,8 @@ struct FieldScore {
 // adding into scores (one per build, sized to the field when empty). Every match of the run
 // counts into control's done; false when cancelled.
 bool PlayField(const DesignField& field, const std::vector<Build>& builds, std::uint32_t base,
-               std::int64_t first, std::int64_t count, int threads,
-               std::vector<FieldScore>& scores, RunControl* control = nullptr);
+               std::int64_t first, std::int64_t count, int threads, std::vector<FieldScore>& scores,
+               RunControl* control = nullptr);
 
 // Two builds on the same matches: the mean, over matches, of a's weighted outcome minus b's, and
 // its 95% interval.

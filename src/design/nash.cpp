@@ -58,8 +58,7 @@ NashMixture SolveNash(const ScoreMatrix& score) {
     cols.push_back(i);
     values.push_back(1.0);
   }
-  glp_load_matrix(lp, static_cast<int>(values.size()) - 1, rows.data(), cols.data(),
-                  values.data());
+  glp_load_matrix(lp, static_cast<int>(values.size()) - 1, rows.data(), cols.data(), values.data());
   glp_smcp parameters;
   glp_init_smcp(&parameters);
   parameters.msg_lev = GLP_MSG_OFF;

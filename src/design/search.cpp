@@ -20,8 +20,8 @@ std::uint32_t FreshBase(std::uint32_t seed, std::uint32_t n) {
 
 // The two-sided normal quantile that k intervals together hold at 95% (Bonferroni): 1.96 for one.
 double ZForChoices(int k) {
-  static constexpr double kZ[] = {1.959964, 2.241403, 2.393980, 2.497705, 2.575829,
-                                  2.638257, 2.690109, 2.734368};
+  static constexpr double kZ[] = {1.959964, 2.241403, 2.393980, 2.497705,
+                                  2.575829, 2.638257, 2.690109, 2.734368};
   return kZ[std::clamp(k, 1, 8) - 1];
 }
 
@@ -121,8 +121,9 @@ DesignResult DesignParty(const DesignField& field, const Build& current,
   const std::int64_t per_cell =
       options.final_matches > 0
           ? options.final_matches
-          : std::clamp<std::int64_t>(options.budget / 10 / ((kFinalists + 2) * static_cast<std::int64_t>(cells)),
-                                     20, 2000);
+          : std::clamp<std::int64_t>(
+                options.budget / 10 / ((kFinalists + 2) * static_cast<std::int64_t>(cells)), 20,
+                2000);
   const std::int64_t closing = static_cast<std::int64_t>((kFinalists + 2) * cells) * per_cell;
   const std::int64_t search_budget = std::max<std::int64_t>(options.budget - closing, 0);
 
@@ -181,8 +182,8 @@ DesignResult DesignParty(const DesignField& field, const Build& current,
     // Where a measure of the proposal on as many fresh matches falls: the spread of both measures,
     // with the quantile for the finalists it was chosen among.
     const std::array<double, 2> ci = final_scores[chosen].Interval(field);
-    const double half = (ci[1] - ci[0]) / 2 / kZ95 * std::sqrt(2.0) *
-                        ZForChoices(static_cast<int>(last.size()));
+    const double half =
+        (ci[1] - ci[0]) / 2 / kZ95 * std::sqrt(2.0) * ZForChoices(static_cast<int>(last.size()));
     result.claimed_interval = {std::max(0.0, result.claimed - half),
                                std::min(1.0, result.claimed + half)};
   }

@@ -56,9 +56,8 @@ DesignRun RunDesign(const GameState& state, const std::vector<LeagueTeam>& teams
       run.field.teams[t].weight = std::max(plan.given[t], 0.0);
   } else if (plan.weights == FieldWeights::kNash && teams.size() > 1) {
     // The field's own league, in both roles, gives its Nash mixture: the weights of the teams.
-    const int per_pair = plan.search.final_matches > 0
-                             ? static_cast<int>(plan.search.final_matches)
-                             : kNashMatchesPerPair;
+    const int per_pair = plan.search.final_matches > 0 ? static_cast<int>(plan.search.final_matches)
+                                                       : kNashMatchesPerPair;
     const LeagueTable table =
         PlayLeague(teams, per_pair, plan.search.threads, plan.search.seed, control);
     const std::int64_t league_matches =

@@ -16,7 +16,6 @@
 
 namespace torvo {
 
-
 struct FileCloser {
   void operator()(std::FILE* f) const {
     if (f) std::fclose(f);

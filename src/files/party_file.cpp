@@ -1,10 +1,10 @@
 #include "files/party_file.h"
 
+#include <algorithm>
+
 #include "files/game_path.h"
 #include "files/whole_write.h"
 #include "state/party_shelf.h"
-
-#include <algorithm>
 
 namespace torvo {
 

@@ -37,8 +37,9 @@ inline constexpr std::size_t kAttackBlockBytes = 18;
 // The most a party file can hold: the seed words, five warriors with details, the party name, the
 // checksum and the attachment trailer (marker, condition, name).
 inline constexpr std::size_t kMaxPartyFileBytes =
-    4 + kPartySize * (kNameSize + 2 * AbilitySet::kAbilities + 2 + 4 * kLineSize +
-                      5 * (kMagicNameSize + kAttackBlockBytes)) +
+    4 +
+    kPartySize * (kNameSize + 2 * AbilitySet::kAbilities + 2 + 4 * kLineSize +
+                  5 * (kMagicNameSize + kAttackBlockBytes)) +
     kPartyNameSize + 2 + 1 + 1 + kAttachNameSize;
 static_assert(kMaxPartyFileBytes == 1580);
 inline constexpr std::size_t kTrailerBytes = 16;

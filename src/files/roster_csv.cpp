@@ -205,7 +205,8 @@ std::optional<CsvFault> ReadCsvRoster(GameState& state, std::FILE* file) {
   return std::nullopt;
 }
 
-std::optional<std::optional<CsvFault>> ReadCsvRosterFile(GameState& state, const std::string& path) {
+std::optional<std::optional<CsvFault>> ReadCsvRosterFile(GameState& state,
+                                                         const std::string& path) {
   std::optional<FileBytes> read = ReadRegularFile(path, kMaxCsvFileBytes + 1);
   if (!read) return std::nullopt;
   const bool fits = !read->bytes.empty() && read->bytes.size() <= kMaxCsvFileBytes;
@@ -222,14 +223,15 @@ int ImportRosterCsv(GameState& state, const std::string& path, Box& box) {
     return -1;
   }
   if (*read) {
-    box.Show("ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj, kImportCaption,
-             BoxIcon::kStop);
+    box.Show("ＣＳＶ人物ファイルの内容が不適切です\nファイルの内容を確認して下さい"_sj,
+             kImportCaption, BoxIcon::kStop);
     return -1;
   }
   // The class follows from the abilities: an imported warrior fights as the class it now has.
   for (int i = 0; i < kRosterSlots; ++i) RederiveClass(state, i);
-  box.Show("戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj,
-           kImportCaption, BoxIcon::kInformation);
+  box.Show(
+      "戦士データをＣＳＶファイルから読み込みました\nすぐに戦士登録に行って正式登録して下さい"_sj,
+      kImportCaption, BoxIcon::kInformation);
   return 0;
 }
 

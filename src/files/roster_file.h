@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "state/box.h"
 #include "files/file_names.h"
+#include "state/box.h"
 #include "state/game_state.h"
 
 namespace torvo {

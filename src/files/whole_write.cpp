@@ -107,8 +107,8 @@ bool FileStager::Write(std::string_view bytes) {
 
 bool FileStager::WriteAt(std::uint64_t offset, std::string_view bytes) {
   for (std::size_t done = 0; ok_ && done < bytes.size();) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(offset + done));
+    ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       ok_ = false;

@@ -15,9 +15,9 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "files/whole_write.h"
-#include "state/party_shelf.h"
 #include "records/match_record.h"
 #include "records/record_folder.h"
+#include "state/party_shelf.h"
 #include "state/sjis.h"
 #include "state/sjis_literal.h"
 
@@ -124,8 +124,9 @@ Received ReceiveRecordFile(const std::string& game_dir, Box& box, const std::str
   const RecordReceipt receipt = ReceiveRecord(game_dir, read->bytes);
   switch (receipt.result) {
     case RecordReceipt::kRefused:
-      box.Show(Quoted(shown) + "\n"_sj + RecordFaultText(receipt.fault) + "\n受け取りませんでした"_sj,
-               kReceiveCaption, BoxIcon::kExclamation);
+      box.Show(
+          Quoted(shown) + "\n"_sj + RecordFaultText(receipt.fault) + "\n受け取りませんでした"_sj,
+          kReceiveCaption, BoxIcon::kExclamation);
       return Received::kRefused;
     case RecordReceipt::kCannotWrite:
       return Refuse(box, shown,

@@ -20,11 +20,11 @@ extern const char* const kReceiveCaption;
 bool IsReceivableFileName(std::string_view disk_path);
 
 enum class Received {
-  kCopied,    // the file now lies in the game folder
-  kInPlace,   // the very file already lies in the game folder: nothing to do
-  kSameMatch, // a record of a match already kept (own or received): nothing to do
-  kDeclined,  // the player kept the file of that name the folder already had
-  kRefused,   // a message said why; nothing was written
+  kCopied,     // the file now lies in the game folder
+  kInPlace,    // the very file already lies in the game folder: nothing to do
+  kSameMatch,  // a record of a match already kept (own or received): nothing to do
+  kDeclined,   // the player kept the file of that name the folder already had
+  kRefused,    // a message said why; nothing was written
 };
 
 // Copies one file (a path on disk) into the game folder under its own name, found in the folder in

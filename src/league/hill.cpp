@@ -115,9 +115,9 @@ std::optional<Hill> DecodeHill(std::string_view bytes) {
 HillRead ReadHill(const std::string& game_dir, Hill& hill) {
   const GameFolders folders{game_dir, std::string()};
   // The largest hill: 50 teams with the longest names and party files, 50 x 50 results.
-  constexpr std::size_t kMaxHillBytes =
-      26 + kHillMaxSize * (1 + 1 + 255 + 2 + kMaxPartyFileBytes + 4) +
-      kHillMaxSize * kHillMaxSize * 12;
+  constexpr std::size_t kMaxHillBytes = 26 +
+                                        kHillMaxSize * (1 + 1 + 255 + 2 + kMaxPartyFileBytes + 4) +
+                                        kHillMaxSize * kHillMaxSize * 12;
   std::optional<std::string> bytes = ReadGameFile(folders, kHillFileName, kMaxHillBytes + 1);
   if (!bytes) {
     hill = Hill{};
@@ -187,8 +187,8 @@ ChallengeOutcome ChallengeHill(Hill& hill, LeagueTeam newcomer, int threads,
       score[static_cast<std::size_t>(st.team)] = st.win_rate();
     // The lowest score goes; on a tie the newcomer first, then the youngest, then the later.
     for (std::size_t t = 0; t < c; ++t) {
-      const bool lower = score[t] < score[lowest] ||
-                         (score[t] == score[lowest] && lowest != c && next.ages[t] <= next.ages[lowest]);
+      const bool lower = score[t] < score[lowest] || (score[t] == score[lowest] && lowest != c &&
+                                                      next.ages[t] <= next.ages[lowest]);
       if (lower) lowest = t;
     }
     outcome.pushed_off = LeagueTeamLabel(next.teams[lowest]);

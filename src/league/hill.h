@@ -24,10 +24,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "files/file_names.h"
 #include <vector>
 
+#include "files/file_names.h"
 #include "league/league.h"
 #include "state/run_control.h"
 
@@ -57,9 +56,9 @@ bool WriteHill(const std::string& game_dir, const Hill& hill);
 
 struct ChallengeOutcome {
   bool entered = false;
-  bool cancelled = false;       // nothing changed
-  std::string pushed_off;       // the team pushed off as LeagueTeamLabel names it, "" when none
-  LeagueTable table;            // the hill's standings after the challenge, the newcomer included
+  bool cancelled = false;  // nothing changed
+  std::string pushed_off;  // the team pushed off as LeagueTeamLabel names it, "" when none
+  LeagueTable table;       // the hill's standings after the challenge, the newcomer included
 };
 
 // The matches a challenge of hill by challenger plays: matches_per_pair in each role against every

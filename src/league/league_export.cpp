@@ -32,11 +32,20 @@ std::string HtmlText(std::string_view utf8) {
   std::string out;
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -112,8 +121,8 @@ std::string LeagueCsv(const LeagueTable& table) {
   for (const TeamStanding& row : table.standings) {
     out += CsvField(LeagueTeamName(table.teams[static_cast<std::size_t>(row.team)]));
     for (const TeamStanding& col : table.standings) {
-      const PairResult& r = table.pairs[static_cast<std::size_t>(row.team)]
-                                       [static_cast<std::size_t>(col.team)];
+      const PairResult& r =
+          table.pairs[static_cast<std::size_t>(row.team)][static_cast<std::size_t>(col.team)];
       out += "," + (row.team == col.team || r.matches == 0 ? std::string() : Percent(r.win_rate()));
     }
     out += "\r\n";
@@ -137,7 +146,8 @@ std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8) {
       "</title>\n<style>\nbody { font-family: 'IPAPGothic', sans-serif; }\n"
       "table { border-collapse: collapse; margin-bottom: 1.5em; }\n"
       "th, td { border: 1px solid #888; padding: 2px 6px; }\n"
-      "td.n { text-align: right; }\n</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+      "td.n { text-align: right; }\n</style>\n</head>\n<body>\n<h1>" +
+      title + "</h1>\n";
   out += "<p>" + std::to_string(table.matches_per_pair) +
          " 試合ずつ、どの組み合わせもプレイ側とファイル側の両方で戦いました。"
          "区間は95%の信頼区間、強さはブラッドリー・テリー法によるもので、"
@@ -145,8 +155,9 @@ std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8) {
          "プレイ側の有利さ（対数オッズ）：" +
          Fixed(table.role_advantage, 3) + "</p>\n";
   if (table.cancelled) out += "<p><strong>途中で止めた結果です。</strong></p>\n";
-  out += "<table>\n<tr><th>順位</th><th>チーム</th><th>ファイル</th><th>勝</th><th>敗</th>"
-         "<th>勝率</th><th>95%区間</th><th>強さ</th><th>95%区間</th></tr>\n";
+  out +=
+      "<table>\n<tr><th>順位</th><th>チーム</th><th>ファイル</th><th>勝</th><th>敗</th>"
+      "<th>勝率</th><th>95%区間</th><th>強さ</th><th>95%区間</th></tr>\n";
   for (const TeamStanding& st : table.standings) {
     const LeagueTeam& team = table.teams[static_cast<std::size_t>(st.team)];
     const auto ci = st.interval();
@@ -159,15 +170,21 @@ std::string LeagueHtml(const LeagueTable& table, std::string_view title_utf8) {
            Fixed(st.strength, 2) + "</td><td class=\"n\">" + Fixed(st.strength_interval[0], 2) +
            " – " + Fixed(st.strength_interval[1], 2) + "</td></tr>\n";
   }
-  out += "</table>\n<h2>対戦表（行のチームが列のファイルと戦ったときの勝率）</h2>\n<table>\n<tr><th></th>";
+  out +=
+      "</table>\n<h2>対戦表（行のチームが列のファイルと戦ったときの勝率）</h2>\n<table>\n<tr><th></"
+      "th>";
   for (const TeamStanding& col : table.standings)
-    out += "<th>" + HtmlText(SjisToUtf8(LeagueTeamName(table.teams[static_cast<std::size_t>(col.team)]))) + "</th>";
+    out += "<th>" +
+           HtmlText(SjisToUtf8(LeagueTeamName(table.teams[static_cast<std::size_t>(col.team)]))) +
+           "</th>";
   out += "</tr>\n";
   for (const TeamStanding& row : table.standings) {
-    out += "<tr><th>" + HtmlText(SjisToUtf8(LeagueTeamName(table.teams[static_cast<std::size_t>(row.team)]))) + "</th>";
+    out += "<tr><th>" +
+           HtmlText(SjisToUtf8(LeagueTeamName(table.teams[static_cast<std::size_t>(row.team)]))) +
+           "</th>";
     for (const TeamStanding& col : table.standings) {
-      const PairResult& r = table.pairs[static_cast<std::size_t>(row.team)]
-                                       [static_cast<std::size_t>(col.team)];
+      const PairResult& r =
+          table.pairs[static_cast<std::size_t>(row.team)][static_cast<std::size_t>(col.team)];
       if (row.team == col.team || r.matches == 0)
         out += "<td></td>";
       else

@@ -8,7 +8,8 @@
 
 namespace torvo {
 
-// Rows "順位,チーム,ファイル,勝,敗,勝率,下限,上限,強さ,強さ下限,強さ上限,プレイ側勝率,ファイル側勝率"
+// Rows
+// "順位,チーム,ファイル,勝,敗,勝率,下限,上限,強さ,強さ下限,強さ上限,プレイ側勝率,ファイル側勝率"
 // strongest first, then an empty line and the head-to-head table: one row per team playing, one
 // column per file played, each cell the win rate in percent (empty on the diagonal). When a team
 // holds warriors no registration could make: an empty line, IrregularLegend() and the rows

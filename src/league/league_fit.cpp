@@ -16,9 +16,7 @@ double TeamStanding::win_rate() const {
   const std::int64_t n = wins + losses;
   return n ? static_cast<double>(wins) / static_cast<double>(n) : 0.0;
 }
-std::array<double, 2> TeamStanding::interval() const {
-  return WilsonInterval(wins, wins + losses);
-}
+std::array<double, 2> TeamStanding::interval() const { return WilsonInterval(wins, wins + losses); }
 
 namespace {
 

@@ -28,7 +28,7 @@ struct PairResult {
 };
 
 struct TeamStanding {
-  int team = 0;  // index into LeagueTable::teams
+  int team = 0;                       // index into LeagueTable::teams
   std::int64_t wins = 0, losses = 0;  // both roles
   std::int64_t wins_playing = 0, matches_playing = 0;
   std::int64_t wins_as_file = 0, matches_as_file = 0;

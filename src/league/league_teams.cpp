@@ -35,7 +35,8 @@ LeagueTeam OwnTeam(const GameState& state) {
   // Decoded from those bytes, the party holds what a file can: two-byte abilities, texts only
   // with details, the classes derived.
   std::optional<Party> party = DecodeParty(EncodeParty(own));
-  LeagueTeam team = TeamFromParty("", std::make_shared<const Party>(party ? std::move(*party) : own));
+  LeagueTeam team =
+      TeamFromParty("", std::make_shared<const Party>(party ? std::move(*party) : own));
   team.own = true;
   return team;
 }

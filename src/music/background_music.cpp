@@ -196,8 +196,8 @@ void BackgroundMusic::ReportFailure(int n, OpenResult result) {
       text = "音を出せる装置が見つからないので、"_sj + FileNameText(name) + "を演奏できません。"_sj;
       break;
     case OpenResult::kNoSoundFont:
-      text = "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、"_sj + FileNameText(name) +
-             "を演奏できません。"_sj;
+      text = "ＭＩＤＩの音色データ（サウンドフォント）が見つからないので、"_sj +
+             FileNameText(name) + "を演奏できません。"_sj;
       break;
     default:
       text = FileNameText(name) + "を演奏できません。\nファイルがないか、壊れています。"_sj;

@@ -14,7 +14,8 @@
 TFormBGM::TFormBGM(torvo::GameState& state, torvo::BackgroundMusic& music, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormBGM>()), music_(music) {
   ui_->setupUi(this);
-  MarkDecorative({ui_->Image1, ui_->Label2, ui_->Label3, ui_->Label4});  // the logo and its shadow, pictures that decorate
+  MarkDecorative({ui_->Image1, ui_->Label2, ui_->Label3,
+                  ui_->Label4});  // the logo and its shadow, pictures that decorate
   SetHelpPage(this, kHelpHowToPage, "bgm");
   setFixedSize(size());
   ui_->Image1->setPixmap(QPixmap(

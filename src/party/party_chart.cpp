@@ -1,6 +1,7 @@
 #include "party/party_chart.h"
 
 #include <cmath>
+
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -19,7 +20,6 @@ constexpr std::array<SpokeStyle, 6> kSpokes = {{
     {270, 0xFF00FF, 3, "Ｘ"_sj},
     {330, 0x00FF00, 2, "Ｍ"_sj},
 }};
-
 
 ChartPoint ColumnCentre(int i) { return {60 + 120 * i, 80}; }
 
@@ -62,8 +62,10 @@ std::vector<ChartColumn> PartyCharts(const GameState& state, const PartyDraft& d
 std::array<PositionLabel, 5> PositionLabels() {
   std::array<PositionLabel, 5> labels;
   for (int i = 0; i < 5; ++i)
-    labels[i] = {
-        std::string(PositionName(i)), {27 + 120 * i, 4}, {24 + 120 * i, 1}, i == 4 ? 0x800000u : 0x000080u};
+    labels[i] = {std::string(PositionName(i)),
+                 {27 + 120 * i, 4},
+                 {24 + 120 * i, 1},
+                 i == 4 ? 0x800000u : 0x000080u};
   return labels;
 }
 

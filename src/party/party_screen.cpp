@@ -6,14 +6,13 @@
 #include "party/party_chart.h"
 #include "party/party_mail.h"
 #include "registry/registration.h"
+#include "ui/ability_chart_qt.h"
 #include "ui/accessible_qt.h"
 #include "ui/help_browser_qt.h"
 #include "ui/mail_qt.h"
 #include "ui/text_edit_qt.h"
-#include "ui/ability_chart_qt.h"
 #include "ui/text_qt.h"
 #include "ui_party_screen.h"
-
 
 TFormParty::TFormParty(torvo::GameState& state, torvo::Box& box, QWidget* parent)
     : QDialog(parent),

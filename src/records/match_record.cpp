@@ -57,8 +57,8 @@ struct RecordGet {
 template <class IO>
 void SummaryLayout(IO& io, MatchSummary& s, int& flags, int& zero) {
   io.U16(s.when.year);
-  for (int* v : {&s.when.month, &s.when.day, &s.when.weekday, &s.when.hour, &s.when.minute,
-                 &s.when.second})
+  for (int* v :
+       {&s.when.month, &s.when.day, &s.when.weekday, &s.when.hour, &s.when.minute, &s.when.second})
     io.U8(*v);
   for (int* v : {&s.detail, &s.winner, &s.bouts, &s.own_beaten, &s.opponent_beaten}) io.U8(*v);
   io.U8(flags);
@@ -218,8 +218,7 @@ std::optional<MatchSummary> DecodeRecordHeader(std::string_view bytes) {
   in.U32();
   MatchSummary s;
   if (!GetSummary(in, s)) return std::nullopt;
-  if (in.U32() != Crc32Of(bytes.substr(0, kRecordHeaderBytes - 4)) || !in.ok())
-    return std::nullopt;
+  if (in.U32() != Crc32Of(bytes.substr(0, kRecordHeaderBytes - 4)) || !in.ok()) return std::nullopt;
   return s;
 }
 
@@ -242,7 +241,8 @@ DecodedRecord DecodeRecord(std::string_view bytes) {
   const std::optional<MatchSummary> summary = DecodeRecordHeader(bytes);
   in.U16();
   const std::uint32_t body_size = in.U32();
-  if (!summary || body_size != bytes.size() - kRecordHeaderBytes - 4) return fail(RecordFault::kDamaged);
+  if (!summary || body_size != bytes.size() - kRecordHeaderBytes - 4)
+    return fail(RecordFault::kDamaged);
   if (!EndsWithItsCrc(bytes)) return fail(RecordFault::kDamaged);
 
   MatchRecord r;

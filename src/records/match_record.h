@@ -100,10 +100,10 @@ std::string EncodeRecord(const MatchRecord& record);
 // Why a record could not be read.
 enum class RecordFault {
   kNone,
-  kNotARecord,     // too short, or no magic word
-  kNewerVersion,   // made by a newer game
-  kDamaged,        // a length, a checksum or a value that a record cannot hold
-  kBadPartyFile,   // the opponent party file inside does not read with a good checksum
+  kNotARecord,    // too short, or no magic word
+  kNewerVersion,  // made by a newer game
+  kDamaged,       // a length, a checksum or a value that a record cannot hold
+  kBadPartyFile,  // the opponent party file inside does not read with a good checksum
 };
 // The player's message for a fault (CP932).
 std::string RecordFaultText(RecordFault fault);

@@ -28,7 +28,7 @@ struct RecordStanding {
   bool sheet_genuine = true;               // the kept sheet's certificate (true without a sheet)
   bool replays = true;  // plays again to the result it names and to its sheet, byte for byte
   std::vector<IrregularWarrior> own_irregular, opponent_irregular;
-  std::uint64_t match_key = 0;  // a digest of MatchKey
+  std::uint64_t match_key = 0;                // a digest of MatchKey
   std::optional<FairEvidence> fair_evidence;  // of a record that holds a fair match's proof
   // Sound enough to count: read whole, its sheet genuine, and the replay gives it again.
   bool Counts() const { return checked && fault == RecordFault::kNone && sheet_genuine && replays; }
@@ -40,7 +40,7 @@ struct RecordEntry {
   std::string file_name;  // inside records/: "20261216-153005.TVR" or "received/…"
   RecordOrigin origin = RecordOrigin::kOwn;
   MatchSummary summary;
-  FileStamp stamp;  // a record whose stamp is unchanged need not be checked again
+  FileStamp stamp;          // a record whose stamp is unchanged need not be checked again
   RecordStanding standing;  // unchecked until the history checks it
   // Whether its seeds are proven fair, judged against the game folder's book as it is now.
   FairVerdict fair;

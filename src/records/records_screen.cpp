@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 
 #include "arena/match_replay.h"
-#include "inbox/received_files.h"
 #include "certificate/news_sheet.h"
 #include "certificate/sheet_reading.h"
 #include "files/whole_write.h"
+#include "inbox/received_files.h"
 #include "records/record_mail.h"
 #include "ui/file_dialog_qt.h"
 #include "ui/folder_watch_qt.h"
@@ -123,8 +123,8 @@ TFormRecords::TFormRecords(const torvo::GameState& state, torvo::Box& box, Repla
   if (!records.isEmpty()) {
     const QStringList kinds{QStringLiteral("*.TVR")};
     own_watch_ = new FolderWatch(records, kinds, this);
-    received_watch_ = new FolderWatch(
-        records + QString::fromLatin1(torvo::kReceivedRecordsFolder), kinds, this);
+    received_watch_ =
+        new FolderWatch(records + QString::fromLatin1(torvo::kReceivedRecordsFolder), kinds, this);
     connect(own_watch_, &FolderWatch::Changed, this, &TFormRecords::RecordFilesChanged);
     connect(received_watch_, &FolderWatch::Changed, this, &TFormRecords::RecordFilesChanged);
   }
@@ -214,8 +214,8 @@ void TFormRecords::FillLists(const std::string& select_file_name) {
     list->setUpdatesEnabled(true);
   }
   ui_->Tab_lists->setTabText(0, QStringLiteral(u"自分の試合（%1）").arg(RecordsCount(own_count)));
-  ui_->Tab_lists->setTabText(1,
-                             QStringLiteral(u"受け取った記録（%1）").arg(RecordsCount(received_count)));
+  ui_->Tab_lists->setTabText(
+      1, QStringLiteral(u"受け取った記録（%1）").arg(RecordsCount(received_count)));
   if (select) {
     const QSignalBlocker quiet(ui_->Tab_lists);
     ui_->Tab_lists->setCurrentIndex(select->treeWidget() == ui_->ListView_records ? 0 : 1);

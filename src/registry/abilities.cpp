@@ -1,4 +1,5 @@
 #include "registry/abilities.h"
+
 #include "state/sjis_literal.h"
 
 namespace torvo {
@@ -13,7 +14,8 @@ constexpr std::array<const char*, 6> kAbilityLabels = {"攻撃力"_sj, "防御�
 std::string_view AbilityLabel(int index) { return kAbilityLabels[index]; }
 
 std::string ClassLabel(std::int32_t class_code) {
-  return std::string("この能力のクラスは『"_sj) + std::string(ClassName(class_code)) + "』になります"_sj;
+  return std::string("この能力のクラスは『"_sj) + std::string(ClassName(class_code)) +
+         "』になります"_sj;
 }
 
 Irregularity IrregularityOf(const AbilitySet& a) {

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <array>
-#include <span>
-#include <vector>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/classes.h"
 #include "state/game_state.h"

@@ -27,7 +27,7 @@ namespace torvo {
 // same second still differ. A fixed seed makes every later Seed() reproducible.
 class SeedSource {
  public:
-  SeedSource();                        // seeded once from the system's entropy
+  SeedSource();  // seeded once from the system's entropy
   explicit SeedSource(std::uint32_t seed);
   // The next value in 0..32767.
   std::int32_t Next();
@@ -73,7 +73,9 @@ struct GameRandom {
   }
 
   // One step per byte: the writer adds Next(256) to each clear byte, the reader subtracts it.
-  std::uint8_t ScrambleByte(std::uint8_t clear) { return static_cast<std::uint8_t>(clear + Next(256)); }
+  std::uint8_t ScrambleByte(std::uint8_t clear) {
+    return static_cast<std::uint8_t>(clear + Next(256));
+  }
   std::uint8_t UnscrambleByte(std::uint8_t stored) {
     return static_cast<std::uint8_t>(stored - Next(256));
   }

@@ -1,21 +1,22 @@
 #include "state/game_state.h"
+
 #include "state/sjis_literal.h"
 
 namespace torvo {
 
 namespace {
 
-constexpr std::int32_t AbilitySet::*kMembers[] = {&AbilitySet::at, &AbilitySet::df,
-                                                  &AbilitySet::hp, &AbilitySet::in,
-                                                  &AbilitySet::dx, &AbilitySet::mp,
-                                                  &AbilitySet::class_code};
+constexpr std::int32_t AbilitySet::*kMembers[] = {
+    &AbilitySet::at, &AbilitySet::df, &AbilitySet::hp,        &AbilitySet::in,
+    &AbilitySet::dx, &AbilitySet::mp, &AbilitySet::class_code};
 
-constexpr const char* kDefaultMagicNames[5] = {"火炎放射"_sj, "凍結崩壊"_sj, "雷電爆破"_sj, "闘神召喚"_sj,
-                                               "精霊召喚"_sj};
-constexpr const char* kDefaultAttackNames[5] = {"はっ！"_sj, "はっっ！！"_sj, "ヤッ！"_sj, "ヤッッ！！"_sj,
-                                                "打撃攻撃！"_sj};
+constexpr const char* kDefaultMagicNames[5] = {"火炎放射"_sj, "凍結崩壊"_sj, "雷電爆破"_sj,
+                                               "闘神召喚"_sj, "精霊召喚"_sj};
+constexpr const char* kDefaultAttackNames[5] = {"はっ！"_sj, "はっっ！！"_sj, "ヤッ！"_sj,
+                                                "ヤッッ！！"_sj, "打撃攻撃！"_sj};
 constexpr const char* kUnregisteredParty = "未登録パーティー"_sj;
-constexpr const char* kPositionNames[kPartySize] = {"先鋒"_sj, "次鋒"_sj, "中堅"_sj, "副将"_sj, "主将"_sj};
+constexpr const char* kPositionNames[kPartySize] = {"先鋒"_sj, "次鋒"_sj, "中堅"_sj, "副将"_sj,
+                                                    "主将"_sj};
 
 }  // namespace
 

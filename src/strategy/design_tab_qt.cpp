@@ -122,8 +122,9 @@ void DesignTab::FillField() {
     use->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     use->setCheckState(Qt::Checked);
     field->setItem(r, kUseColumn, use);
-    QTableWidgetItem* team = TableCell(FromSjis(torvo::LeagueTeamLabel(teams_[static_cast<std::size_t>(r)])),
-                                       Qt::AlignLeft | Qt::AlignVCenter);
+    QTableWidgetItem* team =
+        TableCell(FromSjis(torvo::LeagueTeamLabel(teams_[static_cast<std::size_t>(r)])),
+                  Qt::AlignLeft | Qt::AlignVCenter);
     team->setFlags(Qt::ItemIsEnabled);
     field->setItem(r, kTeamColumn, team);
     QTableWidgetItem* weight = TableCell(QStringLiteral("1"));
@@ -166,7 +167,8 @@ void DesignTab::ClearProposal() {
   last_run_.reset();
   ui_->Image_proposal->clear();
   DescribePicture(ui_->Image_proposal, QString());
-  ui_->Label_rates->setText(QStringLiteral(u"「設計する」を押すと、相手の顔ぶれに強い能力と順番を探します"));
+  ui_->Label_rates->setText(
+      QStringLiteral(u"「設計する」を押すと、相手の顔ぶれに強い能力と順番を探します"));
   ui_->ComboBox_try->clear();
   EnableControls();
 }
@@ -202,9 +204,9 @@ void DesignTab::Button_designClick() {
       std::clamp(ui_->ComboBox_weights->currentIndex(), 0, 2))];
   plan.given = weights;
   torvo::Build current = torvo::BuildOfLineup(room_.parties());
-  const std::array<QCheckBox*, torvo::kPartySize> locks = {
-      ui_->CheckBox_lock0, ui_->CheckBox_lock1, ui_->CheckBox_lock2, ui_->CheckBox_lock3,
-      ui_->CheckBox_lock4};
+  const std::array<QCheckBox*, torvo::kPartySize> locks = {ui_->CheckBox_lock0, ui_->CheckBox_lock1,
+                                                           ui_->CheckBox_lock2, ui_->CheckBox_lock3,
+                                                           ui_->CheckBox_lock4};
   for (int p = 0; p < torvo::kPartySize; ++p)
     current.locked[static_cast<std::size_t>(p)] = locks[static_cast<std::size_t>(p)]->isChecked();
 
@@ -231,17 +233,17 @@ void DesignTab::Button_designClick() {
               StrategyPositionText(p) + QStringLiteral(u" ") +
               StrategyWarriorText(run->result.proposal.warriors[static_cast<std::size_t>(p)]));
         if (run->cancelled) {
-          ui_->Label_rates->setText(
-              QStringLiteral(u"中止しました。これまでの最善を案として示します（測り直していません）"));
+          ui_->Label_rates->setText(QStringLiteral(
+              u"中止しました。これまでの最善を案として示します（測り直していません）"));
           room_.Say(QStringLiteral(u"設計を中止しました"));
         } else {
           ShowRates(*run);
           room_.Say(QStringLiteral(u"%1試合で設計しました").arg(CountText(run->played)));
         }
         if (!run->grown.empty())
-          ui_->Label_best->setText(ui_->Label_best->text() +
-                                   QStringLiteral(u"\n練習相手 %1 組を sparring に残しました")
-                                       .arg(run->grown.size()));
+          ui_->Label_best->setText(
+              ui_->Label_best->text() +
+              QStringLiteral(u"\n練習相手 %1 組を sparring に残しました").arg(run->grown.size()));
         EnableControls();
       });
   EnableControls();
@@ -259,7 +261,8 @@ void DesignTab::Button_adoptClick() {
               torvo::BoxIcon::kInformation);
     return;
   }
-  std::string question = ScreenSjis(QStringLiteral(u"名簿を次のように変えます。よろしいですか？\n"));
+  std::string question =
+      ScreenSjis(QStringLiteral(u"名簿を次のように変えます。よろしいですか？\n"));
   for (const std::string& line : changes) question += "\n" + line;
   if (!box_.Ask(question, caption)) return;
   torvo::AdoptBuild(state_, proposal);
@@ -284,7 +287,8 @@ void DesignTab::Button_tryClick() {
               caption, torvo::BoxIcon::kStop);
     return;
   }
-  box_.Show(ScreenSjis(QStringLiteral(u"案の能力を訓練場の「訓練を受ける人」に入れました\n訓練場で"
-                                      u"練習試合をして試せます（「能力決定」まで名簿は変わりません）")),
-            caption, torvo::BoxIcon::kInformation);
+  box_.Show(
+      ScreenSjis(QStringLiteral(u"案の能力を訓練場の「訓練を受ける人」に入れました\n訓練場で"
+                                u"練習試合をして試せます（「能力決定」まで名簿は変わりません）")),
+      caption, torvo::BoxIcon::kInformation);
 }

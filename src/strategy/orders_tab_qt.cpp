@@ -155,7 +155,8 @@ void OrdersTab::ShowRanking() {
         QStringLiteral(u"今の順番は%1通り中 %2位　測り直した勝率 %3（95％信頼区間 %4）")
             .arg(torvo::kOrderCount)
             .arg(current + 1)
-            .arg(ChartPercent(fresh->fresh.win_rate()), IntervalText(fresh->fresh.win_rate_interval())));
+            .arg(ChartPercent(fresh->fresh.win_rate()),
+                 IntervalText(fresh->fresh.win_rate_interval())));
   } else {
     ui_->Label_current_order->clear();
   }

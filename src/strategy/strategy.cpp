@@ -263,9 +263,9 @@ OrderCheck RecheckBestOrders(const GameState& prepared, const OrderRanking& rank
       c.difference = per_order > 0 ? sum / n : 0.0;
       // Too few matches to estimate a spread: nothing can be told apart, and a difference of
       // rates lies within 1 of its estimate.
-      c.difference_interval = per_order >= 2 ? MeanInterval(sum, sum_sq, per_order)
-                                             : std::array<double, 2>{c.difference - 1.0,
-                                                                     c.difference + 1.0};
+      c.difference_interval = per_order >= 2
+                                  ? MeanInterval(sum, sum_sq, per_order)
+                                  : std::array<double, 2>{c.difference - 1.0, c.difference + 1.0};
       c.no_clear_difference = c.difference_interval[0] <= 0 && c.difference_interval[1] >= 0;
     }
     if (k == current) check.current = c;

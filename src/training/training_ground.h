@@ -22,7 +22,6 @@
 
 namespace torvo {
 
-
 // An entry of the coach list: the name padded with half-width spaces to 16 bytes (a longer name
 // is kept whole), a full-width space, then "★訓練中" for the trainee or else the class derived
 // from the stored abilities. CP932.

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>

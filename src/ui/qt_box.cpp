@@ -9,11 +9,16 @@ namespace {
 
 QMessageBox::Icon ToQt(torvo::BoxIcon icon) {
   switch (icon) {
-    case torvo::BoxIcon::kStop: return QMessageBox::Critical;
-    case torvo::BoxIcon::kExclamation: return QMessageBox::Warning;
-    case torvo::BoxIcon::kInformation: return QMessageBox::Information;
-    case torvo::BoxIcon::kQuestion: return QMessageBox::Question;
-    case torvo::BoxIcon::kNone: break;
+    case torvo::BoxIcon::kStop:
+      return QMessageBox::Critical;
+    case torvo::BoxIcon::kExclamation:
+      return QMessageBox::Warning;
+    case torvo::BoxIcon::kInformation:
+      return QMessageBox::Information;
+    case torvo::BoxIcon::kQuestion:
+      return QMessageBox::Question;
+    case torvo::BoxIcon::kNone:
+      break;
   }
   return QMessageBox::NoIcon;
 }

@@ -3,8 +3,8 @@
 #include <QFocusEvent>
 #include <algorithm>
 
-#include "ui/text_qt.h"
 #include "registry/registration.h"
+#include "ui/text_qt.h"
 
 GameTextEdit::GameTextEdit(QLineEdit* edit, torvo::Box& box, std::function<void()> on_leave)
     : QObject(edit),

@@ -1,6 +1,8 @@
 // The real FluidSynth player, rendering offline on its own thread (there need be no sound card):
 // shipped tunes open and play, damaged files fail to open, and every play gets exactly one
 // end-of-play notification, delivered on the thread that drains the queue.
+#include "audio/fluid_player.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -12,7 +14,6 @@
 
 #include "core/test_support.h"
 #include "music/background_music.h"
-#include "audio/fluid_player.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;

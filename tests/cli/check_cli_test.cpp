@@ -56,7 +56,8 @@ TEST(CheckCli, VerdictReasonAndExitCode) {
   EXPECT_EQ(j["file"], "EXTRA.TXT");
   EXPECT_TRUE(j["genuine"].get<bool>());
   EXPECT_EQ(j["verdict"], U8(u8"◎このファイルは通信対戦の正式認定書です"));
-  EXPECT_EQ(j["reason"], U8(u8"メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です"));
+  EXPECT_EQ(j["reason"],
+            U8(u8"メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です"));
   EXPECT_EQ(j["undone"], nlohmann::json::array({"final-line-end"}));
   EXPECT_EQ(j["faults"], nlohmann::json::array());
 }

@@ -53,7 +53,8 @@ TEST(DesignCli, ProposesWritesAndLocks) {
   // The locked second warrior keeps the default abilities.
   EXPECT_EQ(j["party"][1]["abilities"], nlohmann::json({40, 30, 40, 30, 30, 30}));
   EXPECT_GE(j["rechecked"]["win_rate"].get<double>(), 0.99);
-  EXPECT_LE(j["rechecked"]["win_rate_95"][0].get<double>(), j["rechecked"]["win_rate"].get<double>());
+  EXPECT_LE(j["rechecked"]["win_rate_95"][0].get<double>(),
+            j["rechecked"]["win_rate"].get<double>());
   EXPECT_GT(j["improvement"]["interval_95"][0].get<double>(), 0.3);
   EXPECT_LE(j["matches_played"].get<std::int64_t>(), 40000);
 
@@ -77,15 +78,15 @@ TEST(DesignCli, ProposesWritesAndLocks) {
 TEST(DesignCli, GrowsSparringPartiesTheLeagueTakesUp) {
   GameDir dir;
   DesignFolder(dir);
-  auto r = RunCli({"--dir", dir.str(), "--seed", "7", "design", "--budget", "60000", "--grow",
-                   "2", "--json"});
+  auto r = RunCli(
+      {"--dir", dir.str(), "--seed", "7", "design", "--budget", "60000", "--grow", "2", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["sparring"], nlohmann::json({"SPAR01.PFD", "SPAR02.PFD"}));
   EXPECT_EQ(j["field"], 3);
   EXPECT_TRUE(dir.Exists("sparring/SPAR02.PFD"));
-  auto league = RunCli({"--dir", dir.str(), "--seed", "7", "league", "--sparring", "-n", "20",
-                        "--nash", "--json"});
+  auto league = RunCli(
+      {"--dir", dir.str(), "--seed", "7", "league", "--sparring", "-n", "20", "--nash", "--json"});
   ASSERT_EQ(league.exit_code, 0) << league.err;
   const nlohmann::json l = nlohmann::json::parse(league.out);
   EXPECT_EQ(l["standings"].size(), 4u);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "cli/cli_runner.h"
 #include "cli/match_cli_support.h"
@@ -139,7 +139,8 @@ TEST(HillCli, AnUnchangedTeamChallengesAgainOnlyWithAgain) {
   auto again = RunCli(
       {"--dir", dir.str(), "--seed", "4", "hill", "challenge", "fight_rival.PFD", "--again"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
-  const nlohmann::json j = nlohmann::json::parse(RunCli({"--dir", dir.str(), "hill", "--json"}).out);
+  const nlohmann::json j =
+      nlohmann::json::parse(RunCli({"--dir", dir.str(), "hill", "--json"}).out);
   for (std::size_t t = 0; t < j["standings"].size(); ++t)
     EXPECT_EQ(j["ages"][t], j["standings"][t]["file"] == "fight_rival.PFD" ? 0 : 1);
 }
@@ -163,11 +164,11 @@ TEST(LeagueCli, TwoFilesOfOnePartyNameAreToldApart) {
 TEST(LeagueCli, PairsAgreeWithForecastAndThreadsChangeNothing) {
   GameDir dir;
   ThreeOpponents(dir);
-  auto one = RunCli({"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "1",
-                     "--json"});
+  auto one = RunCli(
+      {"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "1", "--json"});
   ASSERT_EQ(one.exit_code, 0) << one.err;
-  auto two = RunCli({"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "2",
-                     "--json"});
+  auto two = RunCli(
+      {"--dir", dir.str(), "--seed", "8", "league", "-n", "120", "--threads", "2", "--json"});
   EXPECT_EQ(one.out, two.out);
   const nlohmann::json j = nlohmann::json::parse(one.out);
   EXPECT_EQ(j["matches_per_pair"], 120);
@@ -208,8 +209,8 @@ TEST(HillCli, ChallengesClimbAndADamagedHillIsKept) {
   GameDir dir;
   ThreeOpponents(dir);
   for (const char* file : {"fight_rival.PFD", "ONE.PFD", "TWO.PFD"}) {
-    auto r = RunCli({"--dir", dir.str(), "--seed", "4", "hill", "challenge", file, "-n", "40",
-                     "--size", "2"});
+    auto r = RunCli(
+        {"--dir", dir.str(), "--seed", "4", "hill", "challenge", file, "-n", "40", "--size", "2"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
   }
   auto shown = RunCli({"--dir", dir.str(), "hill", "--json"});

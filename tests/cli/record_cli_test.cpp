@@ -54,7 +54,8 @@ TEST(RecordCli, ReplayGivesTheMatchsCommentaryLogAndSheetAndWritesNothing) {
   auto log = RunCli({"--dir", dir.str(), "replay", m.record, "--log"});
   ASSERT_EQ(log.exit_code, 0) << log.err;
   EXPECT_TRUE(log.out == dir.Read("ALL_LOG.TXT"));
-  auto sheet = RunCli({"--dir", dir.str(), "replay", dir.str() + "/records/" + m.record, "--sheet"});
+  auto sheet =
+      RunCli({"--dir", dir.str(), "replay", dir.str() + "/records/" + m.record, "--sheet"});
   ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
   EXPECT_TRUE(sheet.out == dir.Read("PT_NEWS.TXT"));
   auto plain = RunCli({"--dir", dir.str(), "replay", m.record, "--detail", "0"});

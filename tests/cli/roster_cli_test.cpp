@@ -12,9 +12,7 @@ using torvo::operator""_sj;
 
 using cli_test::RunCli;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(RosterCli, DefaultsWithoutARosterFile) {
   cli_test::Folder dir;

@@ -298,7 +298,8 @@ TEST(Attachment, ContainerThatCannotBeWrittenKeepsTheOldPartyFile) {
 TEST(Attachment, CreationRefusesANameNoReceiverWouldRestore) {
   TempFolder folder;
   GameState s = Sender(folder);
-  for (const char* name : {"fonts.conf", "FDATA.DAT", "HILL.DAT", "OTHER.Q7S", ".hidden", "A*.TXT"}) {
+  for (const char* name :
+       {"fonts.conf", "FDATA.DAT", "HILL.DAT", "OTHER.Q7S", ".hidden", "A*.TXT"}) {
     folder.Write(name, "content");
     RecordingBox box;
     EXPECT_EQ(torvo::CreateAttachment(s, box, name, 1), -1) << name;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdlib>
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -52,8 +52,7 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
   for (const Case& c : cases) {
     int seen_low = 99, seen_high = 0;
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
-      Duel s =
-          Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
+      Duel s = Fighters({40, 30, 40, 30, 30, 30, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 7);
       GameRandom expected = s.random;
       int base = 15 * c.power + 40 - 30;
       int want = (base + static_cast<int>(expected.Next(base / 2))) / 4;
@@ -71,8 +70,7 @@ TEST(CombatRules, StrikeRangesWithoutDodgeTakeOneDraw) {
 TEST(CombatRules, LevelThreeSpellBetweenEqualIntelligence) {
   int lo = 99, hi = 0;
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
-    Duel s =
-        Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
+    Duel s = Fighters({40, 30, 40, 30, 30, 18, 0}, {40, 30, 40, 30, 30, 30, 0}, seed, seed * 3);
     int d = DuelSpell(s, 0, 1, 0);
     lo = std::min(lo, d);
     hi = std::max(hi, d);
@@ -150,8 +148,7 @@ TEST(CombatRules, EveryOtherPairOfClassesUsesTheFormula) {
       ++formula_pairs;
       for (std::uint32_t seed = 0; seed < 8; ++seed) {
         // Faster attacker: no dodge draw. Strike base 15 + 100 - 0.
-        Duel s =
-            Fighters({100, 0, 40, 0, 50, 0, a}, {0, 0, 40, 0, 10, 0, b}, seed * 13, seed * 5);
+        Duel s = Fighters({100, 0, 40, 0, 50, 0, a}, {0, 0, 40, 0, 10, 0, b}, seed * 13, seed * 5);
         GameRandom g = s.random;
         ASSERT_EQ(DuelStrike(s, 0, 1, 0), (115 + static_cast<int>(g.Next(57))) / 4)
             << a << " on " << b;
@@ -167,8 +164,7 @@ TEST(CombatRules, DodgeChanceFromAgilityLead) {
   // when the next draw is 0.
   int dodged = 0, grazed = 0, hit = 0;
   for (std::uint32_t seed = 0; seed < 600; ++seed) {
-    Duel s =
-        Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
+    Duel s = Fighters({40, 30, 40, 30, 10, 0, 0}, {40, 30, 40, 30, 30, 0, 0}, seed * 13, seed * 5);
     GameRandom g = s.random;
     int x = (25 + static_cast<int>(g.Next(12))) / 4;
     unsigned dodge = g.Next(10);
@@ -192,7 +188,7 @@ TEST(CombatRules, DodgeProbabilityThresholds) {
   for (const Row& r : rows) {
     for (std::uint32_t seed = 0; seed < 60; ++seed) {
       Duel s = Fighters({40, 30, 40, 30, r.attacker_dx, 0, 0},
-                             {40, 30, 40, 30, r.defender_dx, 0, 0}, seed * 17, seed);
+                        {40, 30, 40, 30, r.defender_dx, 0, 0}, seed * 17, seed);
       GameRandom g = s.random;
       int x = (25 + static_cast<int>(g.Next(12))) / 4;
       int want = static_cast<int>(g.Next(10)) < r.p ? (g.Next(4) == 0 ? 2 : 0) : x;

@@ -165,10 +165,10 @@ TEST(CrashSafety, KilledMatchesLeaveOldOrNewFiles) {
     torvo::GameState s = ArenaState(trial, seed);
     const auto started = std::chrono::steady_clock::now();
     PlayMatch(s);
-    match_us = std::max<std::int64_t>(
-        match_us, std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - started)
-                      .count());
+    match_us =
+        std::max<std::int64_t>(match_us, std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - started)
+                                             .count());
     // Only the sealed sheet: a match cut short leaves the last genuine sheet in place.
     const std::string sealed = trial.Read("PT_NEWS.TXT");
     ASSERT_TRUE(torvo::CheckCertificateBytes(s, sealed));

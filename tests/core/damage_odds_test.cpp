@@ -76,11 +76,10 @@ std::map<int, int> Sampled(GameState state, const Exchange& e, int n, std::uint3
     state.random.add_word = fresh() & 0xFFFFu;
     state.random.mix_word = fresh() & 0xFFFFu;
     const auto& [attacker, defender] = state.combatant_ability;
-    const int x = e.action == Action::kStrike
-                      ? torvo::PhysicalDamage(attacker, defender, state.random, e.power,
-                                              e.counter ? 1 : 0)
-                      : torvo::MagicDamage(attacker, defender, state.random, e.power,
-                                           e.counter ? 1 : 0);
+    const int x =
+        e.action == Action::kStrike
+            ? torvo::PhysicalDamage(attacker, defender, state.random, e.power, e.counter ? 1 : 0)
+            : torvo::MagicDamage(attacker, defender, state.random, e.power, e.counter ? 1 : 0);
     ++counts[x];
   }
   return counts;

@@ -4,14 +4,14 @@
 
 #include <random>
 
+#include "core/bout_test_support.h"
+#include "core/test_support.h"
 #include "design/build.h"
 #include "design/field.h"
 #include "design/nash.h"
 #include "design/search.h"
 #include "design/session.h"
 #include "design/sparring.h"
-#include "core/test_support.h"
-#include "core/bout_test_support.h"
 #include "files/party_file.h"
 #include "registry/abilities.h"
 #include "state/sjis_literal.h"
@@ -132,10 +132,8 @@ TEST(DesignField, CellsWeighTeamsAndRoles) {
 
 TEST(DesignNash, MixturesOfKnownGames) {
   // Rock, paper, scissors: a third each; a fourth team everyone beats takes no share.
-  const torvo::ScoreMatrix rps = {{0.5, 0.0, 1.0, 1.0},
-                                  {1.0, 0.5, 0.0, 1.0},
-                                  {0.0, 1.0, 0.5, 1.0},
-                                  {0.0, 0.0, 0.0, 0.5}};
+  const torvo::ScoreMatrix rps = {
+      {0.5, 0.0, 1.0, 1.0}, {1.0, 0.5, 0.0, 1.0}, {0.0, 1.0, 0.5, 1.0}, {0.0, 0.0, 0.0, 0.5}};
   const torvo::NashMixture m = torvo::SolveNash(rps);
   ASSERT_TRUE(m.solved);
   for (int t = 0; t < 3; ++t) EXPECT_NEAR(m.share[t], 1.0 / 3, 1e-9);
@@ -212,9 +210,9 @@ TEST(DesignBuild, ItsChangesAreListedAndTakenUpExactly) {
   torvo::AdoptBuild(taken, proposal);
   EXPECT_EQ(taken.lineup, (std::array<std::int32_t, 5>{4, 0, 3, 2, 1}));
   EXPECT_EQ(taken.slots[0].ability.at, 55);
-  EXPECT_EQ(taken.slots[0].ability.class_code,
-            torvo::ClassCodeOf(proposal.warriors[1].ability));
-  for (int i = 1; i < torvo::kRosterSlots; ++i) EXPECT_EQ(taken.slots[i].ability, s.slots[i].ability);
+  EXPECT_EQ(taken.slots[0].ability.class_code, torvo::ClassCodeOf(proposal.warriors[1].ability));
+  for (int i = 1; i < torvo::kRosterSlots; ++i)
+    EXPECT_EQ(taken.slots[i].ability, s.slots[i].ability);
   EXPECT_TRUE(torvo::BuildChanges(taken, proposal).empty());
   // Names and texts are the roster's own; the build's are never written.
   EXPECT_EQ(torvo::FieldText(taken.slots[0].name), "アルス"_sj);
@@ -232,7 +230,8 @@ TEST(DesignSession, TheFieldReadsOrSaysWhyNot) {
   EXPECT_EQ(all.problem, torvo::FieldProblem::kNone);
   ASSERT_EQ(all.teams.size(), 1u);
   EXPECT_EQ(all.teams[0].file_name, "A.PFD");
-  const torvo::FieldRead named = torvo::ReadField(s, torvo::FieldSource::kFiles, {"A.PFD", "B.PFD"});
+  const torvo::FieldRead named =
+      torvo::ReadField(s, torvo::FieldSource::kFiles, {"A.PFD", "B.PFD"});
   EXPECT_EQ(named.problem, torvo::FieldProblem::kUnreadableFile);
   EXPECT_EQ(named.file, "B.PFD");
   EXPECT_TRUE(named.teams.empty());

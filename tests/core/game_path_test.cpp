@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "core/test_support.h"
 #include "arena/opponent_list.h"
+#include "core/test_support.h"
 #include "files/whole_write.h"
 #include "state/sjis_literal.h"
 
@@ -106,10 +106,15 @@ TEST(RegularFileReader, RefusesWhatIsNoFileAndReadsNoMoreThanItsBound) {
   folder.Write("BIG.PFD", bytes);
   const struct {
     std::size_t bound, got;
-  } rows[] = {{0, 0}, {1, 1}, {199 * 1024, 199 * 1024}, {200 * 1024, 200 * 1024},
-              {200 * 1024 + 1, 200 * 1024}, {SIZE_MAX, 200 * 1024}};
+  } rows[] = {{0, 0},
+              {1, 1},
+              {199 * 1024, 199 * 1024},
+              {200 * 1024, 200 * 1024},
+              {200 * 1024 + 1, 200 * 1024},
+              {SIZE_MAX, 200 * 1024}};
   for (const auto& row : rows) {
-    const std::optional<torvo::FileBytes> read = torvo::ReadRegularFile(folder.dir() + "BIG.PFD", row.bound);
+    const std::optional<torvo::FileBytes> read =
+        torvo::ReadRegularFile(folder.dir() + "BIG.PFD", row.bound);
     ASSERT_TRUE(read) << row.bound;
     EXPECT_EQ(read->bytes.size(), row.got) << row.bound;
     EXPECT_EQ(read->stamp, *torvo::StampOfRegularFile(folder.dir() + "BIG.PFD"));

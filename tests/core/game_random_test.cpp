@@ -22,7 +22,8 @@ TEST(GameRandom, FirstOutputsArePinned) {
   GameRandom step{0, 0};
   step.Next(1000);
   EXPECT_EQ(step.add_word, GameRandom::kAddend);
-  EXPECT_EQ(step.mix_word, (GameRandom::kMask + GameRandom::kAddend / ((GameRandom::kMask & 0xFE) + 1)) & 0xFFFF);
+  EXPECT_EQ(step.mix_word,
+            (GameRandom::kMask + GameRandom::kAddend / ((GameRandom::kMask & 0xFE) + 1)) & 0xFFFF);
 }
 
 TEST(GameRandom, ScrambleRoundTripsFromAnyState) {

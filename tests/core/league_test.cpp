@@ -1,7 +1,6 @@
 // The league and the hill: pair results as a forecast gives them, strengths that recover a planted
 // order, the same table on any number of threads, and a hill that newcomers climb.
 #include "league/league.h"
-#include "stats/intervals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +16,9 @@
 #include "core/test_support.h"
 #include "files/party_file.h"
 #include "league/hill.h"
-#include "strategy/strategy.h"
 #include "state/sjis_literal.h"
+#include "stats/intervals.h"
+#include "strategy/strategy.h"
 
 using torvo::operator""_sj;
 using torvo_test::kDefaultAbilities;
@@ -193,7 +193,8 @@ TEST(Hill, UnchangedOnHillIsTheSameFilePlayingAlike) {
   torvo_test::WriteParty(folder.dir(), "COPY.PFD", "隊80"_sj, {Scaled(kStrong, 80)}, 40);
   torvo::Hill hill;
   hill.matches_per_pair = 4;
-  for (const char* file : {"T0.PFD", "T1.PFD"}) torvo::ChallengeHill(hill, TeamOf(folder, file), 2, 1);
+  for (const char* file : {"T0.PFD", "T1.PFD"})
+    torvo::ChallengeHill(hill, TeamOf(folder, file), 2, 1);
   torvo::ChallengeHill(hill, torvo::OwnTeam(s), 2, 1);
   ASSERT_EQ(hill.teams.size(), 3u);
 
@@ -229,8 +230,8 @@ TEST(League, SameTeamIsTheOwnPartyOrTheSameFileInAnyLetterCase) {
   const struct {
     const torvo::LeagueTeam &a, &b;
     bool same;
-  } rows[] = {{own, other_own, true}, {own, t0, false},      {t0, own, false},
-              {t0, t0_lower, true},   {t0, t1, false},       {own, nameless, false},
+  } rows[] = {{own, other_own, true},    {own, t0, false}, {t0, own, false},
+              {t0, t0_lower, true},      {t0, t1, false},  {own, nameless, false},
               {nameless, nameless, true}};
   for (const auto& r : rows) {
     EXPECT_EQ(torvo::SameTeam(r.a, r.b), r.same) << r.a.file_name << " / " << r.b.file_name;
@@ -335,9 +336,8 @@ const torvo::TeamStanding& StandingOf(const torvo::LeagueTable& table, int team)
 // Each team's wins and losses over both roles, and its record in each role: a file's wins are
 // the matches the side that plays it lost.
 TEST(League, StandingsCountEachRoleForTheRightTeam) {
-  const torvo::LeagueTable table = FittedTable({{{0, 0}, {10, 7}, {10, 6}},
-                                                {{10, 4}, {0, 0}, {10, 5}},
-                                                {{10, 2}, {10, 3}, {0, 0}}});
+  const torvo::LeagueTable table = FittedTable(
+      {{{0, 0}, {10, 7}, {10, 6}}, {{10, 4}, {0, 0}, {10, 5}}, {{10, 2}, {10, 3}, {0, 0}}});
   const struct {
     int team;
     std::int64_t wins, losses, wins_playing, matches_playing, wins_as_file, matches_as_file;
@@ -360,9 +360,8 @@ TEST(League, StandingsCountEachRoleForTheRightTeam) {
 // A team that won every match in both roles: the half win and half loss added to every pair
 // keep its strength finite, and it stands above the rest with a finite interval.
 TEST(League, ASweepKeepsAFiniteStrengthAboveTheRest) {
-  const torvo::LeagueTable table = FittedTable({{{0, 0}, {20, 20}, {20, 20}},
-                                                {{20, 0}, {0, 0}, {20, 12}},
-                                                {{20, 0}, {20, 9}, {0, 0}}});
+  const torvo::LeagueTable table = FittedTable(
+      {{{0, 0}, {20, 20}, {20, 20}}, {{20, 0}, {0, 0}, {20, 12}}, {{20, 0}, {20, 9}, {0, 0}}});
   ASSERT_EQ(table.standings.front().team, 0);
   const torvo::TeamStanding& sweep = table.standings.front();
   EXPECT_TRUE(std::isfinite(sweep.strength));
@@ -388,8 +387,7 @@ TEST(League, StrengthIntervalOfKnownCountsIsNinetyFivePercent) {
     EXPECT_NEAR((st->strength_interval[0] + st->strength_interval[1]) / 2, st->strength, 1e-9);
   }
   EXPECT_NEAR(table.role_advantage, 0.2397865, 1e-6);
-  EXPECT_NEAR(table.role_advantage_interval[1] - table.role_advantage_interval[0], 1.9332179,
-              1e-6);
+  EXPECT_NEAR(table.role_advantage_interval[1] - table.role_advantage_interval[0], 1.9332179, 1e-6);
 }
 
 // The own party stands for its own party file: that file, in whatever letter case it lies in the
@@ -457,7 +455,8 @@ TEST(Hill, TheLargestHillReadsBackAndOnePastItsLimitsIsRefused) {
                         std::vector<torvo::PairResult>(static_cast<std::size_t>(teams)));
     for (int a = 0; a < teams; ++a)
       for (int b = 0; b < teams; ++b)
-        if (a != b) hill.results[a][b] = {matches, matches / 3, 9 * static_cast<std::int64_t>(matches)};
+        if (a != b)
+          hill.results[a][b] = {matches, matches / 3, 9 * static_cast<std::int64_t>(matches)};
     return hill;
   };
   const std::string largest = torvo::EncodeHill(hill_of(50, 50, 100000));

@@ -1,7 +1,6 @@
 // Match records: the file's bytes, damaged and hostile records, the folder listing, the record a
 // match writes and what its replay proves.
 #include "records/match_record.h"
-#include "records/record_folder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -18,6 +17,7 @@
 #include "core/bout_test_support.h"
 #include "core/test_support.h"
 #include "files/party_file.h"
+#include "records/record_folder.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -57,7 +57,11 @@ PlayedMatch PlayInFolder(const TempFolder& folder, std::uint32_t seed, int detai
                          std::optional<torvo::CalendarTime> on = std::nullopt) {
   if (!folder.Exists("RIVAL.PFD"))
     torvo_test::WriteParty(folder.dir(), "RIVAL.PFD", "ライバル隊"_sj,
-                           {{50, 30, 40, 30, 30, 30}, {30, 30, 60, 40, 20, 50}, {40, 40, 40, 40, 40, 40}, {20, 20, 30, 60, 50, 60}, {45, 45, 45, 20, 20, 20}});
+                           {{50, 30, 40, 30, 30, 30},
+                            {30, 30, 60, 40, 20, 50},
+                            {40, 40, 40, 40, 40, 40},
+                            {20, 20, 30, 60, 50, 60},
+                            {45, 45, 45, 20, 20, 20}});
   PlayedMatch m{torvo_test::StateIn(folder, seed), {}, {}};
   torvo::SetField(m.state.own_party_name, "ドラゴン隊"_sj);
   m.state.arena_detail = detail;
@@ -135,27 +139,65 @@ TEST(MatchRecord, DamagedAndHostileRecordsAreRefusedWithTheirFault) {
   } rows[] = {
       {"empty", [](std::string& b) { b.clear(); }, F::kNotARecord},
       {"another file", [](std::string& b) { b[0] = 'X'; }, F::kNotARecord},
-      {"a newer version", [](std::string& b) { b[8] = 3; Reseal(b); }, F::kNewerVersion},
+      {"a newer version",
+       [](std::string& b) {
+         b[8] = 3;
+         Reseal(b);
+       },
+       F::kNewerVersion},
       {"a fair match's version without its proof, resealed",
-       [](std::string& b) { b[8] = 2; Reseal(b); }, F::kDamaged},
+       [](std::string& b) {
+         b[8] = 2;
+         Reseal(b);
+       },
+       F::kDamaged},
       {"cut after the header", [](std::string& b) { b.resize(80); }, F::kDamaged},
       {"cut by one byte", [](std::string& b) { b.pop_back(); }, F::kDamaged},
       {"a byte flipped in the header", [](std::string& b) { b[26] ^= 1; }, F::kDamaged},
       {"a byte flipped in the body", [](std::string& b) { b[500] ^= 1; }, F::kDamaged},
       {"a byte added", [](std::string& b) { b.push_back('x'); }, F::kDamaged},
       {"body size larger than the file, resealed",
-       [](std::string& b) { PutLittle(b, 12, 0xFFFFFF00u, 4); Reseal(b); }, F::kDamaged},
-      {"bouts that no relay gives, resealed", [](std::string& b) { b[26] = 12; Reseal(b); },
+       [](std::string& b) {
+         PutLittle(b, 12, 0xFFFFFF00u, 4);
+         Reseal(b);
+       },
        F::kDamaged},
-      {"a month 13, resealed", [](std::string& b) { b[18] = 13; Reseal(b); }, F::kDamaged},
+      {"bouts that no relay gives, resealed",
+       [](std::string& b) {
+         b[26] = 12;
+         Reseal(b);
+       },
+       F::kDamaged},
+      {"a month 13, resealed",
+       [](std::string& b) {
+         b[18] = 13;
+         Reseal(b);
+       },
+       F::kDamaged},
       {"more seeds than a match draws, resealed",
-       [seeds_at](std::string& b) { PutLittle(b, seeds_at, 65, 2); Reseal(b); }, F::kDamaged},
+       [seeds_at](std::string& b) {
+         PutLittle(b, seeds_at, 65, 2);
+         Reseal(b);
+       },
+       F::kDamaged},
       {"a seed out of range, resealed",
-       [seeds_at](std::string& b) { PutLittle(b, seeds_at + 2, 40000, 4); Reseal(b); }, F::kDamaged},
+       [seeds_at](std::string& b) {
+         PutLittle(b, seeds_at + 2, 40000, 4);
+         Reseal(b);
+       },
+       F::kDamaged},
       {"a file name with a folder, resealed",
-       [](std::string& b) { b[76 + 5 * 306 + 1] = '/'; Reseal(b); }, F::kDamaged},
+       [](std::string& b) {
+         b[76 + 5 * 306 + 1] = '/';
+         Reseal(b);
+       },
+       F::kDamaged},
       {"the party file altered, resealed",
-       [](std::string& b) { b[76 + 5 * 306 + 10 + 2 + 40] ^= 0x10; Reseal(b); }, F::kBadPartyFile},
+       [](std::string& b) {
+         b[76 + 5 * 306 + 10 + 2 + 40] ^= 0x10;
+         Reseal(b);
+       },
+       F::kBadPartyFile},
       {"longer than any record", [](std::string& b) { b.resize(torvo::kMaxRecordBytes + 1); },
        F::kDamaged},
       // The header's own checksum, not only the closing one: a listing trusts it alone.
@@ -194,21 +236,47 @@ TEST(MatchRecord, DatesThatDoNotExistAreRefused) {
   } rows[] = {
       {2024, 3, 10, 0, true},   // as played: a Sunday
       {2024, 3, 10, 1, false},  // the same day called a Monday
-      {2027, 2, 28, 0, true},   {2027, 2, 29, 1, false}, {2027, 2, 30, 2, false},
-      {2028, 2, 29, 2, true},   {2100, 2, 29, 1, false}, {2000, 2, 29, 2, true},
-      {2027, 4, 30, 5, true},   {2027, 4, 31, 6, false}, {2027, 12, 31, 5, true},
-      {2027, 12, 32, 6, false}, {2027, 0, 1, 5, false},  {2027, 13, 1, 5, false},
-      {1, 1, 1, 1, true},       {0, 1, 1, 6, false},     {9999, 12, 31, 5, true},
+      {2027, 2, 28, 0, true},
+      {2027, 2, 29, 1, false},
+      {2027, 2, 30, 2, false},
+      {2028, 2, 29, 2, true},
+      {2100, 2, 29, 1, false},
+      {2000, 2, 29, 2, true},
+      {2027, 4, 30, 5, true},
+      {2027, 4, 31, 6, false},
+      {2027, 12, 31, 5, true},
+      {2027, 12, 32, 6, false},
+      {2027, 0, 1, 5, false},
+      {2027, 13, 1, 5, false},
+      {1, 1, 1, 1, true},
+      {0, 1, 1, 6, false},
+      {9999, 12, 31, 5, true},
       {10000, 1, 1, 6, false},
       // The last day of every month of 2027, and the day after it.
-      {2027, 1, 31, 0, true},   {2027, 1, 32, 1, false}, {2027, 2, 28, 0, true},
-      {2027, 2, 29, 1, false},  {2027, 3, 31, 3, true},  {2027, 3, 32, 4, false},
-      {2027, 4, 30, 5, true},   {2027, 4, 31, 6, false}, {2027, 5, 31, 1, true},
-      {2027, 5, 32, 2, false},  {2027, 6, 30, 3, true},  {2027, 6, 31, 4, false},
-      {2027, 7, 31, 6, true},   {2027, 7, 32, 0, false}, {2027, 8, 31, 2, true},
-      {2027, 8, 32, 3, false},  {2027, 9, 30, 4, true},  {2027, 9, 31, 5, false},
-      {2027, 10, 31, 0, true},  {2027, 10, 32, 1, false}, {2027, 11, 30, 2, true},
-      {2027, 11, 31, 3, false}, {2027, 12, 31, 5, true}, {2027, 12, 32, 6, false},
+      {2027, 1, 31, 0, true},
+      {2027, 1, 32, 1, false},
+      {2027, 2, 28, 0, true},
+      {2027, 2, 29, 1, false},
+      {2027, 3, 31, 3, true},
+      {2027, 3, 32, 4, false},
+      {2027, 4, 30, 5, true},
+      {2027, 4, 31, 6, false},
+      {2027, 5, 31, 1, true},
+      {2027, 5, 32, 2, false},
+      {2027, 6, 30, 3, true},
+      {2027, 6, 31, 4, false},
+      {2027, 7, 31, 6, true},
+      {2027, 7, 32, 0, false},
+      {2027, 8, 31, 2, true},
+      {2027, 8, 32, 3, false},
+      {2027, 9, 30, 4, true},
+      {2027, 9, 31, 5, false},
+      {2027, 10, 31, 0, true},
+      {2027, 10, 32, 1, false},
+      {2027, 11, 30, 2, true},
+      {2027, 11, 31, 3, false},
+      {2027, 12, 31, 5, true},
+      {2027, 12, 32, 6, false},
   };
   for (const auto& r : rows) {
     std::string b = good;
@@ -298,8 +366,8 @@ TEST(RecordHistory, OnlyTheOwnSoundMatchesCount) {
   ASSERT_EQ(tally.size(), 1u);  // never the own party as an opponent
   EXPECT_EQ(tally[0].opponent_party_name, "ライバル隊"_sj);
   EXPECT_EQ(tally[0].matches, 2);
-  const int wins = (first.outcome.winner == 0) +
-                   (by_name.at("20240310-150508.TVR").summary.winner == 0);
+  const int wins =
+      (first.outcome.winner == 0) + (by_name.at("20240310-150508.TVR").summary.winner == 0);
   EXPECT_EQ(tally[0].wins, wins);
   EXPECT_EQ(tally[0].losses, 2 - wins);
 
@@ -335,7 +403,8 @@ TEST(RecordHistory, WarriorsNoRegistrationMakesAreNamed) {
   const std::string line = torvo::IrregularLine(e.standing, e.summary);
   EXPECT_EQ(line.substr(0, std::string("規定外の戦士がいます：つわものの次鋒 "_sj).size()),
             "規定外の戦士がいます：つわものの次鋒 "_sj);
-  EXPECT_NE(line.find("（能力の合計が２００ではありません）、つわものの中堅 "_sj), std::string::npos);
+  EXPECT_NE(line.find("（能力の合計が２００ではありません）、つわものの中堅 "_sj),
+            std::string::npos);
   EXPECT_NE(line.find("（能力が０～１６０の外です）"_sj), std::string::npos);
   EXPECT_EQ(torvo::IrregularLine(torvo::RecordStanding{}, e.summary), "");
 }
@@ -407,7 +476,9 @@ TEST(MatchReplay, ChangesNothingInTheGameFolder) {
   PlayedMatch m = PlayInFolder(folder, 2);
   std::map<std::string, std::string> before;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
-    if (e.is_regular_file()) before[e.path().string()] = folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
+    if (e.is_regular_file())
+      before[e.path().string()] =
+          folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
   const torvo::MatchRecord record = *torvo::DecodeRecord(m.record_bytes).record;
   torvo_test::RecordingMatchView view;
   torvo_test::RecordingBox box;
@@ -417,7 +488,9 @@ TEST(MatchReplay, ChangesNothingInTheGameFolder) {
   EXPECT_TRUE(box.shown.empty());
   std::map<std::string, std::string> after;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
-    if (e.is_regular_file()) after[e.path().string()] = folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
+    if (e.is_regular_file())
+      after[e.path().string()] =
+          folder.Read(std::filesystem::relative(e.path(), folder.path()).string());
   EXPECT_EQ(before, after);
 }
 
@@ -434,7 +507,8 @@ std::string PartyFileOfSize(const TempFolder& folder, std::size_t size) {
 // Each length a record holds, at the most its field allows and one past it.
 TEST(MatchRecord, EachFieldReadsAtItsLimitAndNotOnePast) {
   TempFolder folder;
-  const torvo::MatchRecord played = *torvo::DecodeRecord(PlayInFolder(folder, 4).record_bytes).record;
+  const torvo::MatchRecord played =
+      *torvo::DecodeRecord(PlayInFolder(folder, 4).record_bytes).record;
   const std::string party_1580 = PartyFileOfSize(folder, 1580);
   const std::string party_1581 = PartyFileOfSize(folder, 1581);
   const struct {
@@ -446,10 +520,10 @@ TEST(MatchRecord, EachFieldReadsAtItsLimitAndNotOnePast) {
       {"65 seeds", [](torvo::MatchRecord& r) { r.seeds.resize(65, 7); }, false},
       {"a sheet of 8,192 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8192, 'x'); }, true},
       {"a sheet of 8,193 bytes", [](torvo::MatchRecord& r) { r.sheet.resize(8193, 'x'); }, false},
-      {"a party file of 1,580 bytes",
-       [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1580; }, true},
-      {"a party file of 1,581 bytes",
-       [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1581; }, false},
+      {"a party file of 1,580 bytes", [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1580; },
+       true},
+      {"a party file of 1,581 bytes", [&](torvo::MatchRecord& r) { r.opponent.bytes = party_1581; },
+       false},
       {"a file name of 255 bytes",
        [](torvo::MatchRecord& r) { r.opponent_file_name = std::string(251, 'N') + ".PFD"; }, true},
       {"an empty file name", [](torvo::MatchRecord& r) { r.opponent_file_name.clear(); }, false},
@@ -537,7 +611,8 @@ TEST(MatchRecord, ListingSkipsAHeaderFailingItsChecksumAndListsTheOthers) {
 // header names.
 TEST(MatchReplay, FaithfulOnlyToExactlyTheSeedsAndTheResultItHolds) {
   TempFolder folder;
-  const torvo::MatchRecord played = *torvo::DecodeRecord(PlayInFolder(folder, 6).record_bytes).record;
+  const torvo::MatchRecord played =
+      *torvo::DecodeRecord(PlayInFolder(folder, 6).record_bytes).record;
   const struct {
     const char* what;
     std::function<void(torvo::MatchRecord&)> edit;

@@ -24,18 +24,18 @@ TEST(RunBatch, EveryJobOnceAndEachWorkerOneJobAtATime) {
       std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(workers));
       std::atomic<bool> overlapped{false}, outside{false};
       std::atomic<std::int64_t> done{0};
-      const bool whole = torvo::RunBatch(
-          jobs, workers,
-          [&](int w, std::int64_t j) {
-            if (w < 0 || w >= workers) {
-              outside = true;
-              return;
-            }
-            if (busy[static_cast<std::size_t>(w)].exchange(true)) overlapped = true;
-            ++runs[static_cast<std::size_t>(j)];
-            busy[static_cast<std::size_t>(w)] = false;
-          },
-          {&done, nullptr});
+      const bool whole = torvo::RunBatch(jobs, workers,
+                                         [&](int w, std::int64_t j) {
+                                           if (w < 0 || w >= workers) {
+                                             outside = true;
+                                             return;
+                                           }
+                                           if (busy[static_cast<std::size_t>(w)].exchange(true))
+                                             overlapped = true;
+                                           ++runs[static_cast<std::size_t>(j)];
+                                           busy[static_cast<std::size_t>(w)] = false;
+                                         },
+                                         {&done, nullptr});
       EXPECT_TRUE(whole);
       EXPECT_FALSE(outside);
       EXPECT_FALSE(overlapped);
@@ -55,13 +55,12 @@ TEST(RunBatch, ACancelStopsBeforeTheNextJobs) {
     std::vector<std::atomic<int>> runs(kJobs);
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> done{0}, ran{0};
-    const bool whole = torvo::RunBatch(
-        kJobs, threads,
-        [&](int, std::int64_t j) {
-          ++runs[static_cast<std::size_t>(j)];
-          if (++ran == 500) cancel = true;
-        },
-        {&done, &cancel});
+    const bool whole = torvo::RunBatch(kJobs, threads,
+                                       [&](int, std::int64_t j) {
+                                         ++runs[static_cast<std::size_t>(j)];
+                                         if (++ran == 500) cancel = true;
+                                       },
+                                       {&done, &cancel});
     EXPECT_FALSE(whole);
     EXPECT_LT(ran.load(), kJobs / 2);
     EXPECT_EQ(done.load(), ran.load());

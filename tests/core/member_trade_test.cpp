@@ -17,7 +17,8 @@ using torvo_test::RecordingBox;
 GameState Roster() {
   GameState s;
   torvo::InitGameState(s);
-  const char* names[10] = {"零"_sj, "一"_sj, "二"_sj, "三"_sj, "四"_sj, "五"_sj, "六"_sj, "七"_sj, "八"_sj, "九"_sj};
+  const char* names[10] = {"零"_sj, "一"_sj, "二"_sj, "三"_sj, "四"_sj,
+                           "五"_sj, "六"_sj, "七"_sj, "八"_sj, "九"_sj};
   for (int j = 0; j < 10; ++j) torvo::SetField(s.slots[j].name, names[j]);
   s.lineup = {2, 5, 7, 0, 9};
   torvo::SetField(s.opponent_party_name, "ライバル隊"_sj);
@@ -36,14 +37,16 @@ TEST(MemberTrade, QuestionAndCopyIntoTheFreeSlots) {
   box.answers = {true};
   EXPECT_TRUE(torvo::OfferTrade(s, box));
   ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.shown[0].text,
-            "ライバル隊のメンバーは仲間になりたそうにしています\n現在登録されている、一、三、四、六"_sj
-            "、八と別れ、"_sj
-            "仲間に加えますか？\n"_sj);
+  EXPECT_EQ(
+      box.shown[0].text,
+      "ライバル隊のメンバーは仲間になりたそうにしています\n現在登録されている、一、三、四、六"_sj
+      "、八と別れ、"_sj
+      "仲間に加えますか？\n"_sj);
   EXPECT_EQ(box.shown[0].caption, "トレードの要請"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kQuestion);
-  EXPECT_EQ(box.shown[1].text,
-            "ライバル隊のメンバーが仲間になりました\n正式登録するには『戦士登録』で登録して下さい"_sj);
+  EXPECT_EQ(
+      box.shown[1].text,
+      "ライバル隊のメンバーが仲間になりました\n正式登録するには『戦士登録』で登録して下さい"_sj);
   EXPECT_EQ(box.shown[1].caption, "トレード終了"_sj);
   EXPECT_EQ(box.shown[1].icon, torvo::BoxIcon::kInformation);
 

@@ -170,8 +170,9 @@ TEST(MusicStartUp, PlayerThatCannotOpenLeavesTheGameSilentWithAReason) {
   for (const FailedStartCase& c :
        {FailedStartCase{OpenResult::kNoDevice,
                         "音を出せる装置が見つからないので、ＢＧＭなしで遊びます。"_sj},
-        FailedStartCase{OpenResult::kUnplayable,
-                        "曲ファイル「TORVO_M2.MID」を演奏できないので、ＢＧＭなしで遊びます。"_sj}}) {
+        FailedStartCase{
+            OpenResult::kUnplayable,
+            "曲ファイル「TORVO_M2.MID」を演奏できないので、ＢＧＭなしで遊びます。"_sj}}) {
     TempFolder folder;
     folder.Write(Piece(1), kMidi);
     folder.Write(Piece(2), kMidi);
@@ -360,11 +361,15 @@ TEST_F(MusicSwitchTest, ArenaTrainingAndThemeTuneSwitches) {
     std::string plays;
   };
   const Step steps[] = {
-      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kArenaPiece); }, "TORVO_F1.MID"},
-      {[&] { torvo::MusicForMatchStart(state.bgm_index, state.party_theme_found, music); }, "ABC.MID"},
-      {[&] { torvo::MusicForMatchEnd(state.bgm_index, state.party_theme_found, music); }, "TORVO_F1.MID"},
+      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kArenaPiece); },
+       "TORVO_F1.MID"},
+      {[&] { torvo::MusicForMatchStart(state.bgm_index, state.party_theme_found, music); },
+       "ABC.MID"},
+      {[&] { torvo::MusicForMatchEnd(state.bgm_index, state.party_theme_found, music); },
+       "TORVO_F1.MID"},
       {[&] { torvo::MusicForScreenClosed(state.bgm_index, music); }, "TORVO_M1.MID"},
-      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kTrainingPiece); }, "TORVO_F2.MID"},
+      {[&] { torvo::MusicForScreenShown(state.bgm_index, music, torvo::kTrainingPiece); },
+       "TORVO_F2.MID"},
       {[&] { torvo::MusicForScreenClosed(state.bgm_index, music); }, "TORVO_M1.MID"},
   };
   for (const Step& s : steps) {

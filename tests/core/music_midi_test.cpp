@@ -98,9 +98,8 @@ TEST(ParseMidi, RefusesDamagedFiles) {
 // within the piece, never read past its end.
 TEST(ParseMidi, DamagedShippedTuneIsRefusedOrReadSafely) {
   // From the test data's folder: __FILE__ is relative when a compiler cache rewrites the paths.
-  std::filesystem::path tune =
-      std::filesystem::path(TORVO_TEST_DATA).parent_path().parent_path() / "assets" /
-      "TORVO_M3.MID";
+  std::filesystem::path tune = std::filesystem::path(TORVO_TEST_DATA).parent_path().parent_path() /
+                               "assets" / "TORVO_M3.MID";
   std::ifstream in(tune, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GT(bytes.size(), 1000u);

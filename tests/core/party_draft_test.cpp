@@ -103,7 +103,8 @@ TEST(DecideParty, WritesTheOwnPartyReadableAsAnOpponent) {
   torvo::GameState state = StateIn(folder);
   torvo::SetField(state.slots[7].name, "seven");
   RecordingBox box;
-  ASSERT_EQ(torvo::DecideParty(state, Draft({7, 0, 1, 2, 3}), "一二三四五六七八九"_sj, "P", box), 0);
+  ASSERT_EQ(torvo::DecideParty(state, Draft({7, 0, 1, 2, 3}), "一二三四五六七八九"_sj, "P", box),
+            0);
   EXPECT_EQ(torvo::FieldText(state.own_party_name), "一二三四五六七八"_sj);
   ASSERT_EQ(torvo::ReadPartyFile(state, "P.PFD"), 0);
   EXPECT_EQ(torvo::FieldText(state.slots[10].name), "seven");
@@ -137,11 +138,13 @@ TEST(DecideParty, FailedWritesAreToldInWriteOrderThenWhatWasKept) {
     bool party_blocked, roster_blocked;
     std::vector<std::string> messages;
   } cases[] = {
-      {false, true,
+      {false,
+       true,
        {"人物ファイルが書けません"_sj,
         "パーティファイル P.PFD は保存しました\n人物ファイルには保存できなかったので、"
         "次に起動したときはこの編成が元に戻ります"_sj}},
-      {true, true,
+      {true,
+       true,
        {"パーティファイルが書けません"_sj, "人物ファイルが書けません"_sj,
         "パーティファイルも人物ファイルも保存できませんでした\n何も保存されていません"_sj}},
   };

@@ -58,8 +58,7 @@ TEST(PartyFileStanding, WhatTheFileCarriesDecides) {
       {"details on, the party renamed", 1,
        [](torvo::GameState& s) { torvo::SetField(s.own_party_name, "ドラゴン団"_sj); },
        PartyFileStanding::kStale},
-      {"no party file name", 1,
-       [](torvo::GameState& s) { torvo::SetField(s.party_file_name, ""); },
+      {"no party file name", 1, [](torvo::GameState& s) { torvo::SetField(s.party_file_name, ""); },
        PartyFileStanding::kNone},
   };
   for (const auto& r : rows) {

@@ -56,7 +56,8 @@ Clear Unscramble(const std::string& file) {
   };
   for (int p = 0; p < 5; ++p) {
     scrambled(18 + 12);
-    int detail = static_cast<std::uint8_t>(file[pos]) | static_cast<std::uint8_t>(file[pos + 1]) << 8;
+    int detail = static_cast<std::uint8_t>(file[pos]) | static_cast<std::uint8_t>(file[pos + 1])
+                                                            << 8;
     pos += 2;
     if (detail == 1) scrambled(4 * 34 + 5 * 28);
   }

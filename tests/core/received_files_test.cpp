@@ -15,9 +15,9 @@
 #include "files/game_path.h"
 #include "files/party_file.h"
 #include "league/league.h"
-#include "state/party_shelf.h"
 #include "records/match_record.h"
 #include "records/record_folder.h"
+#include "state/party_shelf.h"
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -310,8 +310,9 @@ TEST(ReceivedFiles, ABatchNamesWhatItSkippedAndWhatItReceived) {
   EXPECT_EQ(torvo::ReceiveFiles(r.state, r.box, sent), 2);
   ASSERT_EQ(r.box.shown.size(), 3u);
   EXPECT_EQ(r.box.shown[0].text, "「B.PFD」は壊れています\n受け取りませんでした"_sj);
-  EXPECT_EQ(r.box.shown[1].text,
-            "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nNOTES.TXT"_sj);
+  EXPECT_EQ(
+      r.box.shown[1].text,
+      "パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nNOTES.TXT"_sj);
   EXPECT_EQ(r.box.shown[2].text, "ファイルを受け取りました\nA.PFD\nA.Q7S"_sj);
   EXPECT_EQ(r.box.shown[2].icon, torvo::BoxIcon::kInformation);
   EXPECT_EQ(r.GameEntries(), (std::vector<std::string>{"A.PFD", "A.Q7S"}));
@@ -329,7 +330,9 @@ TEST(ReceivedFiles, ABatchThatReceivedNothingSaysOnlyWhy) {
     std::vector<std::string> shown;
   } rows[] = {
       {"nothing", {}, {}},
-      {"only files of other kinds", {"NOTES.TXT", "photo.jpg"}, {others + "\nNOTES.TXT\nphoto.jpg"}},
+      {"only files of other kinds",
+       {"NOTES.TXT", "photo.jpg"},
+       {others + "\nNOTES.TXT\nphoto.jpg"}},
       {"a damaged party file", {"B.PFD"}, {"「B.PFD」は壊れています\n受け取りませんでした"_sj}},
       {"a damaged party file and another kind",
        {"NOTES.TXT", "B.PFD"},

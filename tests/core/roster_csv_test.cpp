@@ -381,7 +381,8 @@ TEST(ImportRosterCsv, MissingFileIsReported) {
   RecordingBox box;
   EXPECT_EQ(torvo::ImportRosterCsv(state, folder.dir() + "none.csv", box), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい"_sj);
+  EXPECT_EQ(box.shown[0].text,
+            "ＣＳＶ人物ファイルが書見あたりません\nファイル名を確認して下さい"_sj);
   EXPECT_EQ(box.shown[0].icon, torvo::BoxIcon::kStop);
 }
 

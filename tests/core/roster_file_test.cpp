@@ -19,7 +19,8 @@ using torvo_test::TempFolder;
 namespace {
 
 int Short(const std::string& b, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
+  return static_cast<std::int16_t>(static_cast<std::uint8_t>(b[at]) |
+                                   static_cast<std::uint8_t>(b[at + 1]) << 8);
 }
 
 GameState Sample(const TempFolder& folder) {
@@ -60,7 +61,8 @@ TEST(RosterFile, LayoutByteByByte) {
   EXPECT_EQ(Short(b, s2), 0);
   EXPECT_EQ(b.substr(s2 + 2, 34), std::string(s.slots[2].profile.data(), 34));
   std::size_t s9 = 282 + 9 * 258;
-  EXPECT_EQ(b.substr(s9 + 2 + 136 + 4 * 24 + 10, 14), std::string(s.slots[9].attack_names[4].data(), 14));
+  EXPECT_EQ(b.substr(s9 + 2 + 136 + 4 * 24 + 10, 14),
+            std::string(s.slots[9].attack_names[4].data(), 14));
   EXPECT_EQ(b.substr(2862, 18), std::string(s.own_party_name.data(), 18));
   for (int p = 0; p < 5; ++p) EXPECT_EQ(Short(b, 2880 + 2 * p), 9 - p);
   EXPECT_EQ(Short(b, 2890), 3);
@@ -110,10 +112,10 @@ TEST(RosterFile, ShortAndOtherVersionFiles) {
     int result;
     bool second_section;
   } cases[] = {
-      {b.substr(0, 280), 0, false},                       // first section only
-      {b.substr(0, 281), 0, false},                       // version word cut
+      {b.substr(0, 280), 0, false},  // first section only
+      {b.substr(0, 281), 0, false},  // version word cut
       {b.substr(0, 280) + std::string("\x03\0", 2) + b.substr(282), 0, false},  // other version
-      {b.substr(0, 2910), 1, true},                       // cut inside the party file name
+      {b.substr(0, 2910), 1, true},  // cut inside the party file name
   };
   for (const Case& c : cases) {
     folder.Write("FDATA.DAT", c.bytes);
@@ -121,7 +123,8 @@ TEST(RosterFile, ShortAndOtherVersionFiles) {
     ASSERT_EQ(LoadRoster(r), c.result);
     EXPECT_EQ(FieldText(r.slots[2].name), "十六バイトの名前"_sj);
     EXPECT_EQ(r.slots[2].ability.class_code, 12);
-    EXPECT_EQ(FieldText(r.own_party_name), c.second_section ? "ツインタワーズ"_sj : "未登録パーティー"_sj);
+    EXPECT_EQ(FieldText(r.own_party_name),
+              c.second_section ? "ツインタワーズ"_sj : "未登録パーティー"_sj);
     EXPECT_EQ(r.slots[2].use_detail, c.second_section ? 0 : 1);
     if (c.second_section) {
       EXPECT_EQ(FieldText(r.party_file_name), "PARTY.PFD");
@@ -169,10 +172,8 @@ TEST(RosterFile, DamagedLineupRestoresTheWholeDefault) {
     Lineup stored, read;
   } cases[] = {
       {{12, 0, 1, -1, 3}, {0, 1, 2, 3, 4}},  // mended entry by entry this would name 0 and 3 twice
-      {{0, 0, 1, 2, 3}, {0, 1, 2, 3, 4}},
-      {{5, 6, 7, 8, 5}, {0, 1, 2, 3, 4}},
-      {{9, 8, 7, 6, 5}, {9, 8, 7, 6, 5}},
-      {{4, 2, 0, 9, 1}, {4, 2, 0, 9, 1}},
+      {{0, 0, 1, 2, 3}, {0, 1, 2, 3, 4}},   {{5, 6, 7, 8, 5}, {0, 1, 2, 3, 4}},
+      {{9, 8, 7, 6, 5}, {9, 8, 7, 6, 5}},   {{4, 2, 0, 9, 1}, {4, 2, 0, 9, 1}},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -1,6 +1,7 @@
 #include "state/sjis.h"
 
 #include <gtest/gtest.h>
+
 #include "state/sjis_literal.h"
 
 using torvo::operator""_sj;
@@ -14,10 +15,12 @@ TEST(Sjis, CutsNeverSplitADoubleByteCharacter) {
     const char* want;
   } cases[] = {
       {"ABCDEFGHIJ", 8, "ABCDEFGH"},
-      {"あいうえおかきくけ"_sj, 16, "あいうえおかきく"_sj},  // nine full-width characters, cut to eight
-      {"Aあいうえおかきく"_sj, 16, "Aあいうえおかき"_sj},    // the straddling character is dropped whole
-      {"ソ表ソ表"_sj, 3, "ソ"_sj},                             // trail bytes 0x5C are not mistaken for ASCII
-      {"ｱｲｳｴｵ"_sj, 3, "ｱｲｳ"_sj},                               // half-width katakana take one byte
+      {"あいうえおかきくけ"_sj, 16,
+       "あいうえおかきく"_sj},  // nine full-width characters, cut to eight
+      {"Aあいうえおかきく"_sj, 16,
+       "Aあいうえおかき"_sj},       // the straddling character is dropped whole
+      {"ソ表ソ表"_sj, 3, "ソ"_sj},  // trail bytes 0x5C are not mistaken for ASCII
+      {"ｱｲｳｴｵ"_sj, 3, "ｱｲｳ"_sj},    // half-width katakana take one byte
       {"短い"_sj, 16, "短い"_sj},
       {"", 4, ""},
   };

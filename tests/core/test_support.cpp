@@ -34,7 +34,9 @@ std::string TempFolder::Read(const std::string& name) const {
   return out.str();
 }
 
-bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempFolder::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
 
 torvo::GameState StateIn(const TempFolder& folder, std::uint32_t seed) {
   torvo::GameState state;

@@ -106,8 +106,7 @@ QStringList Problems(const QString& screen, const Reachable& r) {
       by_name[name] << r.what.at(key);
   }
   for (const auto& [name, holders] : by_name)
-    if (holders.size() > 1)
-      problems << screen + ": \"" + name + "\" names " + holders.join(", ");
+    if (holders.size() > 1) problems << screen + ": \"" + name + "\" names " + holders.join(", ");
   for (QAccessibleInterface* g : r.gauges) {
     const QString what = r.what.at(g->object());
     const bool set_by_player = g->valueInterface() != nullptr;

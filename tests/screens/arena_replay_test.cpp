@@ -161,15 +161,16 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
     int speed_seen = -1;
     bool pause_usable = false;
-    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
-                           [&] {
-                             pause_usable = replay.find<QPushButton>("Button_pause")->isEnabled() &&
-                                            !replay.find<QPushButton>("Button_step")->isEnabled();
-                             // A replay takes a new speed at once.
-                             replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();
-                             speed_seen = form.shown_state().bout_speed;
-                             replay.find<QPushButton>("Button_ff")->click();
-                           });
+    screen_test::WhenReady(
+        "the replay under way", [&] { return replay.Underway(); },
+        [&] {
+          pause_usable = replay.find<QPushButton>("Button_pause")->isEnabled() &&
+                         !replay.find<QPushButton>("Button_step")->isEnabled();
+          // A replay takes a new speed at once.
+          replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();
+          speed_seen = form.shown_state().bout_speed;
+          replay.find<QPushButton>("Button_ff")->click();
+        });
     replay.find<QPushButton>("BitBtn2")->click();
     QVERIFY(!form.match_running());
     QVERIFY(pause_usable);
@@ -203,13 +204,14 @@ class ArenaReplayTest : public QObject {
     QVERIFY(screen_test::SavePicture(&form, "replay"));
     replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い"
     bool paused_saved = false;
-    screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
-                           [&] {
-                             replay.find<QPushButton>("Button_pause")->click();
-                             paused_saved = screen_test::SavePicture(&form, "replay_paused");
-                             replay.find<QPushButton>("Button_pause")->click();
-                             replay.find<QPushButton>("Button_ff")->click();
-                           });
+    screen_test::WhenReady(
+        "the replay under way", [&] { return replay.Underway(); },
+        [&] {
+          replay.find<QPushButton>("Button_pause")->click();
+          paused_saved = screen_test::SavePicture(&form, "replay_paused");
+          replay.find<QPushButton>("Button_pause")->click();
+          replay.find<QPushButton>("Button_ff")->click();
+        });
     replay.find<QPushButton>("BitBtn2")->click();
     QVERIFY(paused_saved);
     QVERIFY(screen_test::SavePicture(&form, "replay_after_match"));
@@ -235,8 +237,8 @@ class ArenaReplayTest : public QObject {
     auto lines = [&] { return replay.MemoLines(); };
     QSignalSpy held(&form, &TFormReplay::replayHeld);
 
-    screen_test::WhenReady("the replay under way",
-                           [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
+    screen_test::WhenReady(
+        "the replay under way", [&] { return replay.Underway(); }, [&] { replay.Jump(last); });
     // Paused among the strikes of the last bout, where lines come without waits.
     screen_test::WhenReady(
         {"the last bout's strikes in the memo", screen_test::kPacedWaitMilliseconds},
@@ -299,14 +301,15 @@ class ArenaReplayTest : public QObject {
     replay.find<QRadioButton>("RadioGroup_speed_control_3")->click();
     bool jumped = false;
     QStringList after_jump;
-    screen_test::WhenReady("the replay under way",
-                           [&] { return replay.Underway(); }, [&] { replay.Jump(3); });
-    screen_test::WhenReady("bout 3's heading in the memo",
-                           [&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
-                           [&] {
-                             replay.Jump(2);
-                             jumped = true;
-                           });
+    screen_test::WhenReady(
+        "the replay under way", [&] { return replay.Underway(); }, [&] { replay.Jump(3); });
+    screen_test::WhenReady(
+        "bout 3's heading in the memo",
+        [&] { return replay.MemoLines().contains(ReplayBoutHeading(3)); },
+        [&] {
+          replay.Jump(2);
+          jumped = true;
+        });
     screen_test::WhenReady(
         "bout 2 in the memo in place of bout 3",
         [&] {
@@ -338,15 +341,16 @@ class ArenaReplayTest : public QObject {
       TFormReplay& form = *replay.form;
       form.show();
       replay.find<QRadioButton>("RadioGroup_speed_control_0")->click();  // "遅い": minutes
-      screen_test::WhenReady("the replay under way", [&] { return replay.Underway(); },
-                             [&] {
-                               if (c.pause_first) {
-                                 replay.find<QPushButton>("Button_pause")->click();
-                                 replay.find<QPushButton>("BitBtn1")->click();
-                               } else {
-                                 form.close();
-                               }
-                             });
+      screen_test::WhenReady(
+          "the replay under way", [&] { return replay.Underway(); },
+          [&] {
+            if (c.pause_first) {
+              replay.find<QPushButton>("Button_pause")->click();
+              replay.find<QPushButton>("BitBtn1")->click();
+            } else {
+              form.close();
+            }
+          });
       QElapsedTimer clock;
       clock.start();
       replay.find<QPushButton>("BitBtn2")->click();

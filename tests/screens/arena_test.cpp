@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -28,7 +28,6 @@ using screen_test::RecordingMusic;
 namespace {
 
 constexpr std::uint32_t kArenaSeed = 4242;
-
 
 // A party file 変な団 (ODD.PFD) that no registration could make: the abilities of 中堅 カイン sum
 // to 205, 主将 エリス has one at -5.
@@ -92,8 +91,8 @@ struct Arena {
   // Presses ">>" as soon as the match runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    screen_test::WhenReady("the match under way",
-                           [this] { return MatchUnderway(); }, [ff] { ff->click(); });
+    screen_test::WhenReady(
+        "the match under way", [this] { return MatchUnderway(); }, [ff] { ff->click(); });
   }
   // The match clears fast_forward after it has shown its buttons: ">>" counts from the first line.
   bool MatchUnderway() {
@@ -157,23 +156,25 @@ class ArenaTest : public QObject {
     Arena arena;
     arena.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(arena.form.get()));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(arena.find<QLabel>("Image2"));
+    QAccessibleInterface* board =
+        QAccessible::queryAccessibleInterface(arena.find<QLabel>("Image2"));
     QCOMPARE(board->text(QAccessible::Name), u"対戦表"_qs);
-    QVERIFY2(board->text(QAccessible::Description)
-                 .startsWith(u"相手 ライバル団：先鋒 アルス（"_qs),
+    QVERIFY2(board->text(QAccessible::Description).startsWith(u"相手 ライバル団：先鋒 アルス（"_qs),
              qPrintable(board->text(QAccessible::Description)));
     QVERIFY(!board->text(QAccessible::Description).contains(u"第1戦"_qs));
     arena.FastForwardWhenRunning();
     arena.find<QPushButton>("BitBtn2")->click();
     const QString words = board->text(QAccessible::Description);
-    QVERIFY2(words.contains(u"。第1戦 相手の先鋒 アルス 対 味方の先鋒 アルス："_qs), qPrintable(words));
+    QVERIFY2(words.contains(u"。第1戦 相手の先鋒 アルス 対 味方の先鋒 アルス："_qs),
+             qPrintable(words));
     QVERIFY2(!words.contains(u"対戦中"_qs), qPrintable(words));  // every pairing ended
     QVERIFY(words.endsWith(u"の勝ち。"_qs));
     for (const char* name : {"Gauge_en_vit", "Gauge_en_mag", "Gauge_my_vit", "Gauge_my_mag"}) {
       auto* bar = arena.find<QProgressBar>(name);
       QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(bar);
       QVERIFY2(!gauge->valueInterface(), name);
-      QVERIFY2(!gauge->actionInterface() || gauge->actionInterface()->actionNames().isEmpty(), name);
+      QVERIFY2(!gauge->actionInterface() || gauge->actionInterface()->actionNames().isEmpty(),
+               name);
       bool number = false;
       const int points = gauge->text(QAccessible::Value).toInt(&number);
       QVERIFY2(number, name);
@@ -257,7 +258,8 @@ class ArenaTest : public QObject {
       ff->click();
     };
     arena.form->show();
-    screen_test::WhenReady("the match under way", [&] { return arena.MatchUnderway(); }, check);
+    screen_test::WhenReady(
+        "the match under way", [&] { return arena.MatchUnderway(); }, check);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(during, (QStringList{"BitBtn2", "BitBtn1", "Button1", "Button2", "ComboBox1",
                                   "Label_ff", "still open"}));
@@ -291,7 +293,8 @@ class ArenaTest : public QObject {
       bout_speed_seen = arena.state.bout_speed;
       ff->click();
     };
-    screen_test::WhenReady("the match under way", [&] { return arena.MatchUnderway(); }, change);
+    screen_test::WhenReady(
+        "the match under way", [&] { return arena.MatchUnderway(); }, change);
     arena.find<QPushButton>("BitBtn2")->click();
     QCOMPARE(bout_speed_seen, 1);
     QCOMPARE(arena.state.arena_speed, 3);
@@ -315,7 +318,8 @@ class ArenaTest : public QObject {
     QCOMPARE(arena.form->gesture_step(), 0);
     QCOMPARE(arena.box.shown.size(), size_t{1});
     QCOMPARE(arena.box.shown[0].caption, QStringLiteral(u"トレードの要請"));
-    QVERIFY(arena.box.shown[0].text.startsWith(QStringLiteral(u"ライバル団のメンバーは仲間になりたそうにしています")));
+    QVERIFY(arena.box.shown[0].text.startsWith(
+        QStringLiteral(u"ライバル団のメンバーは仲間になりたそうにしています")));
     for (const char* name : {"Label_memo", "Label1", "Label3"}) dbl(name);  // the logo breaks it
     QCOMPARE(arena.form->gesture_step(), 0);
     arena.form->hide();
@@ -323,8 +327,10 @@ class ArenaTest : public QObject {
 
   void RelayAndNewsButtonsLoadTheirFiles() {
     Arena arena;
-    arena.folder.Write("ALL_LOG.TXT", QByteArray::fromStdString(screen_test::Sjis(u"一行目\r\n二行目\r\n"_qs)));
-    arena.folder.Write("PT_NEWS.TXT", QByteArray::fromStdString(screen_test::Sjis(u"ニュース\r\n認定"_qs)));
+    arena.folder.Write("ALL_LOG.TXT",
+                       QByteArray::fromStdString(screen_test::Sjis(u"一行目\r\n二行目\r\n"_qs)));
+    arena.folder.Write("PT_NEWS.TXT",
+                       QByteArray::fromStdString(screen_test::Sjis(u"ニュース\r\n認定"_qs)));
     arena.find<QPushButton>("Button2")->click();
     QCOMPARE(arena.find<QLabel>("Label_memo")->text(), QStringLiteral(u"ＰＴ－ニュース"));
     QCOMPARE(arena.MemoLines(), (QStringList{u"ニュース"_qs, u"認定"_qs}));
@@ -447,7 +453,8 @@ class ArenaTest : public QObject {
 
     QVERIFY(screen_test::DropFiles(arena.form.get(), {party, container.fileName()}));
     QCOMPARE(arena.box.shown.size(), size_t{1});
-    QCOMPARE(arena.box.shown[0].text, QStringLiteral(u"ファイルを受け取りました\nALLY.PFD\nally.q7s"));
+    QCOMPARE(arena.box.shown[0].text,
+             QStringLiteral(u"ファイルを受け取りました\nALLY.PFD\nally.q7s"));
     QCOMPARE(arena.folder.Read("ally.q7s"), QByteArray("\x01\x02\x03\x04payload"));
     QCOMPARE(choice->count(), 2);
     QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"同盟軍")));
@@ -474,9 +481,11 @@ class ArenaTest : public QObject {
     QVERIFY(screen_test::DropFiles(arena.form.get(), {broken, notes}));
     QStringList shown;
     for (const auto& b : arena.box.shown) shown << b.text;
-    QCOMPARE(shown,
-             (QStringList{u"「broken.pfd」は壊れています\n受け取りませんでした"_qs,
-                          u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nnotes.txt"_qs}));
+    QCOMPARE(
+        shown,
+        (QStringList{
+            u"「broken.pfd」は壊れています\n受け取りませんでした"_qs,
+            u"パーティファイル（*.PFD）、添付ファイル（*.Q7S）、対戦記録（*.TVR）、誓約（*.PLG）と挑戦状（*.CHL）のほかは受け取りません\nnotes.txt"_qs}));
     QCOMPARE(choice->count(), 1);
     QCOMPARE(choice->currentIndex(), 0);
     QCOMPARE(arena.find<QLabel>("Label_en_name")->text(), QStringLiteral(u"ライバル団"));

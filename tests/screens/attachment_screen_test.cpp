@@ -21,23 +21,22 @@ namespace {
 
 const QString kCaption = QStringLiteral(u"添付ファイルの作成");
 
-
 // When the dialog is shown modally, types the file's whole path into its name field (or cancels
 // with an empty name) and closes it as accepted.
 void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
-  screen_test::WhenReady("the file dialog in front",
-                         [dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (start_dir) *start_dir = dialog->directory().absolutePath();
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                           if (!name) qFatal("no file name field");
-                           name->setText(file);
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
+  screen_test::WhenReady(
+      "the file dialog in front", [dialog] { return QApplication::activeModalWidget() == dialog; },
+      [=] {
+        if (start_dir) *start_dir = dialog->directory().absolutePath();
+        if (file.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) qFatal("no file name field");
+        name->setText(file);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+      });
 }
 
 struct Addf {

@@ -1,7 +1,5 @@
 // The background runner every long-running screen uses: progress on the GUI thread, cancel, and
 // no worker left running once the runner is stopped or gone.
-#include "ui/background_runner_qt.h"
-
 #include <QStringList>
 #include <QThread>
 #include <QtTest>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "screens/screen_test_support.h"
+#include "ui/background_runner_qt.h"
 
 namespace {
 

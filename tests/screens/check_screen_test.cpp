@@ -3,12 +3,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/game_app.h"
@@ -175,8 +175,10 @@ class CheckScreenTest : public QObject {
       const char* file;
       QString verdict, cause;
     } rows[] = {
-        {"UTF8.TXT", kGenuine, u"メールで変えられた所（文字コード UTF-8）を元に戻すと正式認定書です"_qs},
-        {"CRCR.TXT", kGenuine, u"メールで変えられた所（改行 CR CR LF）を元に戻すと正式認定書です"_qs},
+        {"UTF8.TXT", kGenuine,
+         u"メールで変えられた所（文字コード UTF-8）を元に戻すと正式認定書です"_qs},
+        {"CRCR.TXT", kGenuine,
+         u"メールで変えられた所（改行 CR CR LF）を元に戻すと正式認定書です"_qs},
         {"LINE_END.TXT", kGenuine,
          u"メールで変えられた所（最後に足された改行）を元に戻すと正式認定書です"_qs},
         {"ISO.TXT", kGenuine,
@@ -200,9 +202,9 @@ class CheckScreenTest : public QObject {
         QVERIFY(screen_test::SavePicture(chk.form.get(), "check_iso2022jp"));
       // The terminal says the same of the same file.
       QProcess cli;
-      cli.start(QStringLiteral(TORVO_CLI), {QStringLiteral("--dir"), chk.folder.path(QString()),
-                                            QStringLiteral("check"), QStringLiteral("--json"),
-                                            QString::fromLatin1(row.file)});
+      cli.start(QStringLiteral(TORVO_CLI),
+                {QStringLiteral("--dir"), chk.folder.path(QString()), QStringLiteral("check"),
+                 QStringLiteral("--json"), QString::fromLatin1(row.file)});
       QVERIFY(cli.waitForFinished(20000));
       const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
       QCOMPARE(said.value("verdict").toString(), row.verdict);
@@ -258,16 +260,15 @@ class CheckScreenTest : public QObject {
     for (const char* item : {"hon1", "KS1"}) {
       QAction* action = game->hub->findChild<QAction*>(item);
       QVERIFY(action->isEnabled());
-      screen_test::WhenReady("the screen the hub opens",
-                             [] { return QApplication::activeModalWidget() != nullptr; },
-                             [&opened] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               opened << modal->metaObject()->className() << modal->windowTitle();
-                               // The back buttons: "戻る" and "メインに戻る".
-                               const char* back =
-                                   modal->inherits("TFormChk") ? "BitBtn1" : "BitBtn2";
-                               modal->findChild<QPushButton*>(back)->click();
-                             });
+      screen_test::WhenReady(
+          "the screen the hub opens", [] { return QApplication::activeModalWidget() != nullptr; },
+          [&opened] {
+            QWidget* modal = QApplication::activeModalWidget();
+            opened << modal->metaObject()->className() << modal->windowTitle();
+            // The back buttons: "戻る" and "メインに戻る".
+            const char* back = modal->inherits("TFormChk") ? "BitBtn1" : "BitBtn2";
+            modal->findChild<QPushButton*>(back)->click();
+          });
       action->trigger();
     }
     QCOMPARE(opened, (QStringList{"TFormChk", u"通信対戦・認定書チェック"_qs, "TFormAddf",

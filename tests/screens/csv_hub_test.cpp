@@ -20,19 +20,19 @@ namespace {
 
 // When the dialog is shown modally, chooses the file (or cancels with an empty name) and closes it.
 void AnswerDialog(QFileDialog* dialog, const QString& file, QString* start_dir = nullptr) {
-  screen_test::WhenReady("the file dialog in front",
-                         [dialog] { return QApplication::activeModalWidget() == dialog; },
-                         [=] {
-                           if (start_dir) *start_dir = dialog->directory().absolutePath();
-                           if (file.isEmpty()) {
-                             dialog->reject();
-                             return;
-                           }
-                           dialog->selectFile(file);
-                           // Closed as accepted directly: the dialog's own accept() left it open
-                           // when it ran a few milliseconds after the dialog appeared.
-                           static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                         });
+  screen_test::WhenReady(
+      "the file dialog in front", [dialog] { return QApplication::activeModalWidget() == dialog; },
+      [=] {
+        if (start_dir) *start_dir = dialog->directory().absolutePath();
+        if (file.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        dialog->selectFile(file);
+        // Closed as accepted directly: the dialog's own accept() left it open
+        // when it ran a few milliseconds after the dialog appeared.
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+      });
 }
 
 }  // namespace
@@ -93,14 +93,15 @@ class CsvHubTest : public QObject {
     } cases[] = {{"team", "team.CSV"}, {"team.csv", "team.csv"}, {"team.txt", "team.txt"}};
     for (const Case& c : cases) {
       QFileDialog* dialog = hub_->SaveDialog1();
-      screen_test::WhenReady("the save dialog in front",
-                             [dialog] { return QApplication::activeModalWidget() == dialog; },
-                             [dialog, c] {
-                               auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                               QVERIFY(name);
-                               name->setText(c.typed);
-                               QTest::keyClick(name, Qt::Key_Return);
-                             });
+      screen_test::WhenReady(
+          "the save dialog in front",
+          [dialog] { return QApplication::activeModalWidget() == dialog; },
+          [dialog, c] {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(c.typed);
+            QTest::keyClick(name, Qt::Key_Return);
+          });
       Action("KCSVS1")->trigger();
       QVERIFY2(QFile::exists(folder_->path(c.written)), qPrintable(c.typed));
       if (c.typed != c.written) QVERIFY(!QFile::exists(folder_->path(c.typed)));

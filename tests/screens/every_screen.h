@@ -80,15 +80,16 @@ struct HubGame {
     };
     const QString what = QString::fromLatin1(o.screen) + " in front";
     if (o.over) {
-      WhenReady("the screen the view opens over",
-                [] { return QApplication::activeModalWidget() != nullptr; },
-                [o, inside, in_front, what] {
-                  QWidget* below = QApplication::activeModalWidget();
-                  WhenReady(what, in_front(below),
-                            [inside] { inside(QApplication::activeModalWidget()); });
-                  o.over(below);
-                  static_cast<QDialog*>(below)->reject();
-                });
+      WhenReady(
+          "the screen the view opens over",
+          [] { return QApplication::activeModalWidget() != nullptr; },
+          [o, inside, in_front, what] {
+            QWidget* below = QApplication::activeModalWidget();
+            WhenReady(what, in_front(below),
+                      [inside] { inside(QApplication::activeModalWidget()); });
+            o.over(below);
+            static_cast<QDialog*>(below)->reject();
+          });
     } else {
       WhenReady(what, in_front(nullptr), [inside] { inside(QApplication::activeModalWidget()); });
     }

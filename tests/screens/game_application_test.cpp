@@ -28,7 +28,8 @@ class GameApplicationTest : public QObject {
     char name[] = "game_application_test";
     char* argv[] = {name, nullptr};
     GameApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);  // the game's hub stays open; here the box is the only window
+    app.setQuitOnLastWindowClosed(
+        false);  // the game's hub stays open; here the box is the only window
     Thrower thrower;
     QString shown;
     QTimer poll;

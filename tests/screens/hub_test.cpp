@@ -138,14 +138,14 @@ class HubTest : public QObject {
     const struct {
       const char* name;
       const char16_t* text;
-    } items[] = {{"hon1", u"認定チェック(&C)"}, {"KS1", u"添付ﾌｧｲﾙ作成(&F)"},
+    } items[] = {{"hon1", u"認定チェック(&C)"},  {"KS1", u"添付ﾌｧｲﾙ作成(&F)"},
                  {"KCSVS1", u"CSV追加保存(&S)"}, {"KCSVL1", u"CSVデータ呼出(&L)"},
-                 {"Exit1", u"終了(&X)"}, {"KT1", u"戦士登録(&T)"}, {"KP1", u"仲間集め(&P)"},
-                 {"KK1", u"訓練場へ(&K)"}, {"KR1", u"闘技場へ(&R)"}, {"KS2", u"作戦室(&S)"},
-                 {"Records1", u"対戦記録(&K)"}, {"League1", u"リーグ戦(&L)"},
-                 {"K1", u"ＢＧＭの選択(&B)"},
-                 {"Contents1", u"目次(&C)"}, {"Tutorial1", u"使い方(&H)"},
-                 {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
+                 {"Exit1", u"終了(&X)"},         {"KT1", u"戦士登録(&T)"},
+                 {"KP1", u"仲間集め(&P)"},       {"KK1", u"訓練場へ(&K)"},
+                 {"KR1", u"闘技場へ(&R)"},       {"KS2", u"作戦室(&S)"},
+                 {"Records1", u"対戦記録(&K)"},  {"League1", u"リーグ戦(&L)"},
+                 {"K1", u"ＢＧＭの選択(&B)"},    {"Contents1", u"目次(&C)"},
+                 {"Tutorial1", u"使い方(&H)"},   {"About1", u"ﾊﾞｰｼﾞｮﾝ情報(&V)"}};
     for (const auto& item : items)
       QCOMPARE(hub.find<QAction>(item.name)->text(), QString::fromUtf16(item.text));
     QCOMPARE(hub.form->OpenDialog1()->nameFilters(),
@@ -160,7 +160,8 @@ class HubTest : public QObject {
     QCOMPARE(fresh.box.shown.size(), size_t{1});
     QCOMPARE(fresh.box.shown[0].text, QStringLiteral(u"人材バンクを初期化します"));
     QCOMPARE(fresh.state.start_seconds, 5000);
-    QCOMPARE(torvo::FieldText(fresh.state.slots[0].name), std::string_view("\x96\xa2\x93\x6f\x98\x5e\x81\x45\x81\x45\x81\x45\x81\x45\x81\x45"));
+    QCOMPARE(torvo::FieldText(fresh.state.slots[0].name),
+             std::string_view("\x96\xa2\x93\x6f\x98\x5e\x81\x45\x81\x45\x81\x45\x81\x45\x81\x45"));
 
     Hub saved(true);
     QVERIFY(saved.box.shown.empty());
@@ -255,10 +256,8 @@ class HubTest : public QObject {
         version.findChild<QPushButton*>("BitBtn2")->click();
       });
       hub.find<QAction>("About1")->trigger();
-      QVERIFY2((seen - centre).manhattanLength() <= 1, qPrintable(QString("time %1: %2,%3")
-                                                                      .arg(time)
-                                                                      .arg(seen.x())
-                                                                      .arg(seen.y())));
+      QVERIFY2((seen - centre).manhattanLength() <= 1,
+               qPrintable(QString("time %1: %2,%3").arg(time).arg(seen.x()).arg(seen.y())));
     }
   }
 
@@ -577,7 +576,8 @@ class HubTest : public QObject {
     hub.box.answers = {false};
     QVERIFY(screen_test::DropFiles(hub.form.get(), {sent}));
     QCOMPARE(hub.box.shown.size(), size_t{1});
-    QCOMPARE(hub.box.shown[0].text, QStringLiteral(u"「Friend.pfd」はもうあります。置き換えますか？"));
+    QCOMPARE(hub.box.shown[0].text,
+             QStringLiteral(u"「Friend.pfd」はもうあります。置き換えますか？"));
     QCOMPARE(hub.box.shown[0].icon, torvo::BoxIcon::kQuestion);
     QCOMPARE(hub.folder.Read("Friend.pfd"), first);
     QVERIFY(choice->itemText(0).startsWith(QStringLiteral(u"友の団")));

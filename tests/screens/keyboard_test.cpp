@@ -74,12 +74,13 @@ class KeyboardTest : public QObject {
 
     // The hub's own buttons too: Enter on 放送局へ opens the music screen.
     bool opened = false;
-    screen_test::WhenReady("the music screen in front",
-                           [&] { return QApplication::activeModalWidget() == g.game->bgm; },
-                           [&] {
-                             opened = true;
-                             g.game->bgm->reject();
-                           });
+    screen_test::WhenReady(
+        "the music screen in front",
+        [&] { return QApplication::activeModalWidget() == g.game->bgm; },
+        [&] {
+          opened = true;
+          g.game->bgm->reject();
+        });
     auto* music = g.game->hub->findChild<QPushButton*>("Button4");
     music->setFocus();
     QTest::keyClick(music, Qt::Key_Enter, Qt::KeypadModifier);
@@ -130,22 +131,28 @@ class KeyboardTest : public QObject {
       const char* page;
       QStringList forward, backward;  // from the tab bar
     } cases[] = {
-        {"TFormStrategy", "Tab_forecast",
+        {"TFormStrategy",
+         "Tab_forecast",
          {"SpinBox_matches", "Button_forecast", "BitBtn1", "ComboBox_opponent"},
          {"ComboBox_opponent", "BitBtn1", "Button_forecast", "SpinBox_matches"}},
-        {"TFormStrategy", "Tab_pairing",
+        {"TFormStrategy",
+         "Tab_pairing",
          {"SpinBox_bouts", "Button_pairing", "Table_pairing"},
          {"ComboBox_opponent", "BitBtn1", "Table_pairing"}},
-        {"TFormStrategy", "Tab_orders",
+        {"TFormStrategy",
+         "Tab_orders",
          {"SpinBox_order_matches", "Button_orders", "Table_orders"},
          {"ComboBox_opponent", "BitBtn1", "Table_orders"}},
-        {"TFormStrategy", "Tab_odds",
+        {"TFormStrategy",
+         "Tab_odds",
          {"ComboBox_attacker", "ComboBox_defender", "SpinBox_actions", "Table_odds"},
          {"ComboBox_opponent", "BitBtn1", "Table_odds"}},
-        {"TFormLeague", "Tab_league",
+        {"TFormLeague",
+         "Tab_league",
          {"SpinBox_matches", "Button_start", "Table_standings", "Table_matrix", "BitBtn1"},
          {"BitBtn1", "Table_matrix", "Table_standings", "Button_start", "SpinBox_matches"}},
-        {"TFormLeague", "Tab_hill",
+        {"TFormLeague",
+         "Tab_hill",
          {"Table_hill", "ComboBox_challenger", "Button_challenge", "BitBtn1"},
          {"BitBtn1", "Button_challenge", "ComboBox_challenger", "Table_hill"}},
     };

@@ -570,7 +570,8 @@ class LeagueScreenTest : public QObject {
         expected, LeagueTeamFile(room.folder, "T0.PFD"), 1, LeagueRunSeeds(1)[0]);
     QVERIFY(outcome.entered);
     QCOMPARE(FromSjis(outcome.pushed_off), u"青の隊＊ (T1.PFD)"_qs);
-    QVERIFY(room.Text("Label_hill_status").endsWith(u"）\n「青の隊＊ (T1.PFD)」が押し出されました"_qs));
+    QVERIFY(
+        room.Text("Label_hill_status").endsWith(u"）\n「青の隊＊ (T1.PFD)」が押し出されました"_qs));
     QCOMPARE(room.folder.Read("HILL.DAT"), QByteArray::fromStdString(torvo::EncodeHill(expected)));
     QCOMPARE(table->rowCount(), 2);
 
@@ -770,7 +771,8 @@ class LeagueScreenTest : public QObject {
     QVERIFY(room.form->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto geometry = [&](const char* name) { return room.find<QWidget>(name)->geometry(); };
     const std::vector<const char*> growers = {"TabWidget_parts", "Table_matrix", "Table_hill"};
-    const std::vector<const char*> widening = {"Table_standings", "Label_status", "Label_hill_info"};
+    const std::vector<const char*> widening = {"Table_standings", "Label_status",
+                                               "Label_hill_info"};
     const std::vector<const char*> moving_down = {"BitBtn1", "Button_csv", "Button_html",
                                                   "Button_challenge", "ComboBox_challenger"};
     const std::vector<const char*> widening_below = {"ProgressBar_hill", "Label_hill_status"};

@@ -141,25 +141,24 @@ class LiveListsTest : public QObject {
     std::unique_ptr<GameApp> game = BuildGame(folder.dir());
     QStringList first, added, removed;
     QString chosen_after;
-    screen_test::WhenReady("the strategy room in front",
-                           [] { return QApplication::activeModalWidget() != nullptr; },
-                           [&] {
-                             QWidget* room = QApplication::activeModalWidget();
-                             auto* combo = room->findChild<QComboBox*>("ComboBox_opponent");
-                             first = PartiesListed(combo);
-                             combo->setCurrentIndex(1);
-                             Q_EMIT combo->activated(1);
-                             screen_test::WritePartyFileTo(folder.path("C.PFD"), u"丙の団"_qs);
-                             QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 3, 5000);
-                             added = PartiesListed(combo);
-                             chosen_after = combo->currentText().section(' ', 0, 0);
-                             QFile::remove(folder.path("A.PFD"));
-                             QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 2, 5000);
-                             removed = PartiesListed(combo);
-                             if (combo->currentText().section(' ', 0, 0) != chosen_after)
-                               chosen_after.clear();
-                             room->findChild<QPushButton*>("BitBtn1")->click();
-                           });
+    screen_test::WhenReady(
+        "the strategy room in front", [] { return QApplication::activeModalWidget() != nullptr; },
+        [&] {
+          QWidget* room = QApplication::activeModalWidget();
+          auto* combo = room->findChild<QComboBox*>("ComboBox_opponent");
+          first = PartiesListed(combo);
+          combo->setCurrentIndex(1);
+          Q_EMIT combo->activated(1);
+          screen_test::WritePartyFileTo(folder.path("C.PFD"), u"丙の団"_qs);
+          QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 3, 5000);
+          added = PartiesListed(combo);
+          chosen_after = combo->currentText().section(' ', 0, 0);
+          QFile::remove(folder.path("A.PFD"));
+          QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 2, 5000);
+          removed = PartiesListed(combo);
+          if (combo->currentText().section(' ', 0, 0) != chosen_after) chosen_after.clear();
+          room->findChild<QPushButton*>("BitBtn1")->click();
+        });
     game->hub->findChild<QAction*>("KS2")->trigger();
     QCOMPARE(first, (QStringList{u"甲の団"_qs, u"乙の団"_qs}));
     QCOMPARE(added.size(), 3);
@@ -205,8 +204,7 @@ class LiveListsTest : public QObject {
          [&] { QVERIFY(QFile::copy(outside.filePath("0.PFD"), folder.path("0.PFD"))); },
          u"乙の団"_qs},
         {"the chosen file renamed in other letters",
-         [&] { QVERIFY(QFile::rename(folder.path("B.PFD"), folder.path("b.pfd"))); },
-         u"乙の団"_qs},
+         [&] { QVERIFY(QFile::rename(folder.path("B.PFD"), folder.path("b.pfd"))); }, u"乙の団"_qs},
         {"the chosen file gone", [&] { QVERIFY(QFile::remove(folder.path("b.pfd"))); },
          u"丙の団"_qs},
         {"every file gone",

@@ -38,7 +38,6 @@ using screen_test::RecordingBox;
 
 namespace {
 
-
 QColor Pixel(const QImage& image, torvo::ChartPoint p) { return image.pixelColor(p.x, p.y); }
 
 }  // namespace

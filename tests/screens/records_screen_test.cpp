@@ -6,26 +6,26 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QThread>
-#include <QRadioButton>
 #include <QTreeWidget>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 #include <functional>
 #include <map>
 
-#include "arena/match_series.h"
 #include "app/hub_screen.h"
+#include "arena/match_series.h"
 #include "arena/opponent_list.h"
 #include "certificate/news_sheet.h"
 #include "files/party_file.h"
@@ -413,8 +413,7 @@ class RecordsScreenTest : public QObject {
       const bool red_verdict = row.verdict == kRecordsNotGenuine || row.file == "DAMAGED.TVR";
       QVERIFY2((CountColour(verdict, red) > 20) == red_verdict, what);
       const QImage replay = room.find<QLabel>("Label_replay")->grab().toImage();
-      QVERIFY2((CountColour(replay, green) > 20) == (row.replay == kRecordsReplayed),
-               what);
+      QVERIFY2((CountColour(replay, green) > 20) == (row.replay == kRecordsReplayed), what);
       QVERIFY2((CountColour(replay, red) > 20) ==
                    (!row.replay.isEmpty() && row.replay != kRecordsReplayed),
                what);
@@ -609,8 +608,8 @@ class RecordsScreenTest : public QObject {
     const std::vector<PlayedMatch> theirs = PlayMatches(other.folder, {same_time});
     const QString sent = other.folder.path(QStringLiteral("records/") +
                                            QString::fromStdString(theirs[0].record_name));
-    const QByteArray their_bytes = other.folder.Read(
-        QStringLiteral("records/") + QString::fromStdString(theirs[0].record_name));
+    const QByteArray their_bytes = other.folder.Read(QStringLiteral("records/") +
+                                                     QString::fromStdString(theirs[0].record_name));
 
     using WayIn = std::function<void(RecordsRoom&, TFormMain&)>;
     const std::pair<const char*, WayIn> ways[] = {
@@ -650,9 +649,9 @@ class RecordsScreenTest : public QObject {
       receive(room, hub);
       QCOMPARE(room.folder.Read(QStringLiteral("records/") + QString::fromStdString(own_name)),
                own_bytes);
-      QCOMPARE(room.folder.Read(QStringLiteral("records/received/") +
-                                QString::fromStdString(own_name)),
-               their_bytes);
+      QCOMPARE(
+          room.folder.Read(QStringLiteral("records/received/") + QString::fromStdString(own_name)),
+          their_bytes);
       for (const screen_test::ShownBox& b : room.box.shown)
         QVERIFY2(b.icon != torvo::BoxIcon::kQuestion, way);
       // Listed apart at once (the list follows the folder), with both parties and the winner.
@@ -764,15 +763,16 @@ class RecordsScreenTest : public QObject {
     QVERIFY2(odd_mark.startsWith(QStringLiteral(u"×規定外|")), qPrintable(odd_mark));
     QVERIFY2(odd_mark.contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")),
              qPrintable(odd_mark));
-    QVERIFY2(odd_mark.contains(QStringLiteral(u"（能力が０～１６０の外です）")), qPrintable(odd_mark));
+    QVERIFY2(odd_mark.contains(QStringLiteral(u"（能力が０～１６０の外です）")),
+             qPrintable(odd_mark));
     room.ChooseFile("ODD.TVR");
-    QVERIFY(room.Text("Label_replay").contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")));
+    QVERIFY(
+        room.Text("Label_replay").contains(QStringLiteral(u"規定外の戦士がいます：わが団の先鋒 ")));
 
     // The terminal counts and marks the same records alike.
     QProcess cli;
-    cli.start(QStringLiteral(TORVO_CLI),
-              {QStringLiteral("--dir"), room.folder.path(QString()), QStringLiteral("records"),
-               QStringLiteral("--json")});
+    cli.start(QStringLiteral(TORVO_CLI), {QStringLiteral("--dir"), room.folder.path(QString()),
+                                          QStringLiteral("records"), QStringLiteral("--json")});
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), 0);
     const QJsonObject said = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
@@ -994,11 +994,10 @@ class RecordsScreenTest : public QObject {
     RecordsRoom other(false);
     const std::vector<PlayedMatch> theirs =
         PlayMatches(other.folder, {{"DRAGON.PFD", {2025, 5, 5, 1, 5, 5, 5}}});
-    torvo::ReceiveRecord(room.folder.dir(),
-                         other.folder
-                             .Read(QStringLiteral("records/") +
-                                   QString::fromStdString(theirs[0].record_name))
-                             .toStdString());
+    torvo::ReceiveRecord(room.folder.dir(), other.folder
+                                                .Read(QStringLiteral("records/") +
+                                                      QString::fromStdString(theirs[0].record_name))
+                                                .toStdString());
     room.form->hide();
     room.form->show();
     room.ChooseFile("received/20250505-050505.TVR");

@@ -31,7 +31,6 @@ void SaveRoster(torvo::GameState& state) {
   torvo::SaveRoster(state, quiet);
 }
 
-
 }  // namespace
 
 class RegistryScreenTest : public QObject {

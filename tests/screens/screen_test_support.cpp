@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -164,83 +164,87 @@ QStringList WatchCommentaryScrolling(QPlainTextEdit* memo, QAbstractButton* fast
   QScrollBar* bar = memo->verticalScrollBar();
   auto seen = std::make_shared<int>(0);
   auto scrolled = std::make_shared<int>(0);
-  WhenReady(step("a commentary memo that can scroll, its bout under way"),
-            [=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
+  WhenReady(
+      step("a commentary memo that can scroll, its bout under way"),
+      [=] { return bar->maximum() > 0 && fast_forward->isEnabled(); },
+      [=] {
+        QWidget* viewport = memo->viewport();
+        const QPoint centre = viewport->rect().center();
+        for (int turn = 0; turn < 200 && bar->value() > 0; ++turn) {
+          QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+          QApplication::sendEvent(viewport, &wheel);
+        }
+        if (bar->value() != 0) *faults << "the wheel did not reach the top";
+        *seen = lines();
+        WhenReady(
+            step("three more lines after the wheel, or the bout's end"),
+            [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
             [=] {
-              QWidget* viewport = memo->viewport();
-              const QPoint centre = viewport->rect().center();
-              for (int turn = 0; turn < 200 && bar->value() > 0; ++turn) {
-                QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(viewport, &wheel);
-              }
-              if (bar->value() != 0) *faults << "the wheel did not reach the top";
-              *seen = lines();
+              if (lines() < *seen + 3) *faults << "the bout ended too soon";
+              if (bar->value() != 0)
+                *faults << QString("scrolled back to %1 of %2, not kept at 0")
+                               .arg(bar->value())
+                               .arg(bar->maximum());
+              bar->setValue(bar->maximum());
+              *scrolled = lines();
               WhenReady(
-                  step("three more lines after the wheel, or the bout's end"),
-                  [=] { return lines() >= *seen + 3 || !fast_forward->isEnabled(); },
+                  step("two more lines at the bottom, or the bout's end"),
+                  [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
                   [=] {
-                    if (lines() < *seen + 3) *faults << "the bout ended too soon";
-                    if (bar->value() != 0)
-                      *faults << QString("scrolled back to %1 of %2, not kept at 0")
-                                     .arg(bar->value())
-                                     .arg(bar->maximum());
-                    bar->setValue(bar->maximum());
-                    *scrolled = lines();
-                    WhenReady(
-                        step("two more lines at the bottom, or the bout's end"),
-                        [=] { return lines() >= *scrolled + 2 || !fast_forward->isEnabled(); },
-                        [=] {
-                          if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
-                          if (bar->value() != bar->maximum())
-                            *faults << "at the bottom, the newest line was not followed";
-                          fast_forward->click();
-                        });
+                    if (lines() < *scrolled + 2) *faults << "the bout ended too soon";
+                    if (bar->value() != bar->maximum())
+                      *faults << "at the bottom, the newest line was not followed";
+                    fast_forward->click();
                   });
             });
+      });
   start();
   return *faults;
 }
 
 void AnswerNextMessageBox(int button, QString* text_out, QString* title_out,
                           const Awaited& awaited) {
-  WhenReady(awaited,
-            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-            [=] {
-              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-              if (text_out) *text_out = box->text();
-              if (title_out) *title_out = box->windowTitle();
-              QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
-              if (b)
-                b->click();
-              else
-                box->done(button);
-            });
+  WhenReady(
+      awaited,
+      [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+      [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (text_out) *text_out = box->text();
+        if (title_out) *title_out = box->windowTitle();
+        QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(button));
+        if (b)
+          b->click();
+        else
+          box->done(button);
+      });
 }
 
 void AnswerFileDialog(QFileDialog* dialog, const QString& file, QString* offered,
                       const Awaited& awaited) {
-  WhenReady(awaited, [dialog] { return QApplication::activeModalWidget() == dialog; },
-            [=] {
-              if (offered) *offered = dialog->selectedFiles().value(0);
-              if (file.isEmpty()) {
-                dialog->reject();
-                return;
-              }
-              for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                if (view->selectionModel()) view->selectionModel()->clearSelection();
-              Find<QLineEdit>(dialog, "fileNameEdit")->setText(file);
-              static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            });
+  WhenReady(
+      awaited, [dialog] { return QApplication::activeModalWidget() == dialog; },
+      [=] {
+        if (offered) *offered = dialog->selectedFiles().value(0);
+        if (file.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+          if (view->selectionModel()) view->selectionModel()->clearSelection();
+        Find<QLineEdit>(dialog, "fileNameEdit")->setText(file);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+      });
 }
 
 void CloseNextModal(const char* close_button, QString* class_name, const Awaited& awaited) {
-  WhenReady(awaited, [] { return QThread::currentThread()->loopLevel() > 0; },
-            [=] {
-              QWidget* modal = QApplication::activeModalWidget();
-              *class_name = modal ? modal->metaObject()->className() : QString();
-              if (modal) Find<QAbstractButton>(modal, close_button)->click();
-            });
+  WhenReady(
+      awaited, [] { return QThread::currentThread()->loopLevel() > 0; },
+      [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        *class_name = modal ? modal->metaObject()->className() : QString();
+        if (modal) Find<QAbstractButton>(modal, close_button)->click();
+      });
 }
 
 void DoubleClick(QWidget* widget) {
@@ -303,9 +307,7 @@ FolderWatchLooks::FolderWatchLooks(const QList<FolderWatch*>& watches)
   QCoreApplication::instance()->installEventFilter(this);
 }
 
-FolderWatchLooks::~FolderWatchLooks() {
-  QCoreApplication::instance()->removeEventFilter(this);
-}
+FolderWatchLooks::~FolderWatchLooks() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool FolderWatchLooks::EachHasLooked() const {
   return std::all_of(looks_.begin(), looks_.end(), [](int looks) { return looks > 0; });

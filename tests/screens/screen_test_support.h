@@ -88,8 +88,8 @@ inline constexpr int kPacedWaitMilliseconds = 30000;
 // ("the match under way"), how long it may take, and the file and line of the test that waits
 // (the caller's, filled in by the compiler).
 struct Awaited {
-  Awaited(const char* what, int timeout_ms = kWaitMilliseconds,
-          const char* file = __builtin_FILE(), int line = __builtin_LINE())
+  Awaited(const char* what, int timeout_ms = kWaitMilliseconds, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE())
       : what(QString::fromUtf8(what)), timeout_ms(timeout_ms), file(file), line(line) {}
   Awaited(const QString& what, int timeout_ms = kWaitMilliseconds,
           const char* file = __builtin_FILE(), int line = __builtin_LINE())

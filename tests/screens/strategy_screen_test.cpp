@@ -23,19 +23,19 @@
 
 #include "app/game_app.h"
 #include "arena/pairing_board.h"
+#include "design/build.h"
+#include "design/session.h"
 #include "files/party_file.h"
 #include "files/roster_file.h"
 #include "screens/screen_test_support.h"
 #include "stats/intervals.h"
-#include "training/training_ground.h"
-#include "design/build.h"
-#include "design/session.h"
 #include "strategy/damage_odds.h"
 #include "strategy/design_tab_qt.h"
 #include "strategy/forecast_tab_qt.h"
 #include "strategy/odds_tab_qt.h"
 #include "strategy/orders_tab_qt.h"
 #include "strategy/strategy.h"
+#include "training/training_ground.h"
 #include "ui/table_cells_qt.h"
 #include "ui/text_qt.h"
 
@@ -691,11 +691,11 @@ class StrategyScreenTest : public QObject {
 
     auto geometry = [&](const char* name) { return room.find<QWidget>(name)->geometry(); };
     const char* growers[] = {"TabWidget_parts", "GroupBox_survivors", "Image_survivors",
-                             "Table_pairing", "Table_orders", "Image_odds"};
-    const char* moving_down[] = {"BitBtn1", "Button_cancel", "ProgressBar_run", "Label_status",
-                                 "Label_current_order", "Button_use_order"};
-    const char* staying[] = {"Label_opponent", "ComboBox_opponent", "Table_odds",
-                             "Label_chart_title", "Label_win_rate", "SpinBox_bouts"};
+                             "Table_pairing",   "Table_orders",       "Image_odds"};
+    const char* moving_down[] = {"BitBtn1",      "Button_cancel",       "ProgressBar_run",
+                                 "Label_status", "Label_current_order", "Button_use_order"};
+    const char* staying[] = {"Label_opponent",    "ComboBox_opponent", "Table_odds",
+                             "Label_chart_title", "Label_win_rate",    "SpinBox_bouts"};
     QMap<QString, QRect> before;
     for (auto* list : {&growers, &moving_down, &staying})
       for (const char* name : *list) before[name] = geometry(name);
@@ -730,7 +730,8 @@ class StrategyScreenTest : public QObject {
   void DesignProposesAndStoresOnlyTheConfirmedChanges() {
     Room room;
     // A line-up that can hardly hurt anyone, so that there is something to gain.
-    for (std::int32_t slot : room.state.lineup) room.state.slots[slot].ability = {0, 160, 40, 0, 0, 0, 0};
+    for (std::int32_t slot : room.state.lineup)
+      room.state.slots[slot].ability = {0, 160, 40, 0, 0, 0, 0};
     for (int i = 0; i < torvo::kRosterSlots; ++i) torvo::RederiveClass(room.state, i);
     room.folder.Write("FDATA.DAT", QByteArray::fromStdString(torvo::RosterBytes(room.state)));
     room.form->show();
@@ -758,8 +759,9 @@ class StrategyScreenTest : public QObject {
     QVERIFY(room.Text("Label_rates").startsWith(QStringLiteral(u"探索での勝率 ")));
     QVERIFY(room.Text("Label_rates").contains(QStringLiteral(u"改善 ")));
     QVERIFY(!room.find<QLabel>("Image_proposal")->pixmap().isNull());
-    QVERIFY(room.find<QLabel>("Image_proposal")->accessibleDescription().startsWith(
-        QStringLiteral(u"先鋒 セナ（")));
+    QVERIFY(room.find<QLabel>("Image_proposal")
+                ->accessibleDescription()
+                .startsWith(QStringLiteral(u"先鋒 セナ（")));
     QVERIFY(adopt->isEnabled());
     QCOMPARE(room.Snapshot(), snapshot);  // a run changes nothing
     QCOMPARE(room.folder.Read("FDATA.DAT"), roster_before);
@@ -782,7 +784,8 @@ class StrategyScreenTest : public QObject {
     torvo::AdoptBuild(expected, run.result.proposal);
     room.box.answers = {true};
     adopt->click();
-    QCOMPARE(room.folder.Read("FDATA.DAT"), QByteArray::fromStdString(torvo::RosterBytes(expected)));
+    QCOMPARE(room.folder.Read("FDATA.DAT"),
+             QByteArray::fromStdString(torvo::RosterBytes(expected)));
     QCOMPARE(room.folder.Read("OWN.PFD"), party_file);
     QVERIFY(torvo::BuildChanges(room.state, run.result.proposal).empty());
     QCOMPARE(room.box.shown.back().text,
@@ -814,7 +817,7 @@ class StrategyScreenTest : public QObject {
     tried.class_code = torvo::ClassCodeOf(tried);
     QCOMPARE(room.state.slots[torvo::kTrainingSlot].ability, tried);
     QCOMPARE(torvo::RosterBytes(room.state), roster);  // nothing stored
-    torvo::PrepareTraining(room.state);  // the training ground shown: the copy stays
+    torvo::PrepareTraining(room.state);                // the training ground shown: the copy stays
     QCOMPARE(room.state.slots[torvo::kTrainingSlot].ability, tried);
     QCOMPARE(room.state.combatant_ability[0], tried);
     torvo::PrepareTraining(room.state);  // once only

@@ -29,7 +29,6 @@ namespace {
 constexpr std::uint32_t kPracticeSeed = 777;
 using Abilities = std::array<int, 6>;
 
-
 const char* const kRaise[6] = {"Button_atu", "Button_dfu", "Button_hpu",
                                "Button_inu", "Button_dxu", "Button1_mpu"};
 const char* const kLower[6] = {"Button_atd", "Button_dfd", "Button_hpd",
@@ -56,7 +55,8 @@ void WriteRoster(const GameFolder& folder, const RosterSetup& setup) {
     torvo::SetField(s.slots[i].name, screen_test::Sjis(QString::fromUtf16(names[i])));
     torvo::SetField(s.slots[i].start_line, screen_test::Sjis(QStringLiteral(u"勝負だ")));
   }
-  for (const auto& [i, name] : setup.names) torvo::SetField(s.slots[i].name, screen_test::Sjis(name));
+  for (const auto& [i, name] : setup.names)
+    torvo::SetField(s.slots[i].name, screen_test::Sjis(name));
   for (const auto& [i, a] : setup.abilities)
     for (int k = 0; k < 6; ++k) s.slots[i].ability[k] = a[k];
   s.coach_index = setup.coach;
@@ -105,8 +105,8 @@ struct Training {
   // Presses ">>" as soon as the bout runs, so that it ends without waiting.
   void FastForwardWhenRunning() {
     auto* ff = find<QPushButton>("Button_ff");
-    screen_test::WhenReady("the bout under way",
-                           [this] { return BoutUnderway(); }, [ff] { ff->click(); });
+    screen_test::WhenReady(
+        "the bout under way", [this] { return BoutUnderway(); }, [ff] { ff->click(); });
   }
   bool BoutUnderway() {
     return find<QPushButton>("Button_ff")->isEnabled() &&
@@ -514,7 +514,8 @@ class TrainingTest : public QObject {
       closed_during = !t.form->isVisible();
       t.find<QPushButton>("Button_ff")->click();
     };
-    screen_test::WhenReady("the bout under way", [&] { return t.BoutUnderway(); }, check);
+    screen_test::WhenReady(
+        "the bout under way", [&] { return t.BoutUnderway(); }, check);
     t.Click("BitBtn2");
     QCOMPARE(enabled_during, (QStringList{"Button_ff", "Label_ff", "speed"}));
     QVERIFY(!closed_during);
