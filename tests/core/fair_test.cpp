@@ -61,7 +61,7 @@ TEST(FairCommitment, HexReadsBackAndRefusesWhatIsNotADigest) {
   std::string upper = torvo::HexOf(d);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(torvo::DigestOfHex(upper), d);
-  for (const std::string bad :
+  for (const std::string& bad :
        {torvo::HexOf(d).substr(1), torvo::HexOf(d) + "00", "g" + torvo::HexOf(d).substr(1)})
     EXPECT_FALSE(torvo::DigestOfHex(bad)) << bad;
 }

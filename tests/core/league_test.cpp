@@ -444,7 +444,7 @@ TEST(Hill, TheLargestHillReadsBackAndOnePastItsLimitsIsRefused) {
     hill.matches_per_pair = matches;
     hill.challenges = 70;
     for (int t = 0; t < teams; ++t) {
-      char stem[8];
+      char stem[16];
       std::snprintf(stem, sizeof stem, "%03d", t);
       torvo::LeagueTeam team;
       EXPECT_TRUE(torvo::TeamFromPartyFile(stem + std::string(248, 'N') + ".PFD", party, team));
