@@ -10,6 +10,8 @@ PACKAGES=(
   ccache lld
   # the core and its tests are also built with clang
   clang
+  # the formatter CI checks every source with (scripts/check_format.sh), pinned to this version
+  clang-format-14
   # libFuzzer and the sanitizer runtimes for clang (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev
   # Qt 6 Widgets with its tools (moc, uic), the platform plugins and OpenGL headers Qt's CMake wants
