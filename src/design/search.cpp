@@ -200,8 +200,15 @@ DesignResult DesignParty(const DesignField& field, const Build& current,
   return result;
 }
 
-Build PlainClimb(const DesignField& field, const Build& start, std::int64_t budget,
-                 std::int64_t per_cell, int threads, std::uint32_t seed, std::int64_t& played) {
+namespace {
+
+// A search judged on one fixed set of matches (per_cell in every cell): each candidate next()
+// makes from the best so far is measured on them and kept when it does better (or as well, with
+// keep_ties).
+template <class Next>
+Build FixedMatchSearch(const DesignField& field, const Build& start, std::int64_t budget,
+                       std::int64_t per_cell, int threads, std::uint32_t seed, bool keep_ties,
+                       std::int64_t& played, Next next) {
   std::mt19937 random(seed);
   const std::uint32_t base = FreshBase(seed, 0);
   const std::int64_t cost = static_cast<std::int64_t>(field.cells()) * per_cell;
@@ -209,35 +216,31 @@ Build PlainClimb(const DesignField& field, const Build& start, std::int64_t budg
   double best_rate = MeasureBuild(field, best, base, per_cell, threads).Rate(field);
   played += cost;
   while (played + cost <= budget) {
-    const Build next = Mutate(best, random);
-    const double rate = MeasureBuild(field, next, base, per_cell, threads).Rate(field);
+    const Build candidate = next(best, random);
+    const double rate = MeasureBuild(field, candidate, base, per_cell, threads).Rate(field);
     played += cost;
-    if (rate >= best_rate) {
-      best = next;
+    if (rate > best_rate || (keep_ties && rate == best_rate)) {
+      best = candidate;
       best_rate = rate;
     }
   }
   return best;
 }
 
+}  // namespace
+
+Build PlainClimb(const DesignField& field, const Build& start, std::int64_t budget,
+                 std::int64_t per_cell, int threads, std::uint32_t seed, std::int64_t& played) {
+  return FixedMatchSearch(
+      field, start, budget, per_cell, threads, seed, true, played,
+      [](const Build& best, std::mt19937& random) { return Mutate(best, random); });
+}
+
 Build RandomSearch(const DesignField& field, const Build& start, std::int64_t budget,
                    std::int64_t per_cell, int threads, std::uint32_t seed, std::int64_t& played) {
-  std::mt19937 random(seed);
-  const std::uint32_t base = FreshBase(seed, 0);
-  const std::int64_t cost = static_cast<std::int64_t>(field.cells()) * per_cell;
-  Build best = start;
-  double best_rate = MeasureBuild(field, best, base, per_cell, threads).Rate(field);
-  played += cost;
-  while (played + cost <= budget) {
-    const Build next = RandomBuild(start, random);
-    const double rate = MeasureBuild(field, next, base, per_cell, threads).Rate(field);
-    played += cost;
-    if (rate > best_rate) {
-      best = next;
-      best_rate = rate;
-    }
-  }
-  return best;
+  return FixedMatchSearch(
+      field, start, budget, per_cell, threads, seed, false, played,
+      [&start](const Build&, std::mt19937& random) { return RandomBuild(start, random); });
 }
 
 Build LambdaClimb(const DesignField& field, const Build& start, std::int64_t budget,
